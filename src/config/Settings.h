@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+namespace orvek {
+
+// settings.ini, section Application.
+struct WindowPlacement {
+    int top = 0;
+    int left = 0;
+    int width = 900;
+    int height = 600;
+    int state = 0; // 2: maximised
+};
+
+// connection.ini: all texts, empty by default.
+struct ConnectionSettings {
+    QString name;       // [DataBase] Name
+    QString password;   // [DataBase] Password (never shown or logged)
+    QString user;       // [DataBase] User
+    QString host;       // [DataBase] Host, optionally "host:port"
+    QString table;      // [DataBase] Table
+    QString configPath; // [Config] Path: the device list file
+};
+
+// config.ini.
+struct AppSettings {
+    int refresh = 5;         // [View] Refresh, seconds; 0: no periodic refresh
+    bool activeOnly = true;  // [View] ActiveOnly
+    bool fullName = true;    // [View] FullName
+    float chartMin = 0.0f;   // [Chart] Min
+    float chartMax = 0.0f;   // [Chart] Max
+    int chartScale = 0;      // [Chart] Scale
+    int chartZoom = 0;       // [Chart] Zoom
+    QString reportsPath;     // [Reports] Path
+    QString reportsUser;     // [Reports] User
+    int allCharts = 0;       // [Reports] AllCharts
+
+    // chartScale 1 or 2 with a usable chartMin..chartMax range.
+    bool fixedChartRange() const
+    {
+        return (chartScale == 1 || chartScale == 2) && !(chartMin == 0.0f && chartMax == 0.0f)
+            && !(chartMin > chartMax);
+    }
+};
+
+// Each loader creates its file with the defaults when it is missing (throws AppError when
+// that fails), then reads it. An existing file is never rewritten on read.
+WindowPlacement LoadWindowPlacement(const QString &settingsIniPath);
+void SaveWindowPlacement(const QString &settingsIniPath, const WindowPlacement &placement);
+ConnectionSettings LoadConnectionSettings(const QString &connectionIniPath);
+AppSettings LoadAppSettings(const QString &configIniPath);
+
+// Read-only variants for tools that must not create or change files (nullopt when missing).
+bool ReadConnectionSettings(const QString &connectionIniPath, ConnectionSettings &out);
+bool ReadAppSettings(const QString &configIniPath, AppSettings &out);
+
+} // namespace orvek

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+struct st_mysql;
+
+namespace orvek {
+
+// The database connection (MariaDB Connector/C). Connect and Disconnect return 0 or -1;
+// errors are never shown or logged here, and the password never leaves this object.
+class CDataBase {
+public:
+    CDataBase();
+    ~CDataBase();
+    CDataBase(const CDataBase &) = delete;
+    CDataBase &operator=(const CDataBase &) = delete;
+
+    // user, password, host ("host" or "host:port"), database; clears `connected`.
+    void SetParameters(const QString &user, const QString &password, const QString &host,
+                       const QString &database);
+    int Connect();
+    int Disconnect();
+
+    bool connected() const { return m_connected; }
+    const QString &user() const { return m_user; }
+    const QString &host() const { return m_host; }
+    const QString &database() const { return m_database; }
+
+    // The open handle for the query functions; nullptr when not connected.
+    st_mysql *handle() const { return m_connected ? m_mysql : nullptr; }
+
+private:
+    QString m_user;
+    QString m_password;
+    QString m_host;
+    QString m_database;
+    bool m_connected = false;
+    st_mysql *m_mysql = nullptr;
+};
+
+} // namespace orvek

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "common/NaiveDateTime.h"
+#include "config/DeviceTable.h"
+#include "db/MeasurementRow.h"
+#include "history/SensorSummary.h"
+
+#include <QString>
+#include <memory>
+#include <vector>
+
+namespace orvek {
+
+// What the last period fetch left for every device: its rows (compact, typed), its
+// statistics and its chart points. The device grids, the summary grid, the CSV files and
+// the reports all read their texts from here, so they can never disagree.
+// Device grid: row 0 is the header; rows 1.. are the readings, newest first; a device
+// never filled (or filled with no rows) has one empty row.
+class PeriodStore {
+public:
+    static constexpr int GridColumnCount = 10;
+    static constexpr int SummaryColumnCount = 22;
+
+    PeriodStore();
+    ~PeriodStore();
+
+    // (Re)starts with every device empty, as the tables are right after they are built.
+    void reset(const DeviceTable *devices, bool fullName);
+    int deviceCount() const;
+
+    // Device grid i.
+    int gridRowCount(int device) const; // header included
+    QString gridCell(int device, int row, int column) const;
+    static QString gridHeader(int column);
+    static int gridColumnWidth(int column); // pixels: 150, then 100
+
+    // Summary grid: row 0 header, row i + 1 device i.
+    int summaryRowCount() const;
+    QString summaryCell(int row, int column) const;
+    static QString summaryHeader(int column);
+    static int summaryColumnWidth(int column); // pixels: 150 for 0..2, then 100
+
+    const SensorSummary &summary(int device) const;
+
+    // Chart points of device i in time order (oldest first): x naive seconds, y value.
+    struct Point {
+        double x;
+        double y;
+    };
+    std::vector<Point> chartPoints(int device) const;
+
+    // Filling one device during a fetch: a sink for QueryPeriodRows. begin() empties the
+    // device (rows, statistics, points); the statistics are finished when the sink is
+    // destroyed or finish() is called. A device whose query gives no rows is emptied too.
+    std::unique_ptr<PeriodRowSink> deviceSink(int device);
+
+    // Memory held for the rows, roughly, in bytes (for the benchmarks).
+    std::size_t memoryBytes() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+} // namespace orvek

@@ -1,0 +1,120 @@
+#include "common/FileTimeStamp.h"
+#include "common/FormatFixed.h"
+#include "common/LocaleRules.h"
+#include "common/NaiveDateTime.h"
+#include "common/TextHelpers.h"
+#include "TestLocale.h"
+
+#include <QtTest>
+#include <limits>
+
+using namespace orvek;
+
+class TestCommon : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::pinPolishLocale(); }
+
+    void formatFixed_data()
+    {
+        QTest::addColumn<double>("x");
+        QTest::addColumn<int>("d");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("one decimal") << 21.5 << 1 << "21,5";
+        QTest::newRow("pads decimals") << 12.5 << 2 << "12,50";
+        QTest::newRow("half away from zero") << 0.125 << 2 << "0,13";
+        QTest::newRow("negative half away") << -0.125 << 2 << "-0,13";
+        QTest::newRow("float 12.345") << double(12.345f) << 2 << "12,35";
+        QTest::newRow("15 digits rule") << 2.675 << 2 << "2,68"; // binary 2.67499999... at 15 digits is 2.675
+        QTest::newRow("no decimals") << 4.5 << 0 << "5";
+        QTest::newRow("negative zero result") << -0.001 << 2 << "0,00";
+        QTest::newRow("zero") << 0.0 << 3 << "0,000";
+        QTest::newRow("carry") << 9.995 << 2 << "10,00";
+        QTest::newRow("small to zero") << 0.004 << 2 << "0,00";
+        QTest::newRow("small rounds up") << 0.005 << 2 << "0,01";
+        QTest::newRow("no thousands separator") << 1234567.0 << 1 << "1234567,0";
+        QTest::newRow("15 integer digits") << 123456789012345.0 << 1 << "123456789012345,0";
+        QTest::newRow("16 integer digits") << 1234567890123456.0 << 2 << "1,23456789012346E+15";
+        QTest::newRow("ValueNotSet") << double(4294969856.0f) << 1 << "4294969856,0";
+        QTest::newRow("negative decimals clamp") << 3.7 << -3 << "4";
+        QTest::newRow("huge decimals clamp") << 1.5 << 1000000 << "1,500000000000000000";
+        QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN() << 2 << "NAN";
+    }
+    void formatFixed()
+    {
+        QFETCH(double, x);
+        QFETCH(int, d);
+        QFETCH(QString, expected);
+        QCOMPARE(FormatFixed(x, d), expected);
+    }
+
+    void zeroPadAndUnsigned()
+    {
+        QCOMPARE(ZeroPadInt(7, 2), QStringLiteral("07"));
+        QCOMPARE(ZeroPadInt(12345, 4), QStringLiteral("12345"));
+        QCOMPARE(ZeroPadInt(7, 4), QStringLiteral("0007"));
+        QCOMPARE(ZeroPadInt(0, 0), QStringLiteral("0"));
+        QCOMPARE(UnsignedToText(0u), QStringLiteral("0"));
+        QCOMPARE(UnsignedToText(4294967295u), QStringLiteral("4294967295"));
+    }
+
+    void fileTimeStamp_data()
+    {
+        QTest::addColumn<QDateTime>("instant");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("report example") << makeNaive(QDate(2024, 3, 5), QTime(7, 15, 2)) << "20240305_071502";
+        QTest::newRow("fraction dropped")
+            << QDateTime(QDate(2025, 1, 9), QTime(8, 5, 3, 999), Qt::UTC) << "20250109_080503";
+        QTest::newRow("midnight") << makeNaive(QDate(2026, 12, 31), QTime(0, 0, 0)) << "20261231_000000";
+    }
+    void fileTimeStamp()
+    {
+        QFETCH(QDateTime, instant);
+        QFETCH(QString, expected);
+        QCOMPARE(FileTimeStamp(instant), expected);
+    }
+
+    void localeDateTimeRoundTrip()
+    {
+        const QDateTime t = makeNaive(QDate(2024, 3, 31), QTime(2, 30, 0)); // DST gap in Warsaw
+        const QString text = LocaleRules::current().formatDateTime(t);
+        QCOMPARE(text, QStringLiteral("31.03.2024 02:30:00"));
+        const auto back = LocaleRules::current().parseDateTime(text);
+        QVERIFY(back.has_value());
+        QCOMPARE(*back, t);
+        QVERIFY(!LocaleRules::current().parseDateTime(QStringLiteral("2024-03-31 02:30:00")).has_value());
+    }
+
+    void localeNumbers_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("polish");
+        QTest::addColumn<bool>("ok");
+        QTest::addColumn<double>("value");
+        QTest::newRow("comma under polish") << "21,5" << true << true << 21.5;
+        QTest::newRow("point under polish") << "21.5" << true << false << 0.0;
+        QTest::newRow("point under english") << "21.5" << false << true << 21.5;
+        QTest::newRow("comma under english") << "21,5" << false << false << 0.0;
+        QTest::newRow("negative") << "-0,3" << true << true << -0.3;
+        QTest::newRow("exponent") << "1,5E3" << true << true << 1500.0;
+        QTest::newRow("empty") << "" << true << false << 0.0;
+        QTest::newRow("blank around") << " 1" << true << false << 0.0;
+        QTest::newRow("trailing text") << "12abc" << true << false << 0.0;
+    }
+    void localeNumbers()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, polish);
+        QFETCH(bool, ok);
+        QFETCH(double, value);
+        polish ? test::pinPolishLocale() : test::pinEnglishLocale();
+        const auto parsed = LocaleRules::current().parseNumber(text);
+        test::pinPolishLocale();
+        QCOMPARE(parsed.has_value(), ok);
+        if (ok)
+            QCOMPARE(*parsed, value);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCommon)
+#include "tst_common.moc"
