@@ -3,6 +3,7 @@
 #include "common/LocaleRules.h"
 #include "common/NaiveDateTime.h"
 #include "common/TextHelpers.h"
+#include "common/Windows1250.h"
 #include "TestLocale.h"
 
 #include <QtTest>
@@ -72,6 +73,17 @@ private slots:
         QFETCH(QDateTime, instant);
         QFETCH(QString, expected);
         QCOMPARE(FileTimeStamp(instant), expected);
+    }
+
+    void windows1250()
+    {
+        const QString polish = QStringLiteral("ąćęłńóśźżĄĆĘŁŃÓŚŹŻ °C");
+        const QByteArray bytes = encodeWindows1250(polish);
+        QCOMPARE(bytes.at(0), char(0xB9)); // ą
+        QCOMPARE(bytes.at(12), char(0xA3)); // Ł
+        QCOMPARE(decodeWindows1250(bytes), polish);
+        QCOMPARE(encodeWindows1250(QStringLiteral("a€b\u4e2dc")), QByteArray("a\x80" "b?c"));
+        QCOMPARE(encodeWindows1250(QString::fromUtf8("x\xF0\x9F\x98\x80y")), QByteArray("x?y"));
     }
 
     void localeDateTimeRoundTrip()
