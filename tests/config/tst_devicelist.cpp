@@ -107,7 +107,7 @@ private slots:
         text("9998 lines", deviceFile(9997), true, {"HALA_T0", "more"});
         text("9999 lines", deviceFile(9998), false, {});
         text("only CR", header + "\r" + deviceLine("T1") + "\r", true, {"HALA_T1"});
-        text("no field at all with activeOnly", header + "\r\n;\r\n" + deviceLine("T1"), true, {"HALA_T1"});
+        text("line of empty fields skipped", header + "\r\n;\r\n" + deviceLine("T1"), true, {"HALA_T1"});
     }
     void load()
     {
