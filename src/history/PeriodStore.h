@@ -11,6 +11,8 @@
 
 namespace orvek {
 
+class CellTextFormatter;
+
 // What the last period fetch left for every device: its rows (compact, typed), its
 // statistics and its chart points. The device grids, the summary grid, the CSV files and
 // the reports all read their texts from here, so they can never disagree.
@@ -33,6 +35,10 @@ public:
     QString gridCell(int device, int row, int column) const;
     static QString gridHeader(int column);
     static int gridColumnWidth(int column); // pixels: 150, then 100
+    // For walking whole grids (CSV export): appends the text gridCell gives to `out`;
+    // `formatter` carries the locale rules and caches of one walk.
+    void appendGridCell(QString &out, CellTextFormatter &formatter, int device, int row,
+                        int column) const;
 
     // Summary grid: row 0 header, row i + 1 device i.
     int summaryRowCount() const;
@@ -41,6 +47,10 @@ public:
     static int summaryColumnWidth(int column); // pixels: 150 for 0..2, then 100
 
     const SensorSummary &summary(int device) const;
+    // True once a fetch has filled the device (its summary row then has all columns).
+    bool summaryFilled(int device) const;
+    const DeviceTable *devices() const;
+    bool fullName() const;
 
     // Chart points of device i in time order (oldest first): x naive seconds, y value.
     struct Point {
