@@ -1,7 +1,7 @@
 #include "history/CsvExport.h"
 
-#include "history/CellTextFormatter.h"
 #include "history/CsvFileWriter.h"
+#include "history/GridCellWriter.h"
 #include "history/PeriodStore.h"
 
 #include <QDir>
@@ -22,12 +22,12 @@ void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const 
 void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device)
 {
     CsvFileWriter writer(fileName);
-    CellTextFormatter formatter;
+    GridCellWriter cells(store, LocaleRules::current(), encodeCsvText);
     const int rowCount = store.gridRowCount(device);
     for (int row = 0; row < rowCount; ++row) {
         for (int column = 0; column < PeriodStore::GridColumnCount; ++column) {
             writer.beginCell();
-            store.appendGridCell(writer.buffer(), formatter, device, row, column);
+            cells.append(writer.buffer(), device, row, column);
             writer.endCell();
         }
         writer.endLine();

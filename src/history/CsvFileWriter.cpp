@@ -1,43 +1,33 @@
 #include "history/CsvFileWriter.h"
 
 #include "common/AppError.h"
-#include "common/Windows1250.h"
+#include "history/TextEncoding.h"
 
 #include <QDir>
 
 namespace orvek {
 
-namespace {
-
-#ifndef Q_OS_WIN
-bool isAscii(QStringView text)
-{
-    char16_t any = 0;
-    for (const QChar c : text)
-        any |= c.unicode();
-    return any < 0x80;
-}
-#endif
-
-} // namespace
-
 CsvFileWriter::CsvFileWriter(const QString &fileName) : m_file(fileName)
 {
-    m_buffer.reserve(FlushChars + 4096);
+    m_buffer.reserve(FlushBytes + 4096);
     if (!m_file.open(QIODevice::WriteOnly))
         fail(m_file.errorString());
 }
 
+void CsvFileWriter::addCell(QStringView text)
+{
+    beginCell();
+    const QByteArray bytes = encodeCsvText(text);
+    m_buffer.append(bytes.constData(), std::size_t(bytes.size()));
+    endCell();
+}
+
 void CsvFileWriter::flush()
 {
-#ifdef Q_OS_WIN
-    const QByteArray bytes = m_encoder.encode(m_buffer);
-#else
-    const QByteArray bytes = isAscii(m_buffer) ? QStringView(m_buffer).toLatin1() : encodeWindows1250(m_buffer);
-#endif
-    m_buffer.resize(0);
-    if (m_file.write(bytes) != bytes.size())
+    const qint64 size = qint64(m_buffer.size());
+    if (m_file.write(m_buffer.data(), size) != size)
         fail(m_file.errorString());
+    m_buffer.clear();
 }
 
 void CsvFileWriter::commit()

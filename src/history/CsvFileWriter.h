@@ -3,61 +3,52 @@
 #include <QSaveFile>
 #include <QString>
 #include <QStringView>
-
-#ifdef Q_OS_WIN
-#include <QStringEncoder>
-#endif
+#include <string>
 
 namespace orvek {
 
 // Writes one CSV file: each cell as '"' text '"' ';' (an apostrophe added to a text that
-// ends with ';'; nothing else changed), CR LF after every line, no byte order mark, in
-// the system's ANSI code page on Windows and Windows-1250 elsewhere. The file appears
-// only when commit() succeeds (temporary file renamed over the target); every failure
-// throws AppError naming the file, and leaves any earlier file of that name in place.
+// ends with ';'; nothing else changed), CR LF after every line, no byte order mark, texts
+// in encodeCsvText's code page. The file appears only when commit() succeeds (temporary
+// file renamed over the target); every failure throws AppError naming the file and leaves
+// any earlier file of that name as it was.
 class CsvFileWriter {
 public:
     explicit CsvFileWriter(const QString &fileName);
 
-    // The cell's text goes into buffer() between beginCell() and endCell().
+    void addCell(QStringView text);
+
+    // A cell whose text is appended, already encoded, to buffer() in between.
     void beginCell()
     {
-        m_buffer += QLatin1Char('"');
+        m_buffer += '"';
         m_cellStart = m_buffer.size();
     }
-    QString &buffer() { return m_buffer; }
+    std::string &buffer() { return m_buffer; }
     void endCell()
     {
-        if (m_buffer.size() > m_cellStart && m_buffer.back() == u';')
-            m_buffer += QLatin1Char('\'');
-        m_buffer += QLatin1StringView("\";");
+        if (m_buffer.size() > m_cellStart && m_buffer.back() == ';')
+            m_buffer += '\'';
+        m_buffer += "\";";
     }
-    void addCell(QStringView text)
-    {
-        beginCell();
-        m_buffer += text;
-        endCell();
-    }
+
     void endLine()
     {
-        m_buffer += QLatin1StringView("\r\n");
-        if (m_buffer.size() >= FlushChars)
+        m_buffer += "\r\n";
+        if (m_buffer.size() >= FlushBytes)
             flush();
     }
 
     void commit();
 
 private:
-    static constexpr qsizetype FlushChars = 1 << 17;
+    static constexpr std::size_t FlushBytes = 1 << 18;
     void flush();
     [[noreturn]] void fail(const QString &reason);
 
     QSaveFile m_file;
-    QString m_buffer;
-    qsizetype m_cellStart = 0;
-#ifdef Q_OS_WIN
-    QStringEncoder m_encoder{QStringConverter::System};
-#endif
+    std::string m_buffer;
+    std::size_t m_cellStart = 0;
 };
 
 } // namespace orvek

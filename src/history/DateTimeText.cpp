@@ -6,11 +6,11 @@ namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
 
-void appendNumber(QString &out, int value, bool twoDigits)
+void appendNumber(std::string &out, int value, bool twoDigits)
 {
     if (twoDigits || value >= 10)
-        out += QChar(u'0' + value / 10);
-    out += QChar(u'0' + value % 10);
+        out += char('0' + value / 10);
+    out += char('0' + value % 10);
 }
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -20,9 +20,11 @@ qint64 floorDiv(qint64 a, qint64 b)
 
 } // namespace
 
-DateTimeText::DateTimeText(const LocaleRules &rules) : m_rules(rules)
+DateTimeText::DateTimeText(const LocaleRules &rules, TextEncoder encode) : m_rules(rules), m_encode(encode)
 {
     m_timeCompiled = compileTime(rules.longTimeFormat, m_timeTokens);
+    for (TimeToken &token : m_timeTokens)
+        token.encoded = m_encode(token.literal);
 }
 
 // Accepts H, HH, h, hh (24-hour clock: only without an AM/PM field, which is refused
@@ -34,7 +36,7 @@ bool DateTimeText::compileTime(const QString &format, std::vector<TimeToken> &to
         if (!tokens.empty() && tokens.back().kind == TimeToken::Literal)
             tokens.back().literal += text;
         else
-            tokens.push_back({TimeToken::Literal, std::move(text)});
+            tokens.push_back({TimeToken::Literal, std::move(text), {}});
     };
     const qsizetype n = format.size();
     for (qsizetype i = 0; i < n;) {
@@ -71,26 +73,27 @@ bool DateTimeText::compileTime(const QString &format, std::vector<TimeToken> &to
             kind = run == 2 ? TimeToken::Second2 : TimeToken::Second;
         else
             return false;
-        tokens.push_back({kind, {}});
+        tokens.push_back({kind, {}, {}});
         i += run;
     }
     return true;
 }
 
-void DateTimeText::append(QString &out, NaiveSeconds seconds)
+void DateTimeText::append(std::string &out, NaiveSeconds seconds)
 {
     const qint64 day = floorDiv(seconds, kSecondsPerDay);
     const int secondOfDay = int(seconds - day * kSecondsPerDay);
     if (!m_haveCachedDay || day != m_cachedDay) {
         const QDateTime naive = naiveFromSeconds(seconds);
-        m_cachedDate = m_rules.locale.toString(naive.date(), m_rules.shortDateFormat);
+        m_cachedDate = m_encode(m_rules.locale.toString(naive.date(), m_rules.shortDateFormat) + QLatin1Char(' '));
         m_cachedDay = day;
         m_haveCachedDay = true;
     }
-    out += m_cachedDate;
-    out += QLatin1Char(' ');
+    out.append(m_cachedDate.constData(), std::size_t(m_cachedDate.size()));
     if (!m_timeCompiled) {
-        out += m_rules.locale.toString(naiveFromSeconds(seconds).time(), m_rules.longTimeFormat);
+        const QByteArray time = m_encode(m_rules.locale.toString(naiveFromSeconds(seconds).time(),
+                                                                 m_rules.longTimeFormat));
+        out.append(time.constData(), std::size_t(time.size()));
         return;
     }
     const int hour = secondOfDay / 3600;
@@ -98,7 +101,7 @@ void DateTimeText::append(QString &out, NaiveSeconds seconds)
     const int second = secondOfDay % 60;
     for (const TimeToken &token : m_timeTokens) {
         switch (token.kind) {
-        case TimeToken::Literal: out += token.literal; break;
+        case TimeToken::Literal: out.append(token.encoded.constData(), std::size_t(token.encoded.size())); break;
         case TimeToken::Hour: appendNumber(out, hour, false); break;
         case TimeToken::Hour2: appendNumber(out, hour, true); break;
         case TimeToken::Minute: appendNumber(out, minute, false); break;
@@ -107,13 +110,6 @@ void DateTimeText::append(QString &out, NaiveSeconds seconds)
         case TimeToken::Second2: appendNumber(out, second, true); break;
         }
     }
-}
-
-QString DateTimeText::text(NaiveSeconds seconds)
-{
-    QString out;
-    append(out, seconds);
-    return out;
 }
 
 } // namespace orvek

@@ -1,8 +1,10 @@
 #include "history/FixedText.h"
 
+#include <QtGlobal>
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace orvek {
 
@@ -10,57 +12,63 @@ namespace {
 
 constexpr int kPrecision = 15;
 
-void appendExponentForm(QString &out, const char *digits, int exponent, bool negative, QChar separator)
+int put(char *out, const char *text)
+{
+    const int n = int(std::strlen(text));
+    std::memcpy(out, text, std::size_t(n));
+    return n;
+}
+
+int exponentForm(char *out, const char *digits, int exponent, bool negative, char separator)
 {
     int length = kPrecision;
     while (length > 1 && digits[length - 1] == '0')
         --length;
+    char *p = out;
     if (negative)
-        out += QLatin1Char('-');
-    out += QLatin1Char(digits[0]);
+        *p++ = '-';
+    *p++ = digits[0];
     if (length > 1) {
-        out += separator;
-        out += QLatin1StringView(digits + 1, length - 1);
+        *p++ = separator;
+        std::memcpy(p, digits + 1, std::size_t(length - 1));
+        p += length - 1;
     }
-    out += QLatin1StringView("E+");
-    out += QString::number(exponent);
+    *p++ = 'E';
+    *p++ = '+';
+    p = std::to_chars(p, p + 8, exponent).ptr;
+    return int(p - out);
 }
 
 } // namespace
 
-void appendFormatFixed(QString &out, double x, int d, QChar separator)
+int formatFixedChars(char *out, double x, int d, char separator)
 {
-    if (std::isnan(x)) {
-        out += QLatin1StringView("NAN");
-        return;
-    }
-    if (std::isinf(x)) {
-        out += x < 0 ? QLatin1StringView("-INF") : QLatin1StringView("INF");
-        return;
-    }
+    if (std::isnan(x))
+        return put(out, "NAN");
+    if (std::isinf(x))
+        return put(out, x < 0 ? "-INF" : "INF");
     d = std::clamp(d, 0, 18);
     const bool negative = std::signbit(x);
 
     // 15 significant digits, "d.dddddddddddddde+XX", rounded as printf does.
     char buffer[64];
-    const auto converted = std::to_chars(buffer, buffer + sizeof buffer - 1, std::fabs(x),
+    const auto converted = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
                                          std::chars_format::scientific, kPrecision - 1);
-    *converted.ptr = '\0';
     char digits[kPrecision];
     digits[0] = buffer[0];
     for (int i = 1; i < kPrecision; ++i)
         digits[i] = buffer[i + 1];
+    const char *exponentText = buffer + kPrecision + 2;
+    if (*exponentText == '+')
+        ++exponentText;
     int exponent = 0;
-    std::from_chars(buffer + kPrecision + 2 + (buffer[kPrecision + 2] == '+' ? 1 : 0), converted.ptr,
-                    exponent);
+    std::from_chars(exponentText, converted.ptr, exponent);
     const bool zero = (x == 0.0);
     const int integerDigits = zero ? 1 : exponent + 1;
-    if (integerDigits > kPrecision) {
-        appendExponentForm(out, digits, exponent, negative, separator);
-        return;
-    }
+    if (integerDigits > kPrecision)
+        return exponentForm(out, digits, exponent, negative, separator);
 
-    // Integer part and d decimals as one digit string, scaled by 10^-d; leading room for a
+    // Integer part and d decimals as one digit string, scaled by 10^-d; room in front for a
     // carry and for the zeros that give at least one integer digit.
     char result[64];
     constexpr int kRoom = 24;
@@ -69,7 +77,7 @@ void appendFormatFixed(QString &out, double x, int d, QChar separator)
     const int keep = zero ? 0 : integerDigits + d;
     if (keep > 0) {
         const int copied = std::min(keep, kPrecision);
-        std::copy(digits, digits + copied, result + end);
+        std::memcpy(result + end, digits, std::size_t(copied));
         end += copied;
         for (int i = kPrecision; i < keep && i < kPrecision + 18; ++i)
             result[end++] = '0';
@@ -89,13 +97,18 @@ void appendFormatFixed(QString &out, double x, int d, QChar separator)
         result[--begin] = '0';
 
     const bool allZero = std::all_of(result + begin, result + end, [](char c) { return c == '0'; });
+    char *p = out;
     if (negative && !allZero)
-        out += QLatin1Char('-');
-    out += QLatin1StringView(result + begin, end - begin - d);
+        *p++ = '-';
+    const int integerLength = end - begin - d;
+    std::memcpy(p, result + begin, std::size_t(integerLength));
+    p += integerLength;
     if (d > 0) {
-        out += separator;
-        out += QLatin1StringView(result + end - d, d);
+        *p++ = separator;
+        std::memcpy(p, result + end - d, std::size_t(d));
+        p += d;
     }
+    return int(p - out);
 }
 
 } // namespace orvek

@@ -3,7 +3,7 @@
 #include "common/AppError.h"
 #include "common/FormatFixed.h"
 #include "common/TextHelpers.h"
-#include "history/CellTextFormatter.h"
+#include "history/GridCellWriter.h"
 #include "history/StoredRow.h"
 #include "history/SummaryAccumulator.h"
 
@@ -69,36 +69,21 @@ struct PeriodStore::Impl {
     bool fullName = false;
     std::vector<DeviceRows> rows;
     TextPool pool;
-    mutable std::optional<CellTextFormatter> viewFormatter; // for gridCell
+    mutable std::unique_ptr<GridCellWriter> viewWriter; // UTF-8 texts for gridCell
 
-    CellTextFormatter &formatterForView() const
+    GridCellWriter &writerForView(const PeriodStore &store) const
     {
         const LocaleRules &rules = LocaleRules::current();
-        if (!viewFormatter || !viewFormatter->follows(rules))
-            viewFormatter.emplace(rules);
-        return *viewFormatter;
+        if (!viewWriter || !viewWriter->follows(rules))
+            viewWriter = std::make_unique<GridCellWriter>(store, rules, encodeUtf8);
+        return *viewWriter;
     }
 
-    int decimals(int device) const { return devices->at(device).dev_decimal; }
-
-    void appendDtText(QString &out, CellTextFormatter &formatter, const DeviceRows &device,
-                      const StoredRow &row) const
+    QString dtText(const PeriodStore &store, const DeviceRows &device, std::size_t rowIndex) const
     {
-        if (row.dtText == 0) {
-            formatter.appendDateTime(out, row.dt);
-            return;
-        }
-        const char *stored = device.dtTexts.data() + (row.dtText - 1);
-        std::uint32_t length;
-        std::memcpy(&length, stored, sizeof length);
-        out += QString::fromUtf8(stored + sizeof length, qsizetype(length));
-    }
-
-    QString dtText(const DeviceRows &device, std::size_t rowIndex) const
-    {
-        QString text;
-        appendDtText(text, formatterForView(), device, device.rows[rowIndex]);
-        return text;
+        std::string text;
+        writerForView(store).appendDtText(text, device, device.rows[rowIndex]);
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
     }
 
     class DeviceSink;
@@ -107,7 +92,10 @@ struct PeriodStore::Impl {
 // Fills one device during a fetch; the statistics are finished when it goes.
 class PeriodStore::Impl::DeviceSink final : public PeriodRowSink {
 public:
-    DeviceSink(PeriodStore::Impl &store, int device) : m_store(store), m_device(device) {}
+    DeviceSink(const PeriodStore &owner, PeriodStore::Impl &store, int device)
+        : m_owner(owner), m_store(store), m_device(device)
+    {
+    }
     ~DeviceSink() override { finish(); }
 
     void begin(quint64 rowCount) override
@@ -162,7 +150,7 @@ public:
         device.rows.shrink_to_fit();
         device.dtTexts.shrink_to_fit();
         m_accumulator.finish(device.summary,
-                             [this, &device](std::size_t row) { return m_store.dtText(device, row); });
+                             [this, &device](std::size_t row) { return m_store.dtText(m_owner, device, row); });
         device.filled = true;
     }
 
@@ -180,6 +168,7 @@ private:
         return std::uint32_t(offset + 1);
     }
 
+    const PeriodStore &m_owner;
     PeriodStore::Impl &m_store;
     int m_device;
     SummaryAccumulator m_accumulator;
@@ -199,6 +188,7 @@ void PeriodStore::reset(const DeviceTable *devices, bool fullName)
     d->rows.shrink_to_fit();
     d->rows.resize(devices ? std::size_t(devices->count()) : 0);
     d->pool.clear();
+    d->viewWriter.reset();
 }
 
 int PeriodStore::deviceCount() const
@@ -231,56 +221,21 @@ int PeriodStore::gridColumnWidth(int column)
     return column == 0 ? 150 : 100;
 }
 
-void PeriodStore::appendGridCell(QString &out, CellTextFormatter &formatter, int device, int row,
-                                 int column) const
-{
-    if (row == 0) {
-        out += gridHeaders()[std::size_t(column)];
-        return;
-    }
-    const DeviceRows &rows = d->rows[std::size_t(device)];
-    if (std::size_t(row) > rows.rows.size())
-        return;
-    const StoredRow &stored = rows.rows[std::size_t(row - 1)];
-    const TextPool &pool = d->pool;
-    switch (column) {
-    case 0:
-        d->appendDtText(out, formatter, rows, stored);
-        break;
-    case 1:
-        if (stored.flags & StoredRow::HasValue)
-            formatter.appendFixed(out, stored.value, d->decimals(device));
-        else
-            out += QLatin1StringView("- ");
-        break;
-    case 2:
-        out += pool.text(stored.unit);
-        out += QLatin1StringView(" [");
-        out += pool.text(stored.valueType);
-        out += QLatin1Char(']');
-        break;
-    case 3: out += pool.text(stored.rssi); break;
-    case 4:
-        if (stored.flags & StoredRow::HasExceedI)
-            formatter.appendFixed(out, stored.exceedI, d->decimals(device));
-        break;
-    case 5: out += pool.text(stored.alarmI); break;
-    case 6:
-        if (stored.flags & StoredRow::HasExceedII)
-            formatter.appendFixed(out, stored.exceedII, d->decimals(device));
-        break;
-    case 7: out += pool.text(stored.alarmII); break;
-    case 8: out += pool.text(stored.alarm); break;
-    case 9: out += pool.text(stored.type); break;
-    default: break;
-    }
-}
-
 QString PeriodStore::gridCell(int device, int row, int column) const
 {
-    QString text;
-    appendGridCell(text, d->formatterForView(), device, row, column);
-    return text;
+    std::string text;
+    d->writerForView(*this).append(text, device, row, column);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+const DeviceRows &PeriodStore::deviceRows(int device) const
+{
+    return d->rows[std::size_t(device)];
+}
+
+const TextPool &PeriodStore::textPool() const
+{
+    return d->pool;
 }
 
 int PeriodStore::summaryRowCount() const
@@ -360,7 +315,7 @@ std::vector<PeriodStore::Point> PeriodStore::chartPoints(int device) const
 
 std::unique_ptr<PeriodRowSink> PeriodStore::deviceSink(int device)
 {
-    return std::make_unique<Impl::DeviceSink>(*d, device);
+    return std::make_unique<Impl::DeviceSink>(*this, *d, device);
 }
 
 std::size_t PeriodStore::memoryBytes() const

@@ -11,7 +11,8 @@
 
 namespace orvek {
 
-class CellTextFormatter;
+struct DeviceRows;
+class TextPool;
 
 // What the last period fetch left for every device: its rows (compact, typed), its
 // statistics and its chart points. The device grids, the summary grid, the CSV files and
@@ -35,10 +36,6 @@ public:
     QString gridCell(int device, int row, int column) const;
     static QString gridHeader(int column);
     static int gridColumnWidth(int column); // pixels: 150, then 100
-    // For walking whole grids (CSV export): appends the text gridCell gives to `out`;
-    // `formatter` carries the locale rules and caches of one walk.
-    void appendGridCell(QString &out, CellTextFormatter &formatter, int device, int row,
-                        int column) const;
 
     // Summary grid: row 0 header, row i + 1 device i.
     int summaryRowCount() const;
@@ -51,6 +48,10 @@ public:
     bool summaryFilled(int device) const;
     const DeviceTable *devices() const;
     bool fullName() const;
+
+    // The stored rows and shared texts, for writers of whole grids (GridCellWriter).
+    const DeviceRows &deviceRows(int device) const;
+    const TextPool &textPool() const;
 
     // Chart points of device i in time order (oldest first): x naive seconds, y value.
     struct Point {

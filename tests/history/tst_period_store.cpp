@@ -1,7 +1,6 @@
 #include "StoreFixture.h"
 #include "TestLocale.h"
 #include "common/FormatFixed.h"
-#include "history/CellTextFormatter.h"
 #include "history/DateTimeText.h"
 #include "history/FixedText.h"
 
@@ -262,9 +261,9 @@ private slots:
         for (double x : values)
             for (int d : {0, 1, 2, 3, 6, 18}) {
                 const QChar separator = separators[d % 2];
-                QString fast;
-                appendFormatFixed(fast, x, d, separator);
-                QCOMPARE(fast, FormatFixed(x, d, separator));
+                char fast[FixedCharsMax];
+                const int length = formatFixedChars(fast, x, d, char(separator.unicode()));
+                QCOMPARE(QLatin1StringView(fast, length), FormatFixed(x, d, separator));
             }
     }
 
@@ -285,10 +284,14 @@ private slots:
         LocaleRules rules = LocaleRules::polish();
         rules.shortDateFormat = dateFormat;
         rules.longTimeFormat = timeFormat;
-        DateTimeText fast(rules);
+        DateTimeText fast(rules, encodeUtf8);
         for (const QDateTime &instant : {at(2024, 3, 31, 2, 30, 0), at(2024, 3, 31, 0, 0, 0), at(2024, 3, 30, 23, 59, 59),
                                           at(1969, 12, 31, 23, 5, 9), at(2000, 1, 1, 12, 0, 0), at(2000, 1, 1, 13, 7, 1)})
-            QCOMPARE(fast.text(naiveToSeconds(instant)), rules.formatDateTime(instant));
+        {
+            std::string text;
+            fast.append(text, naiveToSeconds(instant));
+            QCOMPARE(QString::fromStdString(text), rules.formatDateTime(instant));
+        }
     }
 };
 
