@@ -29,6 +29,15 @@ bool GridCellWriter::follows(const LocaleRules &rules) const
         && rules.longTimeFormat == m_rules.longTimeFormat && rules.locale == m_rules.locale;
 }
 
+std::size_t GridCellWriter::memoryBytes() const
+{
+    std::size_t bytes = sizeof(*this) + m_pool.capacity() * sizeof(m_pool[0]);
+    for (const auto &text : m_pool)
+        if (text)
+            bytes += std::size_t(text->capacity()) + 24;
+    return bytes;
+}
+
 const QByteArray &GridCellWriter::poolText(TextPool::Id id)
 {
     if (id >= m_pool.size())

@@ -28,6 +28,7 @@ public:
 
     // True while `rules` give the same texts as the rules this writer was made with.
     bool follows(const LocaleRules &rules) const;
+    std::size_t memoryBytes() const;
 
 private:
     const QByteArray &poolText(TextPool::Id id);

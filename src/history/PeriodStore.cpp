@@ -321,6 +321,8 @@ std::unique_ptr<PeriodRowSink> PeriodStore::deviceSink(int device)
 std::size_t PeriodStore::memoryBytes() const
 {
     std::size_t bytes = sizeof(Impl) + d->rows.capacity() * sizeof(DeviceRows) + d->pool.memoryBytes();
+    if (d->viewWriter)
+        bytes += d->viewWriter->memoryBytes();
     for (const DeviceRows &device : d->rows) {
         bytes += device.rows.capacity() * sizeof(StoredRow) + device.dtTexts.capacity();
         bytes += std::size_t(device.summary.minDt.capacity() + device.summary.maxDt.capacity())
