@@ -8,9 +8,7 @@
 #include "history/SummaryAccumulator.h"
 
 #include <array>
-#include <cstring>
 #include <limits>
-#include <optional>
 
 namespace orvek {
 

@@ -61,8 +61,8 @@ public:
     std::vector<Point> chartPoints(int device) const;
 
     // Filling one device during a fetch: a sink for QueryPeriodRows. begin() empties the
-    // device (rows, statistics, points); the statistics are finished when the sink is
-    // destroyed or finish() is called. A device whose query gives no rows is emptied too.
+    // device (rows, statistics, points); the statistics are finished (and the summary row
+    // filled) when the sink is destroyed. A device whose query gives no rows is emptied too.
     std::unique_ptr<PeriodRowSink> deviceSink(int device);
 
     // Memory held for the rows, roughly, in bytes (for the benchmarks).
