@@ -3,6 +3,8 @@
 //   1,000,000 period rows (20 devices x 50,000) read into a compact store vs the mariadb
 //   client (--quick --batch) running the same statements.
 #include "common/LocaleRules.h"
+#include "config/DeviceTable.h"
+#include "history/PeriodStore.h"
 #include "db/CDataBase.h"
 #include "db/MeasurementQueries.h"
 #include "TestDatabase.h"
@@ -21,26 +23,6 @@ namespace {
 constexpr int LiveDevices = 9997;
 constexpr int PeriodDevices = 20;
 constexpr int RowsPerDevice = 50000;
-
-// What a period store keeps per row: numbers and flags, texts left to interning.
-struct CompactSink : PeriodRowSink {
-    struct Row {
-        NaiveSeconds dt;
-        float value, exceedI, exceedII;
-        quint8 flags;
-    };
-    std::vector<Row> rows;
-    void begin(quint64 count) override
-    {
-        rows.clear();
-        rows.reserve(count);
-    }
-    void row(const PeriodRowFields &f) override
-    {
-        const quint8 flags = (f.value ? 1 : 0) | (f.alarmI ? 2 : 0) | (f.alarmII ? 4 : 0) | (f.alarm ? 8 : 0);
-        rows.push_back({f.dt, f.value.value_or(0), f.exceedI.value_or(0), f.exceedII.value_or(0), flags});
-    }
-};
 
 void print(const char *name, double value)
 {
@@ -107,37 +89,61 @@ int main(int argc, char **argv)
 
     const QDateTime start = makeNaive(QDate(2023, 12, 31), QTime(0, 0));
     const QDateTime end = makeNaive(QDate(2025, 1, 1), QTime(0, 0));
+    DeviceTable devices;
+    for (int i = 0; i < PeriodDevices; ++i) {
+        DeviceRecord device;
+        device.dev_group = QStringLiteral("Grupa");
+        device.dev_name = QString::number(i);
+        device.dev_name_ext = QStringLiteral("Czujnik %1").arg(i);
+        device.dev_decimal = 2;
+        device.dev_val_unit = QStringLiteral("°C");
+        devices.append(device);
+    }
+    PeriodStore store;
     const auto fetchAll = [&] {
-        CompactSink sink;
+        store.reset(&devices, true);
         quint64 total = 0;
-        for (int i = 0; i < PeriodDevices; ++i)
-            total += QueryPeriodRows(conn, QStringLiteral("okres"), sensor(i), start, end, sink);
+        for (int i = 0; i < PeriodDevices; ++i) {
+            auto sink = store.deviceSink(i);
+            total += QueryPeriodRows(conn, QStringLiteral("okres"), sensor(i), start, end, *sink);
+        }
         return total;
     };
-    fetchAll(); // warm-up
-    timer.restart();
-    const quint64 total = fetchAll();
-    const double ourMs = timer.nsecsElapsed() / 1e6;
-    if (total != quint64(PeriodDevices) * RowsPerDevice)
-        std::fprintf(stderr, "bench_db_queries: %llu period rows\n", static_cast<unsigned long long>(total));
 
     QString statements;
     for (int i = 0; i < PeriodDevices; ++i)
         statements += QStringLiteral("SELECT * FROM okres WHERE SENSOR = '%1' AND DT >= '2023-12-31 00:00:00'"
                                      " AND DT <= '2025-01-01 00:00:00' ORDER BY DT DESC;")
                           .arg(sensor(i));
-    QProcess cli;
-    cli.setStandardOutputFile(QProcess::nullDevice());
-    const QStringList arguments{QStringLiteral("--no-defaults"), QStringLiteral("--quick"), QStringLiteral("--batch"),
-                                QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(db.port()),
-                                QStringLiteral("-u%1").arg(db.user()), QStringLiteral("-p%1").arg(db.password()),
-                                db.name(), QStringLiteral("-e"), statements};
-    timer.restart();
-    cli.start(QStringLiteral("mariadb"), arguments);
-    cli.waitForFinished(-1);
-    const double cliMs = timer.nsecsElapsed() / 1e6;
-    if (cli.exitCode() != 0)
-        std::fprintf(stderr, "bench_db_queries: mariadb client failed\n");
+    const auto runClient = [&] {
+        QProcess cli;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MYSQL_PWD"), db.password());
+        cli.setProcessEnvironment(environment);
+        cli.setStandardOutputFile(QProcess::nullDevice());
+        QElapsedTimer clock;
+        clock.start();
+        cli.start(QStringLiteral("mariadb"),
+                  {QStringLiteral("--no-defaults"), QStringLiteral("--quick"), QStringLiteral("--batch"),
+                   QStringLiteral("-h127.0.0.1"), QStringLiteral("-P%1").arg(db.port()),
+                   QStringLiteral("-u%1").arg(db.user()), db.name(), QStringLiteral("-e"), statements});
+        cli.waitForFinished(-1);
+        if (cli.exitCode() != 0)
+            std::fprintf(stderr, "bench_db_queries: mariadb client failed\n");
+        return clock.nsecsElapsed() / 1e6;
+    };
+
+    // Alternating runs, best of three each, so both sides meet the same load.
+    double ourMs = 1e18, cliMs = 1e18;
+    fetchAll(); // warm-up
+    for (int run = 0; run < 3; ++run) {
+        timer.restart();
+        const quint64 total = fetchAll();
+        ourMs = std::min(ourMs, timer.nsecsElapsed() / 1e6);
+        if (total != quint64(PeriodDevices) * RowsPerDevice)
+            std::fprintf(stderr, "bench_db_queries: %llu period rows\n", static_cast<unsigned long long>(total));
+        cliMs = std::min(cliMs, runClient());
+    }
     print("db_period_1m_ms", ourMs);
     print("db_period_1m_cli_ms", cliMs);
     print("db_period_1m_ratio", ourMs / cliMs);
