@@ -107,7 +107,7 @@ void LiveView::paintEvent(QPaintEvent *event)
         for (int i = first; i <= last; ++i) {
             const QRect rect = m_model.geometry(i, part);
             if (rect.width() > 0 && rect.intersects(dirty))
-                painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, m_model.text(i, part));
+                painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, m_model.text(i, part));
         }
     }
     for (int i = first; i <= last; ++i) {
