@@ -69,6 +69,7 @@ int TrendChart::addLine(const QString &title, const QColor &color)
     graph->setLineStyle(QCPGraph::lsLine);
     graph->setScatterStyle(QCPScatterStyle::ssNone);
     graph->setAdaptiveSampling(true);
+    graph->setAntialiased(false); // dense lines: antialiasing costs far more than it shows
     m_graphs.push_back(graph);
     m_legend->addEntry(title, color, true);
     queueReplot();
