@@ -16,7 +16,7 @@
 #include "config/DeviceTable.h"
 #include "db/CDataBase.h"
 #include "history/PeriodStore.h"
-#include "history/view/PeriodFetch.h"
+#include "history/view/PeriodCommands.h"
 #include "history/view/ReportsTab.h"
 #include "history/view/TablePageControl.h"
 #include "history/view/TrendChart.h"

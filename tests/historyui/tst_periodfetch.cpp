@@ -6,7 +6,7 @@
 #include "db/CDataBase.h"
 #include "history/PeriodStore.h"
 #include "history/view/PageStrip.h"
-#include "history/view/PeriodFetch.h"
+#include "history/view/PeriodCommands.h"
 #include "history/view/ReportsTab.h"
 #include "history/view/TablePageControl.h"
 #include "history/view/TrendChart.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "db/MeasurementRow.h"
+#include "history/PeriodFetch.h"
 
 #include <QElapsedTimer>
 #include <initializer_list>
@@ -9,6 +9,8 @@
 class QProgressBar;
 
 namespace orvek {
+
+class TrendChart;
 
 // Keeps progress bars visibly moving while a long job runs on the window's thread: the
 // bars are repainted directly (no event processing, so no timer or click is handled),
@@ -24,24 +26,24 @@ private:
     QElapsedTimer m_sinceRepaint;
 };
 
-// Passes a device's rows on to the store's sink and advances the row progress bar.
-class FetchProgressSink : public PeriodRowSink {
+// Follows a period fetch: the device bar counts devices, the row bar the rows of the
+// current device, and each device's chart line is refilled from the store when it is done.
+class FetchProgress : public FetchObserver {
 public:
-    FetchProgressSink(PeriodRowSink &inner, QProgressBar &bar, ProgressRepainter &repainter);
+    FetchProgress(const PeriodStore &store, TrendChart &chart, QProgressBar &deviceBar, QProgressBar &rowBar);
 
-    void begin(quint64 rowCount) override;
-    void row(const PeriodRowFields &fields) override;
-
-    bool begun() const { return m_begun; }
-    quint64 rows() const { return m_rows; }
+    void deviceStarted(int device, quint64 rowCount) override;
+    void rowRead(int device) override;
+    void deviceDone(int device) override;
 
 private:
-    PeriodRowSink &m_inner;
-    QProgressBar &m_bar;
-    ProgressRepainter &m_repainter;
+    const PeriodStore &m_store;
+    TrendChart &m_chart;
+    QProgressBar &m_deviceBar;
+    QProgressBar &m_rowBar;
+    ProgressRepainter m_repainter;
     quint64 m_rows = 0;
     int m_scale = 0; // right shift that fits the row count into the bar's int range
-    bool m_begun = false;
 };
 
 } // namespace orvek
