@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QColor>
+#include <QString>
+#include <vector>
+
+namespace orvek {
+
+// The trend chart's legend: one entry per line, a tick box (when checkable) and the title
+// in the line's colour, flowing in rows. Only the rows in view are painted, so thousands
+// of entries stay cheap.
+class ChartLegend : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit ChartLegend(QWidget *parent = nullptr);
+
+    void addEntry(const QString &title, const QColor &color, bool checked);
+    int count() const { return int(m_entries.size()); }
+    QString title(int index) const { return m_entries[std::size_t(index)].title; }
+    bool isChecked(int index) const { return m_entries[std::size_t(index)].checked; }
+    void setChecked(int index, bool checked);
+    void setAllChecked(bool checked);
+
+    bool isCheckable() const { return m_checkable; }
+    void setCheckable(bool checkable);
+
+    // Where entry `index` (its tick box and title) is drawn now, in viewport coordinates;
+    // empty when scrolled out of view.
+    QRect entryRect(int index) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+signals:
+    void toggled(int index, bool checked); // by the user
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    struct Entry {
+        QString title;
+        QColor color;
+        int width = 0; // box, gap and title
+        bool checked = true;
+    };
+
+    int rowHeight() const;
+    int boxSize() const;
+    int entryWidth(const QString &title) const;
+    void relayout();           // now: positions, height, scroll range
+    void scheduleRelayout();   // once, after the current burst of changes
+    void ensureLayout() const; // positions only, when still pending
+    int entryAt(const QPoint &pos) const;
+
+    std::vector<Entry> m_entries;
+    mutable std::vector<int> m_x;        // left edge of each entry in its row
+    mutable std::vector<int> m_rowFirst; // first entry of each row; one extra entry at the end
+    mutable bool m_layoutPending = false;
+    bool m_relayoutQueued = false;
+    bool m_checkable = true;
+};
+
+} // namespace orvek

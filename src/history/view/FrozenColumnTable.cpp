@@ -1,0 +1,94 @@
+#include "history/view/FrozenColumnTable.h"
+
+#include <QHeaderView>
+#include <QScrollBar>
+
+namespace orvek {
+
+FrozenColumnTable::FrozenColumnTable(QWidget *parent)
+    : QTableView(parent), m_frozen(new QTableView(this))
+{
+    m_frozen->setObjectName(QStringLiteral("FrozenColumn"));
+    m_frozen->setFocusPolicy(Qt::NoFocus);
+    m_frozen->verticalHeader()->hide();
+    m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_frozen->setVerticalScrollMode(ScrollPerPixel);
+    m_frozen->setEditTriggers(NoEditTriggers);
+    m_frozen->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
+    viewport()->stackUnder(m_frozen);
+
+    setHorizontalScrollMode(ScrollPerPixel);
+    setVerticalScrollMode(ScrollPerPixel);
+    setEditTriggers(NoEditTriggers);
+
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this,
+            [this](int logical, int, int newSize) {
+                if (logical == 0) {
+                    m_frozen->setColumnWidth(0, newSize);
+                    updateFrozenGeometry();
+                }
+            });
+    connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+}
+
+void FrozenColumnTable::setModel(QAbstractItemModel *model)
+{
+    QTableView::setModel(model);
+    m_frozen->setModel(model);
+    m_frozen->setSelectionModel(selectionModel());
+    if (model) {
+        connect(model, &QAbstractItemModel::modelReset, this, &FrozenColumnTable::syncColumns,
+                Qt::UniqueConnection);
+        connect(model, &QAbstractItemModel::columnsInserted, this, &FrozenColumnTable::syncColumns,
+                Qt::UniqueConnection);
+    }
+    syncColumns();
+}
+
+void FrozenColumnTable::syncColumns()
+{
+    if (!model())
+        return;
+    for (int column = 1; column < model()->columnCount(); ++column)
+        m_frozen->setColumnHidden(column, true);
+    m_frozen->setColumnWidth(0, columnWidth(0));
+    m_frozen->setSelectionModel(selectionModel());
+    updateFrozenGeometry();
+}
+
+void FrozenColumnTable::updateFrozenGeometry()
+{
+    m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(0),
+                          viewport()->height() + horizontalHeader()->height());
+}
+
+void FrozenColumnTable::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    updateFrozenGeometry();
+}
+
+QModelIndex FrozenColumnTable::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    if (cursorAction == MoveLeft && current.column() > 0
+        && visualRect(current).topLeft().x() < m_frozen->columnWidth(0)) {
+        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x()
+                           - m_frozen->columnWidth(0);
+        horizontalScrollBar()->setValue(newValue);
+    }
+    return current;
+}
+
+void FrozenColumnTable::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (index.column() > 0)
+        QTableView::scrollTo(index, hint);
+}
+
+} // namespace orvek

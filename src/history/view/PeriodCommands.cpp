@@ -1,0 +1,63 @@
+#include "history/view/PeriodCommands.h"
+
+#include "common/NaiveDateTime.h"
+#include "db/CDataBase.h"
+#include "db/MeasurementQueries.h"
+#include "history/PeriodStore.h"
+#include "history/PeriodFetch.h"
+#include "history/view/FetchProgress.h"
+#include "history/view/ReportsTab.h"
+#include "history/view/TablePageControl.h"
+#include "history/view/TrendChart.h"
+
+#include <QProgressBar>
+
+namespace orvek {
+
+namespace {
+
+// Whatever way the fetch ends, the tables and the chart show what the store now holds.
+class RefreshViewsOnExit {
+public:
+    explicit RefreshViewsOnExit(ReportsTab &tab) : m_tab(tab) {}
+    ~RefreshViewsOnExit()
+    {
+        m_tab.tablePages()->reload();
+        m_tab.trendChart()->rescale();
+    }
+
+private:
+    ReportsTab &m_tab;
+};
+
+} // namespace
+
+bool FetchPeriodData(ReportsTab &tab, CDataBase &db, const QString &table)
+{
+    const QDateTime start = tab.periodStart();
+    const QDateTime end = tab.periodEnd();
+    if (!db.connected())
+        return false;
+    if (tab.tablesBuilt()) {
+        RefreshViewsOnExit refresh(tab);
+        FetchProgress progress(tab.store(), *tab.trendChart(), *tab.deviceProgress(), *tab.rowProgress());
+        FetchPeriod(db, table, tab.store(), start, end, &progress);
+    }
+    tab.tablePages()->setCurrentPage(0);
+    tab.deviceProgress()->setValue(0);
+    tab.rowProgress()->setValue(0);
+    return true;
+}
+
+void PresetPeriodStart(ReportsTab &tab, CDataBase &db, const QString &table)
+{
+    if (!db.connected())
+        return;
+    const std::optional<MeasurementRow> oldest = QueryOldestRow(db, table);
+    if (oldest && oldest->DT && oldest->DTValue)
+        tab.setPeriodStart(*oldest->DTValue);
+    else
+        tab.setPeriodStart(naiveNow());
+}
+
+} // namespace orvek

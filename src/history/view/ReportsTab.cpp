@@ -1,0 +1,170 @@
+#include "history/view/ReportsTab.h"
+
+#include "common/NaiveDateTime.h"
+#include "config/DeviceTable.h"
+#include "history/PeriodStore.h"
+#include "history/view/DrawnIcons.h"
+#include "history/view/PeriodDateEdit.h"
+#include "history/view/TablePageControl.h"
+#include "history/view/TrendChart.h"
+
+#include <QLabel>
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace orvek {
+
+namespace {
+
+QFont pickerFont()
+{
+    QFont font(QStringLiteral("Segoe UI"));
+    font.setPixelSize(16);
+    return font;
+}
+
+void stylePicker(QWidget *picker, const char *name, const QRect &geometry, bool grey)
+{
+    picker->setObjectName(QString::fromLatin1(name));
+    picker->setFont(pickerFont());
+    picker->setGeometry(geometry);
+    if (grey) {
+        QPalette palette = picker->palette();
+        palette.setColor(QPalette::Text, Qt::gray);
+        picker->setPalette(palette);
+    }
+}
+
+QTimeEdit *makeTimePicker(QWidget *parent, const char *name, int x)
+{
+    auto *picker = new QTimeEdit(parent);
+    picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    stylePicker(picker, name, QRect(x, 4, 140, 40), false);
+    return picker;
+}
+
+QToolButton *makeButton(QWidget *parent, const char *name, int x, const QString &hint, const QIcon &icon)
+{
+    auto *button = new QToolButton(parent);
+    button->setObjectName(QString::fromLatin1(name));
+    button->setGeometry(x, 4, 40, 40);
+    button->setAutoRaise(true);
+    button->setIcon(icon);
+    button->setIconSize(QSize(32, 32));
+    button->setToolTip(hint);
+    return button;
+}
+
+QProgressBar *makeProgressBar(QWidget *parent, const char *name)
+{
+    auto *bar = new QProgressBar(parent);
+    bar->setObjectName(QString::fromLatin1(name));
+    bar->setFixedHeight(10);
+    bar->setTextVisible(false);
+    bar->setRange(0, 100);
+    bar->setValue(0);
+    return bar;
+}
+
+} // namespace
+
+ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m_store(store)
+{
+    setObjectName(QStringLiteral("ReportSheet"));
+
+    m_panel = new QWidget(this);
+    m_panel->setObjectName(QStringLiteral("PanelButton"));
+    m_panel->setFixedHeight(50);
+
+    m_inDate = new PeriodDateEdit(m_panel);
+    stylePicker(m_inDate, "picker_in_d", QRect(3, 4, 150, 40), true);
+    m_inTime = makeTimePicker(m_panel, "picker_in_t", 159);
+    m_dash = new QLabel(QStringLiteral("-"), m_panel);
+    m_dash->setObjectName(QStringLiteral("Label1"));
+    m_dash->setGeometry(304, 16, 41, 13);
+    m_dash->setAlignment(Qt::AlignCenter);
+    m_outDate = new PeriodDateEdit(m_panel);
+    stylePicker(m_outDate, "picker_out_d", QRect(336, 4, 150, 40), true);
+    m_outTime = makeTimePicker(m_panel, "picker_out_t", 492);
+    m_dash->raise();
+
+    m_getData = makeButton(m_panel, "GetDataButton", 648, QStringLiteral("Pobierz dane"), downloadIcon());
+    m_csv = makeButton(m_panel, "SpeedButton1", 730, QStringLiteral("Zapisz do CSV"), csvIcon());
+    m_pdf = makeButton(m_panel, "PfdButton", 776, QStringLiteral("Generuj raport PDF"), pdfIcon());
+    m_pdf2 = makeButton(m_panel, "SpeedButton2", 822, QStringLiteral("Generuj raport PDF"), pdfIcon());
+    m_openFolder = makeButton(m_panel, "OpenFolderButton", 868, QStringLiteral("Otwórz folder raportów"),
+                              folderIcon());
+
+    // The data pages fill the middle; the area stays blank until the tables are built.
+    auto *dataArea = new QWidget(this);
+    auto *dataLayout = new QVBoxLayout(dataArea);
+    dataLayout->setContentsMargins(0, 0, 0, 0);
+    m_pageControlData = new QTabWidget(dataArea);
+    m_pageControlData->setObjectName(QStringLiteral("PageControlData"));
+    auto *tabSheetData = new QWidget;
+    tabSheetData->setObjectName(QStringLiteral("TabSheetData"));
+    auto *dataPageLayout = new QVBoxLayout(tabSheetData);
+    dataPageLayout->setContentsMargins(0, 0, 0, 0);
+    m_tablePages = new TablePageControl(store, tabSheetData);
+    m_tablePages->setObjectName(QStringLiteral("TablePageControl"));
+    m_tablePages->hide();
+    dataPageLayout->addWidget(m_tablePages);
+    m_chart = new TrendChart;
+    m_chart->setObjectName(QStringLiteral("TabSheetChart"));
+    m_pageControlData->addTab(tabSheetData, QStringLiteral("Pomiary"));
+    m_pageControlData->addTab(m_chart, QStringLiteral("Przebiegi"));
+    m_pageControlData->setCurrentIndex(1);
+    m_pageControlData->hide();
+    dataLayout->addWidget(m_pageControlData);
+
+    m_progressSens = makeProgressBar(this, "ProgressBarSens");
+    m_progress = makeProgressBar(this, "ProgressBar");
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_panel);
+    layout->addWidget(dataArea, 1);
+    layout->addWidget(m_progressSens);
+    layout->addWidget(m_progress);
+}
+
+ReportsTab::~ReportsTab() = default;
+
+void ReportsTab::BuildDataTables(const DeviceTable &devices, bool fullName)
+{
+    if (devices.count() == 0)
+        return;
+    m_store.reset(&devices, fullName);
+    m_devices = &devices;
+    m_tablePages->show();
+    m_tablePages->build(devices.count());
+    m_pageControlData->show();
+}
+
+QDateTime ReportsTab::periodStart() const
+{
+    return makeNaive(m_inDate->date(), m_inTime->time());
+}
+
+QDateTime ReportsTab::periodEnd() const
+{
+    return makeNaive(m_outDate->date(), m_outTime->time());
+}
+
+void ReportsTab::setPeriodStart(const QDateTime &naive)
+{
+    m_inDate->setDate(naive.date());
+    m_inTime->setTime(naive.time());
+}
+
+void ReportsTab::setPeriodEnd(const QDateTime &naive)
+{
+    m_outDate->setDate(naive.date());
+    m_outTime->setTime(naive.time());
+}
+
+} // namespace orvek

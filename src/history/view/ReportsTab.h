@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QDateTime>
+#include <QWidget>
+
+class QLabel;
+class QProgressBar;
+class QTabWidget;
+class QTimeEdit;
+class QToolButton;
+
+namespace orvek {
+
+class DeviceTable;
+class PeriodDateEdit;
+class PeriodStore;
+class TablePageControl;
+class TrendChart;
+
+// The "Raporty" tab: period pickers and command buttons on top, the data pages
+// ("Pomiary" with the device tables, "Przebiegi" with the trend chart), two progress bars.
+class ReportsTab : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReportsTab(PeriodStore &store, QWidget *parent = nullptr);
+    ~ReportsTab() override;
+
+    // Resets the store for `devices`, builds a page per device and the summary page and
+    // shows the data pages. Nothing happens for an empty device table.
+    void BuildDataTables(const DeviceTable &devices, bool fullName);
+    bool tablesBuilt() const { return m_devices != nullptr; }
+    const DeviceTable *devices() const { return m_devices; } // null until built
+
+    // The period, naive: date of the date picker with the time of day of the time picker,
+    // whole seconds.
+    QDateTime periodStart() const;
+    QDateTime periodEnd() const;
+    void setPeriodStart(const QDateTime &naive);
+    void setPeriodEnd(const QDateTime &naive);
+
+    PeriodStore &store() const { return m_store; }
+    TablePageControl *tablePages() const { return m_tablePages; }
+    TrendChart *trendChart() const { return m_chart; }
+    QWidget *panelButton() const { return m_panel; }
+    QTabWidget *pageControlData() const { return m_pageControlData; }
+
+    PeriodDateEdit *startDatePicker() const { return m_inDate; }
+    QTimeEdit *startTimePicker() const { return m_inTime; }
+    PeriodDateEdit *endDatePicker() const { return m_outDate; }
+    QTimeEdit *endTimePicker() const { return m_outTime; }
+
+    QToolButton *getDataButton() const { return m_getData; }       // "Pobierz dane"
+    QToolButton *csvButton() const { return m_csv; }               // "Zapisz do CSV"
+    QToolButton *sensorReportButton() const { return m_pdf; }      // PfdButton
+    QToolButton *summaryReportButton() const { return m_pdf2; }    // SpeedButton2
+    QToolButton *openFolderButton() const { return m_openFolder; } // "Otwórz folder raportów"
+
+    QProgressBar *deviceProgress() const { return m_progressSens; } // ProgressBarSens
+    QProgressBar *rowProgress() const { return m_progress; }        // ProgressBar
+
+private:
+    PeriodStore &m_store;
+    const DeviceTable *m_devices = nullptr;
+    QWidget *m_panel;
+    PeriodDateEdit *m_inDate;
+    QTimeEdit *m_inTime;
+    QLabel *m_dash;
+    PeriodDateEdit *m_outDate;
+    QTimeEdit *m_outTime;
+    QToolButton *m_getData;
+    QToolButton *m_csv;
+    QToolButton *m_pdf;
+    QToolButton *m_pdf2;
+    QToolButton *m_openFolder;
+    QTabWidget *m_pageControlData;
+    TablePageControl *m_tablePages;
+    TrendChart *m_chart;
+    QProgressBar *m_progressSens;
+    QProgressBar *m_progress;
+};
+
+} // namespace orvek

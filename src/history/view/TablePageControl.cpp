@@ -1,0 +1,194 @@
+#include "history/view/TablePageControl.h"
+
+#include "common/TextHelpers.h"
+#include "history/PeriodStore.h"
+#include "history/view/FrozenColumnTable.h"
+#include "history/view/PageStrip.h"
+#include "history/view/PeriodGridModels.h"
+
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace orvek {
+
+namespace {
+const QString DevicePagePrefix = QStringLiteral("TableSheet");
+const QString DeviceGridPrefix = QStringLiteral("Grid");
+const QString SummaryPageName = QStringLiteral("TableSheetReport");
+const QString SummaryGridName = QStringLiteral("GridReport");
+
+// Index from "<prefix>NNNN" (at least four digits), or -1.
+int indexAfterPrefix(const QString &name, const QString &prefix)
+{
+    if (!name.startsWith(prefix) || name.size() < prefix.size() + 4)
+        return -1;
+    bool ok = false;
+    const QStringView digits = QStringView(name).mid(prefix.size());
+    for (QChar c : digits)
+        if (c < u'0' || c > u'9')
+            return -1;
+    const int value = digits.toInt(&ok);
+    if (!ok || ZeroPadInt(value, 4) != digits)
+        return -1;
+    return value;
+}
+} // namespace
+
+TablePageControl::TablePageControl(const PeriodStore &store, QWidget *parent)
+    : QWidget(parent), m_store(store)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_strip = new PageStrip(this);
+    m_strip->setObjectName(QStringLiteral("TablePageStrip"));
+    m_table = new FrozenColumnTable(this);
+    m_table->verticalHeader()->hide();
+    m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
+    m_table->frozenView()->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_table->frozenView()->verticalHeader()->setDefaultSectionSize(m_table->verticalHeader()->defaultSectionSize());
+    m_table->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+    m_table->setWordWrap(false);
+    m_table->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    layout->addWidget(m_strip);
+    layout->addWidget(m_table, 1);
+
+    m_gridModel = new GridModel(store, this);
+    m_summaryModel = new SummaryModel(store, this);
+
+    connect(m_strip, &PageStrip::currentChanged, this, &TablePageControl::showPage);
+}
+
+TablePageControl::~TablePageControl() = default;
+
+void TablePageControl::build(int deviceCount)
+{
+    if (deviceCount <= 0)
+        return;
+    m_deviceCount = deviceCount;
+    QStringList captions;
+    captions.reserve(deviceCount + 1);
+    for (int i = 0; i < deviceCount; ++i)
+        captions.append(pageCaption(i));
+    captions.append(pageCaption(deviceCount));
+    m_strip->setPages(captions); // selects page 0
+    showPage(0);
+}
+
+void TablePageControl::reload()
+{
+    m_gridModel->reload();
+    m_summaryModel->reload();
+}
+
+int TablePageControl::currentPage() const
+{
+    return m_strip->currentIndex();
+}
+
+void TablePageControl::setCurrentPage(int page)
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    if (page == m_strip->currentIndex())
+        showPage(page);
+    else
+        m_strip->setCurrentIndex(page); // emits currentChanged -> showPage
+}
+
+void TablePageControl::showPage(int page)
+{
+    if (page < 0 || page >= pageCount())
+        return;
+    if (page == summaryPage()) {
+        m_gridModel->setDevice(-1);
+        m_summaryModel->reload();
+        if (m_table->model() != m_summaryModel)
+            m_table->setModel(m_summaryModel);
+        for (int c = 0; c < PeriodStore::SummaryColumnCount; ++c)
+            m_table->setColumnWidth(c, PeriodStore::summaryColumnWidth(c));
+    } else {
+        m_gridModel->setDevice(page);
+        if (m_table->model() != m_gridModel)
+            m_table->setModel(m_gridModel);
+        for (int c = 0; c < PeriodStore::GridColumnCount; ++c)
+            m_table->setColumnWidth(c, PeriodStore::gridColumnWidth(c));
+    }
+    m_table->setObjectName(gridName(page));
+    m_table->scrollToTop();
+    emit currentPageChanged(page);
+}
+
+QString TablePageControl::pageName(int page, int deviceCount)
+{
+    if (page >= 0 && page < deviceCount)
+        return DevicePagePrefix + ZeroPadInt(page, 4);
+    if (page == deviceCount && deviceCount > 0)
+        return SummaryPageName;
+    return {};
+}
+
+QString TablePageControl::gridName(int page) const
+{
+    if (page >= 0 && page < m_deviceCount)
+        return DeviceGridPrefix + ZeroPadInt(page, 4);
+    if (page == summaryPage() && m_deviceCount > 0)
+        return SummaryGridName;
+    return {};
+}
+
+int TablePageControl::pageIndexByName(const QString &name) const
+{
+    if (m_deviceCount == 0)
+        return -1;
+    if (name == SummaryPageName || name == SummaryGridName)
+        return summaryPage();
+    int index = indexAfterPrefix(name, DevicePagePrefix);
+    if (index < 0)
+        index = indexAfterPrefix(name, DeviceGridPrefix);
+    return index < m_deviceCount ? index : -1;
+}
+
+QString TablePageControl::pageCaption(int page) const
+{
+    if (m_deviceCount > 0 && page == m_deviceCount)
+        return QStringLiteral("Podsumowanie");
+    if (page < 0 || page >= m_deviceCount)
+        return {};
+    return m_store.summaryCell(page + 1, 0);
+}
+
+int TablePageControl::gridRowCount(int page) const
+{
+    if (page >= 0 && page < m_deviceCount)
+        return m_store.gridRowCount(page);
+    if (page == summaryPage() && m_deviceCount > 0)
+        return m_store.summaryRowCount();
+    return 0;
+}
+
+int TablePageControl::gridColumnCount(int page) const
+{
+    if (page >= 0 && page < m_deviceCount)
+        return PeriodStore::GridColumnCount;
+    if (page == summaryPage() && m_deviceCount > 0)
+        return PeriodStore::SummaryColumnCount;
+    return 0;
+}
+
+QString TablePageControl::gridCell(int page, int row, int column) const
+{
+    if (row < 0 || row >= gridRowCount(page) || column < 0 || column >= gridColumnCount(page))
+        return {};
+    if (page == summaryPage())
+        return row == 0 ? PeriodStore::summaryHeader(column) : m_store.summaryCell(row, column);
+    return row == 0 ? PeriodStore::gridHeader(column) : m_store.gridCell(page, row, column);
+}
+
+QTableView *TablePageControl::tableView() const
+{
+    return m_table;
+}
+
+} // namespace orvek

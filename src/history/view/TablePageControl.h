@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QWidget>
+
+class QTableView;
+
+namespace orvek {
+
+class FrozenColumnTable;
+class GridModel;
+class PageStrip;
+class PeriodStore;
+class SummaryModel;
+
+// The device tables and the summary page "Podsumowanie" (always last). One table view
+// shows the selected page; pages are addressed by index or by name: TableSheet0000...
+// for devices (grids Grid0000...), TableSheetReport for the summary (grid GridReport).
+class TablePageControl : public QWidget {
+    Q_OBJECT
+public:
+    explicit TablePageControl(const PeriodStore &store, QWidget *parent = nullptr);
+    ~TablePageControl() override;
+
+    // Pages for devices 0..deviceCount-1 (captions from the store's summary names) and
+    // the summary page; shows the first page. The store must already hold the devices.
+    void build(int deviceCount);
+    // The store's texts changed (after a fetch): redraws the page in view.
+    void reload();
+
+    int deviceCount() const { return m_deviceCount; }
+    int pageCount() const { return m_deviceCount > 0 ? m_deviceCount + 1 : 0; }
+    int summaryPage() const { return m_deviceCount; }
+    int currentPage() const;
+    void setCurrentPage(int page);
+
+    static QString pageName(int page, int deviceCount);
+    QString pageName(int page) const { return pageName(page, m_deviceCount); }
+    QString gridName(int page) const;
+    int pageIndexByName(const QString &name) const; // page or grid name; -1 when unknown
+    QString pageCaption(int page) const;
+
+    // Grid texts as the grids count them: row 0 the header, data from row 1.
+    int gridRowCount(int page) const;
+    int gridColumnCount(int page) const;
+    QString gridCell(int page, int row, int column) const;
+
+    QTableView *tableView() const;
+    PageStrip *pageStrip() const { return m_strip; }
+
+signals:
+    void currentPageChanged(int page);
+
+private:
+    void showPage(int page);
+
+    const PeriodStore &m_store;
+    int m_deviceCount = 0;
+    PageStrip *m_strip;
+    FrozenColumnTable *m_table;
+    GridModel *m_gridModel;
+    SummaryModel *m_summaryModel;
+};
+
+} // namespace orvek

@@ -1,0 +1,85 @@
+#include "history/view/PageStrip.h"
+#include "TestLocale.h"
+
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace orvek;
+
+class PageStripTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::pinPolishLocale(); }
+
+    void fewPagesWorkLikeTabs()
+    {
+        PageStrip strip;
+        strip.resize(900, 40);
+        strip.setPages({QStringLiteral("Czujnik A"), QStringLiteral("Czujnik B"), QStringLiteral("Czujnik C"),
+                        QStringLiteral("Podsumowanie")});
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        QCOMPARE(strip.currentIndex(), 0);
+        QCOMPARE(strip.caption(3), QStringLiteral("Podsumowanie"));
+        // All tabs in view, left to right, no scroll buttons.
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!strip.tabRect(i).isEmpty());
+        QVERIFY(strip.tabRect(0).right() < strip.tabRect(1).left());
+        QVERIFY(!strip.findChild<QToolButton *>(QStringLiteral("PageStripLeft"))->isVisible());
+
+        QSignalSpy changed(&strip, &PageStrip::currentChanged);
+        QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(2).center());
+        QCOMPARE(strip.currentIndex(), 2);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.at(0).at(0).toInt(), 2);
+        QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(2).center());
+        QCOMPARE(changed.count(), 1); // the page in view: no change
+
+        strip.setFocus();
+        QTest::keyClick(&strip, Qt::Key_Right);
+        QCOMPARE(strip.currentIndex(), 3);
+        QTest::keyClick(&strip, Qt::Key_Right);
+        QCOMPARE(strip.currentIndex(), 3);
+        QTest::keyClick(&strip, Qt::Key_Home);
+        QCOMPARE(strip.currentIndex(), 0);
+    }
+
+    void manyPagesScrollAndFind()
+    {
+        QStringList captions;
+        for (int i = 0; i < 2000; ++i)
+            captions << QStringLiteral("Czujnik %1").arg(i, 4, 10, QLatin1Char('0'));
+        captions << QStringLiteral("Podsumowanie");
+        PageStrip strip;
+        strip.resize(600, 40);
+        strip.setPages(captions);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        auto *find = strip.findChild<QToolButton *>(QStringLiteral("PageStripFind"));
+        QVERIFY(find->isVisible());
+        QVERIFY(strip.tabRect(1500).isEmpty());
+
+        // Selecting a page far away scrolls it into view.
+        strip.setCurrentIndex(1500);
+        QVERIFY(!strip.tabRect(1500).isEmpty());
+        QVERIFY(strip.tabRect(0).isEmpty());
+        QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(1500).center());
+        QCOMPARE(strip.currentIndex(), 1500);
+
+        QTest::mouseClick(find, Qt::LeftButton);
+        auto *filter = strip.findChild<QLineEdit *>(QStringLiteral("PageFindFilter"));
+        QVERIFY(filter && filter->isVisible());
+        QTest::keyClicks(filter, QStringLiteral("czujnik 0042"));
+        QCOMPARE(strip.findChild<QListView *>(QStringLiteral("PageFindList"))->model()->rowCount(), 1);
+        QTest::keyClick(filter, Qt::Key_Return);
+        QCOMPARE(strip.currentIndex(), 42);
+        QVERIFY(!filter->isVisible());
+        QVERIFY(!strip.tabRect(42).isEmpty());
+    }
+};
+
+QTEST_MAIN(PageStripTest)
+#include "tst_pagestrip.moc"

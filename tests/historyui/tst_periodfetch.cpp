@@ -1,0 +1,334 @@
+#include "TestDatabase.h"
+#include "TestLocale.h"
+#include "common/AppError.h"
+#include "common/NaiveDateTime.h"
+#include "config/DeviceTable.h"
+#include "db/CDataBase.h"
+#include "history/PeriodStore.h"
+#include "history/view/PageStrip.h"
+#include "history/view/PeriodCommands.h"
+#include "history/view/ReportsTab.h"
+#include "history/view/TablePageControl.h"
+#include "history/view/TrendChart.h"
+
+#include <QProgressBar>
+#include <QTableView>
+#include <QtTest>
+#include <memory>
+#include <qcustomplot.h>
+
+using namespace orvek;
+
+namespace {
+
+DeviceRecord device(const QString &ext, const QString &name, int decimals)
+{
+    DeviceRecord d;
+    d.dev_name_ext = ext;
+    d.dev_group = QStringLiteral("G");
+    d.dev_name = name;
+    d.dev_decimal = decimals;
+    d.dev_val_unit = QStringLiteral("°C");
+    d.dev_val_type = QStringLiteral("T");
+    return d;
+}
+
+QDateTime naive(const char *iso)
+{
+    return QDateTime::fromString(QString::fromLatin1(iso) + QLatin1Char('Z'), Qt::ISODate);
+}
+
+// The report tab as the main window sets it up: tables built, one chart line per device.
+struct Window {
+    PeriodStore store;
+    ReportsTab tab{store};
+    explicit Window(const DeviceTable &devices)
+    {
+        tab.resize(1000, 700);
+        for (const DeviceRecord &d : devices.records())
+            tab.trendChart()->addLine(DeviceDisplayName(d, true), Qt::red);
+        tab.BuildDataTables(devices, true);
+        tab.setPeriodStart(naive("2024-03-01T00:00:00"));
+        tab.setPeriodEnd(naive("2024-03-01T23:59:59"));
+    }
+};
+
+QString modelCell(const TablePageControl &pages, int row, int column)
+{
+    // Model rows start below the header row.
+    const QAbstractItemModel *model = pages.tableView()->model();
+    return model->data(model->index(row - 1, column)).toString();
+}
+
+} // namespace
+
+class PeriodFetchTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+
+    void deviceGridRows();
+    void deviceGridCells_data();
+    void deviceGridCells();
+    void summaryRow_data();
+    void summaryRow();
+    void chartPointsSkipRowsWithoutNumber();
+    void pagesWorkLikeTabs();
+    void deviceWithoutRowsInLaterFetchBecomesEmpty();
+    void noDevicesChangesNothing();
+    void notConnectedOnlyReadsPeriod();
+    void queryFailureEndsFetch();
+    void presetPeriodStart_data();
+    void presetPeriodStart();
+
+private:
+    std::unique_ptr<test::TestDatabase> m_db;
+    CDataBase m_connection;
+    DeviceTable m_devices;
+    std::unique_ptr<Window> m_window;
+};
+
+void PeriodFetchTest::initTestCase()
+{
+    test::pinPolishLocale();
+    if (!test::TestDatabase::serverAvailable())
+        QSKIP("no private database server (run through scripts/test)");
+    m_db = std::make_unique<test::TestDatabase>(QStringLiteral("fetch"));
+    m_db->createMeasurementTable();
+    // Device 0 "S1": three readings of every kind of cell.
+    m_db->exec(QStringLiteral(
+        "INSERT INTO pomiary (DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI, ALARMI, EXCEEDII, ALARMII, ALARM, TYPE) VALUES"
+        " ('2024-03-01 10:00:00', 'G_S1', 1.5, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " ('2024-03-01 11:00:00', 'G_S1', NULL, 'kPa', 'P', '-70', 0, 'H', 2.5, 'L', 'C', 'info'),"
+        " ('2024-03-01 12:00:00', 'G_S1', 12.345, '°C', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " ('2024-03-02 12:00:00', 'G_S1', 99, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)"));
+    // Device 1 "S2": 5, 3, 5 newest first.
+    m_db->exec(QStringLiteral(
+        "INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES"
+        " ('2024-03-01 08:00:00', 'G_S2', 5), ('2024-03-01 07:00:00', 'G_S2', 3),"
+        " ('2024-03-01 06:00:00', 'G_S2', 5)"));
+    // Device 2 "S3": ten readings, two without a number.
+    m_db->exec(QStringLiteral(
+        "INSERT INTO pomiary (DT, SENSOR, VALUE) SELECT '2024-03-01 00:00:00' + INTERVAL seq MINUTE,"
+        " 'G_S3', IF(seq IN (3, 7), NULL, seq) FROM seq_0_to_9"));
+
+    DeviceRecord s1 = device(QStringLiteral("Czujnik 1"), QStringLiteral("S1"), 2);
+    s1.dev_alarm_low = 1.0f;
+    s1.dev_alarm_his = 0.5f;
+    s1.dev_alarm_high = 9.0f;
+    s1.dev_project = QStringLiteral("Projekt X");
+    m_devices.append(s1);
+    m_devices.append(device(QStringLiteral("Czujnik 2"), QStringLiteral("S2"), 2));
+    m_devices.append(device(QStringLiteral("Czujnik 3"), QStringLiteral("S3"), 0));
+
+    const ConnectionSettings settings = m_db->connectionSettings();
+    m_connection.SetParameters(settings.user, settings.password, settings.host, settings.name);
+    QCOMPARE(m_connection.Connect(), 0);
+}
+
+void PeriodFetchTest::init()
+{
+    m_window = std::make_unique<Window>(m_devices);
+    QVERIFY(FetchPeriodData(m_window->tab, m_connection, QStringLiteral("pomiary")));
+}
+
+void PeriodFetchTest::deviceGridRows()
+{
+    const TablePageControl &pages = *m_window->tab.tablePages();
+    QCOMPARE(pages.gridRowCount(0), 4); // header + 3 readings; the next day is outside
+    QCOMPARE(pages.tableView()->model()->rowCount(), 3);
+    QCOMPARE(modelCell(pages, 1, 0), QStringLiteral("01.03.2024 12:00:00"));
+    QCOMPARE(modelCell(pages, 3, 0), QStringLiteral("01.03.2024 10:00:00"));
+    QCOMPARE(pages.tableView()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Data godzina"));
+    QCOMPARE(pages.tableView()->columnWidth(0), 150);
+    QCOMPARE(pages.tableView()->columnWidth(9), 100);
+}
+
+void PeriodFetchTest::deviceGridCells_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("value, decimal comma") << 1 << 1 << QStringLiteral("12,35");
+    QTest::newRow("unit with NULL type") << 1 << 2 << QStringLiteral("°C []");
+    QTest::newRow("NULL rssi") << 1 << 3 << QString();
+    QTest::newRow("NULL value") << 2 << 1 << QStringLiteral("- ");
+    QTest::newRow("unit and type") << 2 << 2 << QStringLiteral("kPa [P]");
+    QTest::newRow("rssi") << 2 << 3 << QStringLiteral("-70");
+    QTest::newRow("exceed 1 of 0") << 2 << 4 << QStringLiteral("0,00");
+    QTest::newRow("alarm 1") << 2 << 5 << QStringLiteral("H");
+    QTest::newRow("exceed 2") << 2 << 6 << QStringLiteral("2,50");
+    QTest::newRow("alarm 2") << 2 << 7 << QStringLiteral("L");
+    QTest::newRow("communication alarm") << 2 << 8 << QStringLiteral("C");
+    QTest::newRow("info") << 2 << 9 << QStringLiteral("info");
+    QTest::newRow("unit and type both NULL") << 3 << 2 << QStringLiteral(" []");
+    QTest::newRow("NULL exceed 1") << 3 << 4 << QString();
+    QTest::newRow("NULL info") << 3 << 9 << QString();
+}
+
+void PeriodFetchTest::deviceGridCells()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    const TablePageControl &pages = *m_window->tab.tablePages();
+    QCOMPARE(pages.currentPage(), 0);
+    QCOMPARE(modelCell(pages, row, column), text);
+    QCOMPARE(pages.gridCell(0, row, column), text);
+}
+
+void PeriodFetchTest::summaryRow_data()
+{
+    QTest::addColumn<int>("device");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name") << 1 << 0 << QStringLiteral("Czujnik 2 [G_S2]");
+    QTest::newRow("count") << 1 << 4 << QStringLiteral("3");
+    QTest::newRow("min") << 1 << 5 << QStringLiteral("3,00");
+    QTest::newRow("max") << 1 << 6 << QStringLiteral("5,00");
+    QTest::newRow("avg") << 1 << 7 << QStringLiteral("4,33");
+    QTest::newRow("amp") << 1 << 8 << QStringLiteral("2,00");
+    QTest::newRow("threshold") << 0 << 9 << QStringLiteral("1,00");
+    QTest::newRow("threshold not set") << 0 << 15 << QString();
+    QTest::newRow("project") << 0 << 1 << QStringLiteral("Projekt X");
+    QTest::newRow("exceed 1 count with value 0") << 0 << 12 << QStringLiteral("1");
+    QTest::newRow("alarm 1 high count") << 0 << 14 << QStringLiteral("1");
+    QTest::newRow("communication count") << 0 << 21 << QStringLiteral("1");
+}
+
+void PeriodFetchTest::summaryRow()
+{
+    QFETCH(int, device);
+    QFETCH(int, column);
+    QFETCH(QString, text);
+    TablePageControl &pages = *m_window->tab.tablePages();
+    pages.setCurrentPage(pages.pageIndexByName(QStringLiteral("TableSheetReport")));
+    QCOMPARE(pages.currentPage(), 3);
+    QCOMPARE(pages.tableView()->model()->columnCount(), 22);
+    QCOMPARE(pages.tableView()->columnWidth(2), 150);
+    QCOMPARE(pages.tableView()->columnWidth(3), 100);
+    QCOMPARE(pages.gridRowCount(3), 4);
+    QCOMPARE(modelCell(pages, device + 1, column), text);
+}
+
+void PeriodFetchTest::chartPointsSkipRowsWithoutNumber()
+{
+    const TrendChart &chart = *m_window->tab.trendChart();
+    QCOMPARE(chart.pointCount(2), 8);
+    QCOMPARE(chart.pointCount(1), 3);
+    const auto data = chart.plot()->graph(2)->data();
+    QCOMPARE(data->at(0)->key, double(naiveToSeconds(naive("2024-03-01T00:00:00"))));
+    QCOMPARE(data->at(0)->value, 0.0);
+    QCOMPARE(data->at(3)->value, 4.0); // minute 3 had no number
+    QCOMPARE(data->at(7)->key, double(naiveToSeconds(naive("2024-03-01T00:09:00"))));
+}
+
+void PeriodFetchTest::pagesWorkLikeTabs()
+{
+    TablePageControl &pages = *m_window->tab.tablePages();
+    QVERIFY(m_window->tab.pageControlData()->isVisibleTo(&m_window->tab));
+    QCOMPARE(pages.pageCount(), 4);
+    QCOMPARE(pages.pageStrip()->count(), 4);
+    QCOMPARE(pages.pageCaption(0), QStringLiteral("Czujnik 1 [G_S1]"));
+    QCOMPARE(pages.pageStrip()->caption(3), QStringLiteral("Podsumowanie"));
+    QCOMPARE(pages.pageName(2), QStringLiteral("TableSheet0002"));
+    QCOMPARE(pages.gridName(3), QStringLiteral("GridReport"));
+    QCOMPARE(pages.pageIndexByName(QStringLiteral("TableSheet0001")), 1);
+    QCOMPARE(pages.pageIndexByName(QStringLiteral("Grid0002")), 2);
+    QCOMPARE(pages.pageIndexByName(QStringLiteral("TableSheet0003")), -1);
+
+    m_window->tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_window->tab));
+    m_window->tab.pageControlData()->setCurrentIndex(0);
+    PageStrip &strip = *pages.pageStrip();
+    QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(1).center());
+    QCOMPARE(pages.currentPage(), 1);
+    QCOMPARE(pages.tableView()->objectName(), QStringLiteral("Grid0001"));
+    QCOMPARE(modelCell(pages, 1, 1), QStringLiteral("5,00"));
+
+    // A fetch shows the first page again.
+    QVERIFY(FetchPeriodData(m_window->tab, m_connection, QStringLiteral("pomiary")));
+    QCOMPARE(pages.currentPage(), 0);
+    QCOMPARE(strip.currentIndex(), 0);
+    QCOMPARE(m_window->tab.deviceProgress()->value(), 0);
+    QCOMPARE(m_window->tab.rowProgress()->value(), 0);
+}
+
+void PeriodFetchTest::deviceWithoutRowsInLaterFetchBecomesEmpty()
+{
+    // Only the next day holds readings, of device 0 alone.
+    m_window->tab.setPeriodStart(naive("2024-03-02T00:00:00"));
+    m_window->tab.setPeriodEnd(naive("2024-03-02T23:59:59"));
+    QVERIFY(FetchPeriodData(m_window->tab, m_connection, QStringLiteral("pomiary")));
+    const TablePageControl &pages = *m_window->tab.tablePages();
+    QCOMPARE(pages.gridRowCount(0), 2);
+    QCOMPARE(pages.gridRowCount(2), 2);
+    QCOMPARE(pages.gridCell(2, 1, 0), QString());
+    QCOMPARE(m_window->tab.trendChart()->pointCount(2), 0);
+    QCOMPARE(m_window->store.summary(1).count, 0u);
+    QCOMPARE(pages.gridCell(3, 2, 4), QStringLiteral("0"));
+}
+
+void PeriodFetchTest::noDevicesChangesNothing()
+{
+    DeviceTable none;
+    PeriodStore store;
+    ReportsTab tab(store);
+    tab.BuildDataTables(none, true);
+    QVERIFY(!tab.tablesBuilt());
+    QVERIFY(tab.pageControlData()->isHidden());
+    QCOMPARE(tab.tablePages()->pageCount(), 0);
+    QVERIFY(FetchPeriodData(tab, m_connection, QStringLiteral("pomiary")));
+    QVERIFY(tab.pageControlData()->isHidden());
+    QCOMPARE(tab.tablePages()->pageCount(), 0);
+    QCOMPARE(tab.deviceProgress()->value(), 0);
+}
+
+void PeriodFetchTest::notConnectedOnlyReadsPeriod()
+{
+    CDataBase closed;
+    m_window->tab.setPeriodStart(naive("2024-03-02T00:00:00"));
+    QVERIFY(!FetchPeriodData(m_window->tab, closed, QStringLiteral("pomiary")));
+    QCOMPARE(m_window->tab.tablePages()->gridRowCount(0), 4);
+    QCOMPARE(m_window->tab.trendChart()->pointCount(2), 8);
+}
+
+void PeriodFetchTest::queryFailureEndsFetch()
+{
+    QVERIFY_THROWS_EXCEPTION(AppError, FetchPeriodData(m_window->tab, m_connection, QStringLiteral("missing")));
+    // The table view still reads the store without reaching past its rows.
+    const TablePageControl &pages = *m_window->tab.tablePages();
+    QCOMPARE(pages.tableView()->model()->rowCount(), pages.gridRowCount(pages.currentPage()) - 1);
+}
+
+void PeriodFetchTest::presetPeriodStart_data()
+{
+    QTest::addColumn<QString>("rows");
+    QTest::addColumn<QDateTime>("expected"); // invalid: the current time
+    QTest::newRow("oldest reading") << QStringLiteral("('2024-03-05 10:20:30', 'X'), ('2023-12-31 23:59:58', 'X')")
+                                    << naive("2023-12-31T23:59:58");
+    QTest::newRow("empty table") << QString() << QDateTime();
+}
+
+void PeriodFetchTest::presetPeriodStart()
+{
+    QFETCH(QString, rows);
+    QFETCH(QDateTime, expected);
+    static int tableNumber = 0;
+    const QString table = QStringLiteral("preset_%1").arg(++tableNumber);
+    m_db->createMeasurementTable(table);
+    if (!rows.isEmpty())
+        m_db->exec(QStringLiteral("INSERT INTO %1 (DT, SENSOR) VALUES %2").arg(table, rows));
+    const QDateTime before = naiveNow();
+    PresetPeriodStart(m_window->tab, m_connection, table);
+    const QDateTime start = m_window->tab.periodStart();
+    if (expected.isValid()) {
+        QCOMPARE(start, expected);
+    } else {
+        QVERIFY(start >= before.addSecs(-1) && start <= naiveNow().addSecs(1));
+    }
+}
+
+QTEST_MAIN(PeriodFetchTest)
+#include "tst_periodfetch.moc"

@@ -1,0 +1,85 @@
+#include "TestLocale.h"
+#include "history/PeriodStore.h"
+#include "history/view/PeriodDateEdit.h"
+#include "history/view/ReportsTab.h"
+#include "history/view/TablePageControl.h"
+
+#include <QProgressBar>
+#include <QTabWidget>
+#include <QTimeEdit>
+#include <QToolButton>
+#include <QtTest>
+
+using namespace orvek;
+
+class ReportsTabTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::pinPolishLocale(); }
+
+    void controlsByName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QRect>("geometry");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("start date") << "picker_in_d" << QRect(3, 4, 150, 40) << QString();
+        QTest::newRow("end date") << "picker_out_d" << QRect(336, 4, 150, 40) << QString();
+        QTest::newRow("fetch") << "GetDataButton" << QRect(648, 4, 40, 40) << "Pobierz dane";
+        QTest::newRow("csv") << "SpeedButton1" << QRect(730, 4, 40, 40) << "Zapisz do CSV";
+        QTest::newRow("sensor report") << "PfdButton" << QRect(776, 4, 40, 40) << "Generuj raport PDF";
+        QTest::newRow("summary report") << "SpeedButton2" << QRect(822, 4, 40, 40) << "Generuj raport PDF";
+        QTest::newRow("folder") << "OpenFolderButton" << QRect(868, 4, 40, 40) << QStringLiteral("Otwórz folder raportów");
+    }
+
+    void controlsByName()
+    {
+        QFETCH(QString, name);
+        QFETCH(QRect, geometry);
+        QFETCH(QString, hint);
+        PeriodStore store;
+        ReportsTab tab(store);
+        auto *control = tab.findChild<QWidget *>(name);
+        QVERIFY(control);
+        QCOMPARE(control->geometry(), geometry);
+        QCOMPARE(control->toolTip(), hint);
+        if (auto *button = qobject_cast<QToolButton *>(control))
+            QVERIFY(!button->icon().isNull());
+    }
+
+    void layoutBeforeTablesAreBuilt()
+    {
+        PeriodStore store;
+        ReportsTab tab(store);
+        tab.resize(965, 560);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QCOMPARE(tab.panelButton()->height(), 50);
+        QVERIFY(!tab.pageControlData()->isVisible());
+        QCOMPARE(tab.pageControlData()->tabText(0), QStringLiteral("Pomiary"));
+        QCOMPARE(tab.pageControlData()->tabText(1), QStringLiteral("Przebiegi"));
+        QCOMPARE(tab.deviceProgress()->height(), 10);
+        QCOMPARE(tab.rowProgress()->geometry().bottom(), tab.height() - 1);
+        QVERIFY(tab.deviceProgress()->geometry().bottom() < tab.rowProgress()->geometry().top());
+        QCOMPARE(tab.startTimePicker()->displayFormat(), QStringLiteral("HH:mm:ss"));
+        // No date yet: the picker shows its hint.
+        QVERIFY(!tab.startDatePicker()->hasDate());
+        QCOMPARE(tab.startDatePicker()->text(), QStringLiteral("wybierz datę"));
+    }
+
+    void periodFromPickers()
+    {
+        PeriodStore store;
+        ReportsTab tab(store);
+        tab.setPeriodStart(QDateTime(QDate(2024, 3, 31), QTime(2, 30, 15, 900), Qt::UTC));
+        tab.endDatePicker()->setDate(QDate(2024, 10, 27));
+        tab.endTimePicker()->setTime(QTime(2, 30, 0));
+        // Naive instants, whole seconds; the local zone's clock changes do not apply.
+        QCOMPARE(tab.periodStart(), QDateTime(QDate(2024, 3, 31), QTime(2, 30, 15), Qt::UTC));
+        QCOMPARE(tab.periodEnd(), QDateTime(QDate(2024, 10, 27), QTime(2, 30, 0), Qt::UTC));
+        QVERIFY(tab.startDatePicker()->hasDate());
+        QCOMPARE(tab.startDatePicker()->text(), QStringLiteral("31.03.2024"));
+    }
+};
+
+QTEST_MAIN(ReportsTabTest)
+#include "tst_reportstab.moc"
