@@ -86,6 +86,15 @@ ReportSnapshot makeSnapshot(int devices)
     return s;
 }
 
+QStringList summaryTableHeader()
+{
+    QStringList titles;
+    const QStringList all = summaryHeader();
+    for (int c : TFReport002::Columns)
+        titles << all[c];
+    return titles;
+}
+
 // Each expected piece occurs in text after the one before it.
 bool inOrder(const QString &text, const QStringList &pieces, QString *missing)
 {
@@ -104,6 +113,38 @@ bool inOrder(const QString &text, const QStringList &pieces, QString *missing)
 int count(const QByteArray &haystack, const QByteArray &needle)
 {
     return int(haystack.count(needle));
+}
+
+// Left-axis tick values printed in the chart area of a sensor report page.
+QList<double> leftAxisTicks(const QString &file)
+{
+    QList<double> ticks;
+    const QString text = Probe::textIn(file, 1, 37, 79, 60, 449);
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(,\\d+)?$"));
+    for (QString word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (number.match(word).hasMatch())
+            ticks << word.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    std::sort(ticks.begin(), ticks.end());
+    return ticks;
+}
+
+QByteArray readFile(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The stroke colours of the stroked lines drawn with a dash pattern of width 2.
+QStringList dashedStrokes(const QByteArray &contents, const QByteArray &pattern)
+{
+    QStringList colours;
+    const QRegularExpression stroke(
+        QStringLiteral("([-\\d. ]+) SCN\\n2 w \\d J \\d j \\[%1 \\]0\\s*d\\n[-\\d. ]+ m\\n[-\\d. ]+ l\\nS\\n")
+            .arg(QString::fromLatin1(pattern)));
+    auto it = stroke.globalMatch(QString::fromLatin1(contents));
+    while (it.hasNext())
+        colours << it.next().captured(1).trimmed();
+    return colours;
 }
 
 } // namespace
@@ -285,6 +326,214 @@ private slots:
                      qPrintable(page));
         }
         QCOMPARE(report.currentDevice, int(shown.size()) - 1);
+    }
+
+    void sensorLimitLines_data()
+    {
+        QTest::addColumn<float>("low");
+        QTest::addColumn<float>("lowlow");
+        QTest::addColumn<bool>("lineShown");
+        QTest::addColumn<bool>("dashDot");
+        QTest::addColumn<bool>("dashed");
+        QTest::newRow("set 1 only") << 42.0f << ValueNotSet << true << true << false;
+        QTest::newRow("both sets") << 42.0f << 38.0f << true << true << true;
+        QTest::newRow("set 2 only") << ValueNotSet << 38.0f << true << false << true;
+        QTest::newRow("none set") << ValueNotSet << ValueNotSet << true << false << false;
+        QTest::newRow("hidden line keeps its limits") << 42.0f << 38.0f << false << true << true;
+    }
+    void sensorLimitLines()
+    {
+        QFETCH(float, low);
+        QFETCH(float, lowlow);
+        QFETCH(bool, lineShown);
+        QFETCH(bool, dashDot);
+        QFETCH(bool, dashed);
+        ReportSnapshot snapshot = makeSnapshot(1);
+        ReportDevice &d = snapshot.devices[0];
+        d.record.dev_alarm_low = low;
+        d.record.dev_alarm_high = ValueNotSet;
+        d.record.dev_alarm_lowlow = lowlow;
+        d.line.visible = lineShown;
+        snapshot.settings.allCharts = 1;
+        const QString file = path(QStringLiteral("report001_limits.pdf"));
+        TFReport001().BuildReport(snapshot, file);
+
+        const QByteArray contents = Probe::inflatedStreams(readFile(file));
+        const QStringList dashDotColours = dashedStrokes(contents, "8 4 2 4");
+        const QStringList dashedColours = dashedStrokes(contents, "8 4");
+        QCOMPARE(dashDotColours.size(), dashDot ? 1 : 0);
+        QCOMPARE(dashedColours.size(), dashed ? 1 : 0);
+        // In the device line's colour.
+        const QColor c = d.line.color;
+        for (const QString &colour : dashDotColours + dashedColours) {
+            const QStringList rgb = colour.split(QLatin1Char(' '));
+            QCOMPARE(rgb.size(), 3);
+            QVERIFY(qAbs(rgb[0].toDouble() - c.redF()) < 0.01);
+            QVERIFY(qAbs(rgb[1].toDouble() - c.greenF()) < 0.01);
+            QVERIFY(qAbs(rgb[2].toDouble() - c.blueF()) < 0.01);
+        }
+    }
+
+    void sensorLeftAxis_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<float>("chartMin");
+        QTest::addColumn<float>("chartMax");
+        QTest::addColumn<float>("deviceMin");
+        QTest::addColumn<float>("deviceMax");
+        QTest::addColumn<double>("lower"); // NaN: automatic (ticks within the data)
+        QTest::addColumn<double>("upper");
+        const double automatic = std::nan("");
+        QTest::newRow("0 automatic") << 0 << -50.f << 150.f << -300.f << 300.f << automatic << automatic;
+        QTest::newRow("1 global") << 1 << -50.f << 150.f << -300.f << 300.f << -50.0 << 150.0;
+        QTest::newRow("1 min above max") << 1 << 150.f << -50.f << -300.f << 300.f << automatic << automatic;
+        QTest::newRow("1 both zero") << 1 << 0.f << 0.f << -300.f << 300.f << automatic << automatic;
+        QTest::newRow("2 device range") << 2 << -50.f << 150.f << -300.f << 300.f << -300.0 << 300.0;
+        QTest::newRow("2 device min not set") << 2 << -50.f << 150.f << ValueNotSet << 300.f << -50.0 << 150.0;
+        QTest::newRow("2 device both zero") << 2 << -50.f << 150.f << 0.f << 0.f << -50.0 << 150.0;
+        QTest::newRow("2 nothing usable") << 2 << 0.f << 0.f << ValueNotSet << ValueNotSet << automatic << automatic;
+        QTest::newRow("3 automatic") << 3 << -50.f << 150.f << -300.f << 300.f << automatic << automatic;
+    }
+    void sensorLeftAxis()
+    {
+        QFETCH(int, scale);
+        QFETCH(float, chartMin);
+        QFETCH(float, chartMax);
+        QFETCH(float, deviceMin);
+        QFETCH(float, deviceMax);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        ReportSnapshot snapshot = makeSnapshot(1);
+        snapshot.settings.chartScale = scale;
+        snapshot.settings.chartMin = chartMin;
+        snapshot.settings.chartMax = chartMax;
+        snapshot.devices[0].record.dev_min_val = deviceMin;
+        snapshot.devices[0].record.dev_max_val = deviceMax;
+        const QString file = path(QStringLiteral("report001_axis.pdf"));
+        TFReport001().BuildReport(snapshot, file);
+
+        const QList<double> ticks = leftAxisTicks(file);
+        QVERIFY2(ticks.size() >= 3, qPrintable(Probe::textIn(file, 1, 37, 79, 60, 449)));
+        if (std::isnan(lower)) {
+            // The data and limit lines span 41 .. 59.
+            QVERIFY2(ticks.first() >= 40 && ticks.last() <= 60, qPrintable(QString::number(ticks.first())));
+        } else {
+            const double third = (upper - lower) / 3;
+            QVERIFY(ticks.first() >= lower && ticks.first() < lower + third);
+            QVERIFY(ticks.last() <= upper && ticks.last() > upper - third);
+        }
+    }
+
+    void summaryReportPages_data()
+    {
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("lastPageRows");
+        QTest::newRow("1") << 1 << 2 << 1;
+        QTest::newRow("31") << 31 << 2 << 31;
+        QTest::newRow("32") << 32 << 3 << 1;
+        QTest::newRow("62") << 62 << 3 << 31;
+    }
+    void summaryReportPages()
+    {
+        QFETCH(int, devices);
+        QFETCH(int, pages);
+        QFETCH(int, lastPageRows);
+        ReportSnapshot snapshot = makeSnapshot(devices);
+        snapshot.devices[0].line.visible = false;
+        const QString file = path(QStringLiteral("report002_pages.pdf"));
+        TFReport002 report;
+        report.BuildReport(snapshot, file);
+
+        QCOMPARE(Probe::info(file, QStringLiteral("Pages")), QString::number(pages));
+        QVERIFY(Probe::info(file, QStringLiteral("Page size")).startsWith("842 x 596 pts"));
+        QVERIFY(readFile(file).contains("/PageLayout /OneColumn"));
+        QCOMPARE(report.firstRow, 31 * (pages - 2));
+
+        const QString chartPage = Probe::text(file, 1);
+        QString missing;
+        QVERIFY2(inOrder(chartPage, {"RAPORT", "www.orvek.pl", "01.03.2024 - 04.03.2024 12:00:00",
+                                     "www.orvek.pl", QStringLiteral("Strona 1/%1").arg(pages)},
+                         &missing),
+                 qPrintable(missing + "\n" + chartPage));
+        QVERIFY2(chartPage.contains("Czujnik 1 [G_S001]"), qPrintable(chartPage)); // legend, hidden line too
+
+        // Every device once, in order, on the table pages; the last page holds the rest.
+        const QRegularExpression deviceRow(QStringLiteral("^\\s*Czujnik (\\d+) \\[G_S\\d+\\]\\s+r\\1c3\\s+r\\1c4"),
+                                           QRegularExpression::MultilineOption);
+        int expected = 1;
+        for (int p = 2; p <= pages; ++p) {
+            const QString page = Probe::text(file, p);
+            QVERIFY2(inOrder(page, summaryTableHeader(), &missing), qPrintable(missing + "\n" + page));
+            QVERIFY(page.contains(QStringLiteral("Strona %1/%2").arg(p).arg(pages)));
+            int rows = 0;
+            for (auto it = deviceRow.globalMatch(page); it.hasNext(); ++rows)
+                QCOMPARE(it.next().captured(1).toInt(), expected++);
+            QCOMPARE(rows, p == pages ? lastPageRows : 31);
+        }
+        QCOMPARE(expected, devices + 1);
+    }
+
+    void summaryTableColumns()
+    {
+        const QString file = path(QStringLiteral("report002_columns.pdf"));
+        TFReport002().BuildReport(makeSnapshot(2), file);
+        const QString page = Probe::text(file, 2);
+        QString missing;
+        QVERIFY2(inOrder(page, {"Czujnik 2 [G_S002]", "r2c3", "r2c4", "r2c5", "r2c6", "r2c7", "r2c8",
+                                "r2c12", "r2c13", "r2c14", "r2c18", "r2c19", "r2c20", "r2c21"},
+                         &missing),
+                 qPrintable(missing + "\n" + page));
+        for (int hidden : {1, 2, 9, 10, 11, 15, 16, 17})
+            QVERIFY(!page.contains(QStringLiteral("r2c%1 ").arg(hidden)) &&
+                    !page.contains(QStringLiteral("r2c%1\n").arg(hidden)));
+    }
+
+    void errorsLeaveNoFile()
+    {
+        // No device selected.
+        ReportSnapshot none = makeSnapshot(2);
+        for (ReportDevice &d : none.devices)
+            d.line.visible = false;
+        const QString target = path(QStringLiteral("errors/report001.pdf"));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("errors")));
+        try {
+            TFReport001().BuildReport(none, target);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QVERIFY(e.message().startsWith(QStringLiteral("Brak urządzeń do raportu")));
+        }
+        QVERIFY_THROWS_EXCEPTION(AppError, TFReport002().BuildReport(ReportSnapshot(), target));
+        QVERIFY(QDir(path(QStringLiteral("errors"))).isEmpty());
+
+        // A folder that does not exist, and a "folder" that is a file.
+        QFile blocker(path(QStringLiteral("errors/blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        for (const QString &bad : {path(QStringLiteral("missing/report001.pdf")),
+                                   path(QStringLiteral("errors/blocker/report001.pdf"))}) {
+            try {
+                TFReport001().BuildReport(makeSnapshot(1), bad);
+                QFAIL("no error");
+            } catch (const AppError &e) {
+                QVERIFY2(e.message().contains(QDir::toNativeSeparators(bad)), qPrintable(e.message()));
+            }
+            QVERIFY(!QFile::exists(bad));
+        }
+        QCOMPARE(QDir(path(QStringLiteral("errors"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"blocker"});
+        QVERIFY(!QDir(path(QStringLiteral("missing"))).exists());
+
+        // An existing file is replaced.
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        TFReport002().BuildReport(makeSnapshot(1), target);
+        QVERIFY(readFile(target).startsWith("%PDF-"));
+        QCOMPARE(QDir(path(QStringLiteral("errors"))).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        QVERIFY_THROWS_EXCEPTION(AppError, AppendOneColumnLayout("not a pdf"));
     }
 };
 
