@@ -51,7 +51,8 @@ void SaveWindowPlacement(const QString &settingsIniPath, const WindowPlacement &
 ConnectionSettings LoadConnectionSettings(const QString &connectionIniPath);
 AppSettings LoadAppSettings(const QString &configIniPath);
 
-// Read-only variants for tools that must not create or change files (nullopt when missing).
+// Read-only variants for tools that must not create or change files: false when the file
+// is missing or cannot be read.
 bool ReadConnectionSettings(const QString &connectionIniPath, ConnectionSettings &out);
 bool ReadAppSettings(const QString &configIniPath, AppSettings &out);
 

@@ -1,0 +1,52 @@
+#include "app/Prompts.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QUrl>
+
+namespace orvek {
+
+namespace {
+
+class MessageBoxPrompts final : public Prompts {
+public:
+    bool askYesNo(const QString &text, const QString &caption, bool informationIcon) override
+    {
+        QMessageBox box(informationIcon ? QMessageBox::Information : QMessageBox::Question, caption,
+                        text, QMessageBox::Yes | QMessageBox::No);
+        return box.exec() == QMessageBox::Yes;
+    }
+    void notice(const QString &text) override
+    {
+        QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), text,
+                        QMessageBox::Ok);
+        box.exec();
+    }
+    void error(const QString &text, const QString &caption) override
+    {
+        QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+        box.exec();
+    }
+    void open(const QString &path) override
+    {
+        QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+};
+
+Prompts *g_installed = nullptr;
+
+} // namespace
+
+Prompts &Prompts::current()
+{
+    static MessageBoxPrompts boxes;
+    return g_installed ? *g_installed : boxes;
+}
+
+void Prompts::install(Prompts *prompts)
+{
+    g_installed = prompts;
+}
+
+} // namespace orvek

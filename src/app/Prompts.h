@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace orvek {
+
+// The program's message boxes and shell calls, behind one interface so that GUI tests can
+// answer them. All boxes are modal and have no owner window.
+class Prompts {
+public:
+    virtual ~Prompts() = default;
+    // Question with Yes and No; true for Yes.
+    virtual bool askYesNo(const QString &text, const QString &caption, bool informationIcon) = 0;
+    // Plain notice with OK.
+    virtual void notice(const QString &text) = 0;
+    // Error icon and OK.
+    virtual void error(const QString &text, const QString &caption) = 0;
+    // Opens a file or folder with its default application; failures are not reported.
+    virtual void open(const QString &path) = 0;
+
+    static Prompts &current();
+    static void install(Prompts *prompts); // nullptr restores the message boxes
+};
+
+} // namespace orvek

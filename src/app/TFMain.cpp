@@ -1,0 +1,175 @@
+#include "app/TFMain.h"
+
+#include "app/AppPictures.h"
+#include "app/ErrorGuard.h"
+#include "app/Prompts.h"
+#include "app/SingleInstance.h"
+#include "app/VersionInfo.h"
+#include "config/DeviceList.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QVBoxLayout>
+
+namespace orvek {
+
+namespace {
+
+const QString kInstanceName = QStringLiteral("ORVEK Viewer.exe");
+
+QString withSeparator(QString folder)
+{
+    return folder + QLatin1Char('/');
+}
+
+} // namespace
+
+TFMain::TFMain(const QString &appFolder) : m_appFolder(QDir(appFolder).absolutePath())
+{
+    setObjectName(QStringLiteral("FMain"));
+    setFont(QFont(QStringLiteral("Tahoma"), 8));
+    setWindowIcon(ApplicationIcon());
+    setMinimumSize(900, 600);
+    resize(965, 612);
+    buildFrame();
+}
+
+TFMain::~TFMain() = default;
+
+void TFMain::buildFrame()
+{
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+
+    LabelStatus = new QLabel(central);
+    LabelStatus->setObjectName(QStringLiteral("LabelStatus"));
+    LabelStatus->setFixedHeight(30);
+    LabelStatus->setAlignment(Qt::AlignCenter);
+    LabelStatus->setAutoFillBackground(true);
+    QFont bold = LabelStatus->font();
+    bold.setBold(true);
+    LabelStatus->setFont(bold);
+    layout->addWidget(LabelStatus);
+
+    PageControlMain = new QTabWidget(central);
+    PageControlMain->setObjectName(QStringLiteral("PageControlMain"));
+    PageControlMain->setIconSize(QSize(34, 34));
+    PageControlMain->setStyleSheet(QStringLiteral("QTabBar::tab { height: 50px; padding: 0 12px; }"));
+    ActualSheet = new QWidget;
+    ActualSheet->setObjectName(QStringLiteral("ActualSheet"));
+    ReportSheet = new QWidget;
+    ReportSheet->setObjectName(QStringLiteral("ReportSheet"));
+    PageControlMain->addTab(ActualSheet, LiveTabIcon(), QStringLiteral("Podgląd"));
+    PageControlMain->addTab(ReportSheet, ReportsTabIcon(), QStringLiteral("Raporty"));
+    PageControlMain->setCurrentWidget(ReportSheet);
+    layout->addWidget(PageControlMain, 1);
+    setCentralWidget(central);
+
+    StatusBarField = new QLabel;
+    StatusBarField->setObjectName(QStringLiteral("StatusBarField"));
+    statusBar()->setObjectName(QStringLiteral("StatusBar"));
+    statusBar()->addWidget(StatusBarField, 1);
+}
+
+void TFMain::FormCreate()
+{
+    database = std::make_unique<CDataBase>();
+
+    m_instance = std::make_unique<SingleInstance>(kInstanceName);
+    if (m_instance->anotherIsRunning()) {
+        m_instance.reset();
+        Prompts::current().notice(QStringLiteral("Ten program jest już uruchomiony!"));
+        m_terminateRequested = true;
+    }
+
+    const VersionNumbers version = GetVersionNumbers();
+    versionMajor = version.major;
+    versionMinor = version.minor;
+
+    QDir(m_appFolder).mkdir(QStringLiteral("Reports"));
+    ReportsFolder = withSeparator(QDir(m_appFolder).filePath(QStringLiteral("Reports")));
+
+    settingsIniPath = QDir(m_appFolder).filePath(QStringLiteral("settings.ini"));
+    applyWindowPlacement(LoadWindowPlacement(settingsIniPath));
+
+    connectionIniPath = QDir(m_appFolder).filePath(QStringLiteral("connection.ini"));
+    connectionSettings = LoadConnectionSettings(connectionIniPath);
+
+    configIniPath = QDir(m_appFolder).filePath(QStringLiteral("config.ini"));
+    appSettings = LoadAppSettings(configIniPath);
+
+    deviceListLoaded = !connectionSettings.configPath.isEmpty()
+        && QFileInfo(connectionSettings.configPath).isFile()
+        && LoadDeviceList(connectionSettings.configPath, appSettings.activeOnly, devices);
+
+    QString title = QStringLiteral("ORVEK Viewer ") + VersionText(version);
+    if (!appSettings.reportsUser.isEmpty())
+        title += QStringLiteral(" [") + appSettings.reportsUser + QLatin1Char(']');
+    setWindowTitle(title);
+
+    applyChartOptions();
+    applyReportsPath();
+}
+
+void TFMain::applyReportsPath()
+{
+    if (appSettings.reportsPath.isEmpty())
+        return;
+    if (QFileInfo(appSettings.reportsPath).isDir())
+        ReportsFolder = withSeparator(appSettings.reportsPath);
+    else
+        Prompts::current().error(QStringLiteral("Błąd ścieżki do zapisu raportów!"),
+                                 QStringLiteral("Zapis danych"));
+}
+
+void TFMain::applyWindowPlacement(const WindowPlacement &placement)
+{
+    move(placement.left, placement.top);
+    resize(placement.width, placement.height);
+    if (placement.state == 2)
+        setWindowState(windowState() | Qt::WindowMaximized);
+    else
+        setWindowState(windowState() & ~Qt::WindowMaximized);
+}
+
+WindowPlacement TFMain::currentWindowPlacement() const
+{
+    // The current edges and size, also while maximised.
+    WindowPlacement placement;
+    placement.top = pos().y();
+    placement.left = pos().x();
+    placement.width = width();
+    placement.height = height();
+    placement.state = isMaximized() ? 2 : 0;
+    return placement;
+}
+
+void TFMain::setStatusLine(const QString &text, bool ok)
+{
+    QPalette palette = LabelStatus->palette();
+    palette.setColor(QPalette::Window, ok ? QColor(192, 220, 192) : QColor(253, 124, 102));
+    palette.setColor(QPalette::WindowText, Qt::black);
+    LabelStatus->setPalette(palette);
+    LabelStatus->setText(text);
+}
+
+void TFMain::closeEvent(QCloseEvent *event)
+{
+    if (!Prompts::current().askYesNo(QStringLiteral("Czy na pewno zakończyć działanie programu?"),
+                                     QStringLiteral("Zakończ program"), false)) {
+        event->ignore();
+        return;
+    }
+    RunGuarded([&] { SaveWindowPlacement(settingsIniPath, currentWindowPlacement()); });
+    if (database)
+        database->Disconnect();
+    event->accept();
+}
+
+} // namespace orvek

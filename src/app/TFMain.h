@@ -1,0 +1,82 @@
+#pragma once
+
+#include "config/DeviceTable.h"
+#include "config/Settings.h"
+#include "db/CDataBase.h"
+
+#include <QDateTime>
+#include <QMainWindow>
+#include <memory>
+
+class QLabel;
+class QTabWidget;
+
+namespace orvek {
+
+class SingleInstance;
+
+// The main window: owns the settings, the device table, the database connection and
+// every view; runs start-up (FormCreate), the database connection and closing.
+class TFMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // appFolder: the folder of the executable, which holds the INI files.
+    explicit TFMain(const QString &appFolder);
+    ~TFMain() override;
+
+    // The creation step, in its fixed order. Throws when a step fails; the steps after it
+    // do not run.
+    void FormCreate();
+    // Opens the database once, when the splash ends, and sets the views going.
+    void ConnectDatabase();
+
+    bool terminateRequested() const { return m_terminateRequested; }
+
+    // State (read by tests and the command handlers).
+    QString settingsIniPath;
+    QString connectionIniPath;
+    QString configIniPath;
+    QString ReportsFolder; // always ends with a separator
+    int versionMajor = 0;
+    int versionMinor = 0;
+    bool deviceListLoaded = false;
+    ConnectionSettings connectionSettings;
+    AppSettings appSettings;
+    DeviceTable devices;
+    std::unique_ptr<CDataBase> database;
+    QDateTime exportTime;
+    QDateTime periodStart;
+    QDateTime periodEnd;
+    QString lastOutputFile;
+
+    QLabel *LabelStatus = nullptr;
+    QTabWidget *PageControlMain = nullptr;
+    QWidget *ActualSheet = nullptr;
+    QWidget *ReportSheet = nullptr;
+    QLabel *StatusBarField = nullptr;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void buildFrame();
+    void applyWindowPlacement(const WindowPlacement &placement);
+    WindowPlacement currentWindowPlacement() const;
+    void setStatusLine(const QString &text, bool ok);
+    void applyReportsPath();
+    void applyChartOptions();
+    void setCommandPanelEnabled(bool enabled);
+
+    // The views, set going by ConnectDatabase in this order.
+    void BuildLiveView(int deviceCount);
+    void BuildDataTables(int deviceCount);
+    void PresetPeriodStart(const QString &table);
+    void RefreshLiveView(const QString &table, bool refresh);
+    void startRefreshTimer();
+
+    QString m_appFolder;
+    std::unique_ptr<SingleInstance> m_instance;
+    bool m_terminateRequested = false;
+};
+
+} // namespace orvek

@@ -1,0 +1,37 @@
+#include "app/TFMain.h"
+
+#include <QLabel>
+
+namespace orvek {
+
+void TFMain::ConnectDatabase()
+{
+    bool opened = false;
+    if (deviceListLoaded) {
+        database->SetParameters(connectionSettings.user, connectionSettings.password,
+                                connectionSettings.host, connectionSettings.name);
+        opened = database->Connect() == 0;
+    }
+    if (!opened) {
+        StatusBarField->setText(QStringLiteral("Baza danych: -"));
+        setStatusLine(deviceListLoaded ? QStringLiteral("Błąd połączenia z baza danych.")
+                                       : QStringLiteral("Błąd pliku konfiguracyjnego."),
+                      false);
+        setCommandPanelEnabled(false);
+        return;
+    }
+    StatusBarField->setText(QStringLiteral("Baza danych :: ") + connectionSettings.name
+                            + QStringLiteral(" :: ") + connectionSettings.user
+                            + QStringLiteral(" :: ****"));
+    setStatusLine(QStringLiteral("Połączono poprawnie z bazą daych."), true);
+    setCommandPanelEnabled(true);
+
+    BuildLiveView(devices.count());
+    BuildDataTables(devices.count());
+    PresetPeriodStart(connectionSettings.table);
+    RefreshLiveView(connectionSettings.table, false);
+    startRefreshTimer();
+    RefreshLiveView(connectionSettings.table, true);
+}
+
+} // namespace orvek

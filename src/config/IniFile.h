@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace orvek {
+
+// An INI file read and written like the Windows profile functions do: section and key
+// names compare case-insensitively, the first occurrence of a section or key wins, blanks
+// around a value and one pair of surrounding quotes are dropped, lines starting with ";"
+// are comments. Writing changes only the line of the key written and keeps every other
+// line, its encoding and its line ends as they were.
+class IniFile {
+public:
+    enum class Encoding { Utf8, Utf8WithBom, Windows1250 };
+
+    IniFile() = default;
+
+    // The file's text, decoded as UTF-8 when its bytes are valid UTF-8, else as
+    // Windows-1250; nullopt when it cannot be opened or read.
+    static std::optional<IniFile> read(const QString &path);
+    static IniFile fromBytes(const QByteArray &bytes);
+
+    // Typed reads; a missing key or a value of the wrong form gives `fallback`.
+    std::optional<QString> value(const QString &section, const QString &key) const;
+    QString readString(const QString &section, const QString &key, const QString &fallback) const;
+    int readInteger(const QString &section, const QString &key, int fallback) const;
+    bool readBool(const QString &section, const QString &key, bool fallback) const;
+    float readFloat(const QString &section, const QString &key, float fallback) const;
+
+    // Replaces the key's line in place; a missing key goes after the last entry of its
+    // section, a missing section is appended at the end.
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+
+    QByteArray toBytes() const;
+
+    // Writes the whole file; throws AppError naming the file when that fails.
+    void save(const QString &path) const;
+    // Writes a file that must not exist yet, with the given permissions (owner only for
+    // files that hold secrets); returns false when it exists already, throws AppError
+    // when it cannot be created.
+    bool createNew(const QString &path, bool ownerOnly) const;
+
+    static std::optional<int> parseInteger(const QString &text);
+
+private:
+    struct Location {
+        qsizetype sectionLine = -1; // -1: no such section
+        qsizetype keyLine = -1;     // -1: no such key in it
+        qsizetype lastEntryLine = -1;
+    };
+    Location locate(const QString &section, const QString &key) const;
+
+    QStringList m_lines;
+    QString m_lineEnd = QStringLiteral("\r\n");
+    bool m_endsWithLineBreak = true;
+    Encoding m_encoding = Encoding::Utf8;
+};
+
+} // namespace orvek

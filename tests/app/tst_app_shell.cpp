@@ -1,0 +1,218 @@
+#include "RecordingPrompts.h"
+#include "TestLocale.h"
+#include "app/SingleInstance.h"
+#include "app/TFIntro.h"
+#include "app/TFMain.h"
+#include "app/VersionInfo.h"
+
+#include <QLabel>
+#include <QProcess>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace orvek;
+
+namespace {
+
+QByteArray readAll(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+} // namespace
+
+class TestAppShell : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::pinPolishLocale(); }
+
+    void emptyFolderStartsWithDefaults()
+    {
+        QTemporaryDir dir;
+        test::RecordingPrompts prompts;
+        TFMain main(dir.path());
+        main.FormCreate();
+        main.show();
+        main.ConnectDatabase();
+
+        for (const char *name : {"settings.ini", "connection.ini", "config.ini"})
+            QVERIFY2(QFileInfo::exists(dir.filePath(QString::fromLatin1(name))), name);
+        QVERIFY(QFileInfo(dir.filePath(QStringLiteral("Reports"))).isDir());
+        QCOMPARE(main.ReportsFolder, dir.filePath(QStringLiteral("Reports")) + QLatin1Char('/'));
+        QCOMPARE(main.windowTitle(), QStringLiteral("ORVEK Viewer wersja: 1.00.06"));
+        QCOMPARE(main.pos(), QPoint(0, 0));
+        QCOMPARE(main.size(), QSize(900, 600));
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Błąd pliku konfiguracyjnego."));
+        QCOMPARE(main.LabelStatus->palette().color(QPalette::Window), QColor(253, 124, 102));
+        QCOMPARE(main.StatusBarField->text(), QStringLiteral("Baza danych: -"));
+        QCOMPARE(main.PageControlMain->currentWidget(), main.ReportSheet);
+        QCOMPARE(main.PageControlMain->tabText(0), QStringLiteral("Podgląd"));
+        QCOMPARE(main.PageControlMain->tabText(1), QStringLiteral("Raporty"));
+        QVERIFY(!main.deviceListLoaded);
+        QVERIFY(!main.database->connected());
+        QVERIFY(prompts.errors.isEmpty());
+        QVERIFY(prompts.notices.isEmpty());
+    }
+
+    void titleAndReportsFolder_data()
+    {
+        QTest::addColumn<QByteArray>("reports");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<bool>("pathError");
+        QTest::newRow("user") << QByteArray("[Reports]\r\nUser=Operator\r\n")
+                              << "ORVEK Viewer wersja: 1.00.06 [Operator]" << false;
+        QTest::newRow("empty user") << QByteArray("[Reports]\r\nUser=\r\n")
+                                    << "ORVEK Viewer wersja: 1.00.06" << false;
+        QTest::newRow("missing reports path")
+            << QByteArray("[Reports]\r\nPath=/nonexistent/orvek/reports\r\n")
+            << "ORVEK Viewer wersja: 1.00.06" << true;
+    }
+    void titleAndReportsFolder()
+    {
+        QFETCH(QByteArray, reports);
+        QFETCH(QString, title);
+        QFETCH(bool, pathError);
+        QTemporaryDir dir;
+        writeFile(dir.filePath(QStringLiteral("config.ini")), reports);
+        test::RecordingPrompts prompts;
+        TFMain main(dir.path());
+        main.FormCreate();
+        QCOMPARE(main.windowTitle(), title);
+        QCOMPARE(main.ReportsFolder, dir.filePath(QStringLiteral("Reports")) + QLatin1Char('/'));
+        if (pathError) {
+            QCOMPARE(prompts.errors, QStringList{QStringLiteral("Błąd ścieżki do zapisu raportów!")});
+            QCOMPARE(prompts.captions, QStringList{QStringLiteral("Zapis danych")});
+        } else {
+            QVERIFY(prompts.errors.isEmpty());
+        }
+    }
+
+    void existingReportsPathGetsSeparator()
+    {
+        QTemporaryDir dir;
+        QTemporaryDir reports;
+        writeFile(dir.filePath(QStringLiteral("config.ini")),
+                  "[Reports]\r\nPath=" + reports.path().toUtf8() + "\r\n");
+        test::RecordingPrompts prompts;
+        TFMain main(dir.path());
+        main.FormCreate();
+        QCOMPARE(main.ReportsFolder, reports.path() + QLatin1Char('/'));
+    }
+
+    void versionText_data()
+    {
+        QTest::addColumn<int>("major");
+        QTest::addColumn<int>("minor");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("shipped") << 1 << 0 << "wersja: 1.00.06";
+        QTest::newRow("2.5") << 2 << 5 << "wersja: 2.05.06";
+        QTest::newRow("minor 123") << 1 << 123 << "wersja: 1.123.06";
+        QTest::newRow("none") << 0 << 0 << "wersja: 0.00.06";
+    }
+    void versionText()
+    {
+        QFETCH(int, major);
+        QFETCH(int, minor);
+        QFETCH(QString, text);
+        QCOMPARE(VersionText({major, minor, 0, 0}), text);
+    }
+
+    void closingAsksAndSavesPlacement()
+    {
+        QTemporaryDir dir;
+        test::RecordingPrompts prompts;
+        TFMain main(dir.path());
+        main.FormCreate();
+        main.show();
+        main.move(40, 30);
+        main.resize(1000, 700);
+        const QByteArray before = readAll(main.settingsIniPath);
+
+        prompts.answer = false;
+        QVERIFY(!main.close());
+        QVERIFY(main.isVisible());
+        QCOMPARE(readAll(main.settingsIniPath), before);
+        QCOMPARE(prompts.questions, QStringList{QStringLiteral("Czy na pewno zakończyć działanie programu?")});
+        QCOMPARE(prompts.captions.last(), QStringLiteral("Zakończ program"));
+
+        prompts.answer = true;
+        QVERIFY(main.close());
+        const QByteArray after = readAll(main.settingsIniPath);
+        QVERIFY2(after.contains("ScreenLeft=40"), after.constData());
+        QVERIFY2(after.contains("ScreenTop=30"), after.constData());
+        QVERIFY2(after.contains("ScreenWidth=1000"), after.constData());
+        QVERIFY2(after.contains("ScreenHeight=700"), after.constData());
+        QVERIFY2(after.contains("ScreenState=0"), after.constData());
+    }
+
+    void unwritableFolderEndsFormCreateEarly()
+    {
+        QTemporaryDir dir;
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
+        if (QFileInfo(dir.path()).isWritable())
+            QSKIP("running with rights that ignore folder permissions");
+        test::RecordingPrompts prompts;
+        TFMain main(dir.path());
+        QVERIFY_THROWS_EXCEPTION(std::exception, main.FormCreate());
+        QVERIFY(main.windowTitle().isEmpty()); // later steps did not run
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+
+    void secondInstanceIsRefused()
+    {
+        const QString name = QStringLiteral("orvek-test-instance-%1").arg(QCoreApplication::applicationPid());
+        {
+            SingleInstance first(name);
+            QVERIFY(!first.anotherIsRunning());
+            SingleInstance second(name);
+            QVERIFY(second.anotherIsRunning());
+        }
+        SingleInstance again(name);
+        QVERIFY(!again.anotherIsRunning());
+    }
+
+    void killedInstanceDoesNotBlock()
+    {
+        const QString name = QStringLiteral("orvek-test-killed-%1").arg(QCoreApplication::applicationPid());
+        QProcess holder;
+        holder.start(QStringLiteral("flock"), {QStringLiteral("-n"), SingleInstance::lockPath(name),
+                                               QStringLiteral("sleep"), QStringLiteral("30")});
+        QVERIFY(holder.waitForStarted());
+        QTRY_VERIFY(SingleInstance(name).anotherIsRunning());
+        holder.kill(); // SIGKILL
+        holder.waitForFinished();
+        QVERIFY(!SingleInstance(name).anotherIsRunning());
+    }
+
+    void splashEndsOnEscOrAfter200Ticks()
+    {
+        int finished = 0;
+        auto *splash = new TFIntro([&] { ++finished; });
+        QPointer<TFIntro> guard(splash);
+        splash->show();
+        QTest::keyClick(splash, Qt::Key_A);
+        QCOMPARE(finished, 0);
+        QTest::keyClick(splash, Qt::Key_Escape);
+        QCOMPARE(finished, 1);
+        QVERIFY(splash->ticks() < 200);
+        QTRY_VERIFY(guard.isNull()); // released after the event
+
+        auto *full = new TFIntro([&] { ++finished; });
+        QCOMPARE(full->versionLabel()->text(), QStringLiteral("wersja: 1.00.06"));
+        full->show();
+        QTRY_COMPARE_WITH_TIMEOUT(finished, 2, 10000);
+    }
+};
+
+QTEST_MAIN(TestAppShell)
+#include "tst_app_shell.moc"

@@ -1,0 +1,295 @@
+#include "common/AppError.h"
+#include "common/Windows1250.h"
+#include "config/Settings.h"
+#include "TestLocale.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <functional>
+
+using namespace orvek;
+
+namespace {
+
+QByteArray readBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<missing>");
+    return file.readAll();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+QVariant appField(const AppSettings &s, const QString &field)
+{
+    static const QHash<QString, std::function<QVariant(const AppSettings &)>> fields = {
+        {"refresh", [](const AppSettings &a) { return QVariant(a.refresh); }},
+        {"activeOnly", [](const AppSettings &a) { return QVariant(a.activeOnly); }},
+        {"fullName", [](const AppSettings &a) { return QVariant(a.fullName); }},
+        {"chartMin", [](const AppSettings &a) { return QVariant(a.chartMin); }},
+        {"chartMax", [](const AppSettings &a) { return QVariant(a.chartMax); }},
+        {"chartScale", [](const AppSettings &a) { return QVariant(a.chartScale); }},
+        {"chartZoom", [](const AppSettings &a) { return QVariant(a.chartZoom); }},
+        {"reportsPath", [](const AppSettings &a) { return QVariant(a.reportsPath); }},
+        {"reportsUser", [](const AppSettings &a) { return QVariant(a.reportsUser); }},
+        {"allCharts", [](const AppSettings &a) { return QVariant(a.allCharts); }},
+    };
+    return fields.value(field)(s);
+}
+
+const QByteArray defaultSettingsIni = "[Application]\r\n"
+                                      "ScreenTop=0\r\n"
+                                      "ScreenLeft=0\r\n"
+                                      "ScreenWidth=900\r\n"
+                                      "ScreenHeight=600\r\n"
+                                      "ScreenState=0\r\n";
+
+const QByteArray defaultConnectionIni = "[DataBase]\r\n"
+                                        "Name=\r\n"
+                                        "Password=\r\n"
+                                        "User=\r\n"
+                                        "Host=\r\n"
+                                        "Table=\r\n"
+                                        "\r\n"
+                                        "[Config]\r\n"
+                                        "Path=\r\n";
+
+const QByteArray defaultConfigIni = "[View]\r\n"
+                                    "Refresh=5\r\n"
+                                    "ActiveOnly=1\r\n"
+                                    "FullName=1\r\n"
+                                    "\r\n"
+                                    "[Chart]\r\n"
+                                    "Min=0\r\n"
+                                    "Max=0\r\n"
+                                    "Scale=0\r\n"
+                                    "Zoom=0\r\n"
+                                    "\r\n"
+                                    "[Reports]\r\n"
+                                    "Path=\r\n"
+                                    "User=\r\n"
+                                    "AllCharts=0\r\n";
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::pinPolishLocale(); }
+
+    void missingFilesAreCreatedWithDefaults()
+    {
+        QTemporaryDir dir;
+        const QString settings = dir.filePath("settings.ini");
+        const QString connection = dir.filePath("connection.ini");
+        const QString config = dir.filePath("config.ini");
+
+        const WindowPlacement placement = LoadWindowPlacement(settings);
+        const ConnectionSettings conn = LoadConnectionSettings(connection);
+        const AppSettings app = LoadAppSettings(config);
+
+        QCOMPARE(readBytes(settings), defaultSettingsIni);
+        QCOMPARE(readBytes(connection), defaultConnectionIni);
+        QCOMPARE(readBytes(config), defaultConfigIni);
+
+        QCOMPARE(placement.top, 0);
+        QCOMPARE(placement.left, 0);
+        QCOMPARE(placement.width, 900);
+        QCOMPARE(placement.height, 600);
+        QCOMPARE(placement.state, 0);
+        QVERIFY(conn.configPath.isEmpty() && conn.password.isEmpty() && conn.host.isEmpty());
+        const AppSettings defaults;
+        for (const QString field : {"refresh", "activeOnly", "fullName", "chartMin", "chartMax",
+                                    "chartScale", "chartZoom", "reportsPath", "reportsUser",
+                                    "allCharts"})
+            QCOMPARE(appField(app, field), appField(defaults, field));
+
+        // The password file is its owner's only.
+        QCOMPARE(QFile::permissions(connection) & ~(QFile::ReadUser | QFile::WriteUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+    }
+
+    // config.ini as written by hand: every row is read, and the file stays as it was.
+    void readRules_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("field");
+        QTest::addColumn<QVariant>("expected");
+
+        QTest::newRow("word false gives default true") << QByteArray("[View]\r\nActiveOnly=false\r\n") << "activeOnly" << QVariant(true);
+        QTest::newRow("0 is false") << QByteArray("[View]\r\nActiveOnly=0\r\n") << "activeOnly" << QVariant(false);
+        QTest::newRow("other integer is true") << QByteArray("[View]\r\nFullName=-7\r\n") << "fullName" << QVariant(true);
+        QTest::newRow("point under Polish gives default") << QByteArray("[Chart]\r\nMin=0.5\r\n") << "chartMin" << QVariant(0.0f);
+        QTest::newRow("comma under Polish") << QByteArray("[Chart]\r\nMin=0,5\r\n") << "chartMin" << QVariant(0.5f);
+        QTest::newRow("negative decimal") << QByteArray("[Chart]\r\nMax=-12,25\r\n") << "chartMax" << QVariant(-12.25f);
+        QTest::newRow("decimal too large for float") << QByteArray("[Chart]\r\nMax=1e39\r\n") << "chartMax" << QVariant(0.0f);
+        QTest::newRow("hex 0xA") << QByteArray("[View]\r\nRefresh=0xA\r\n") << "refresh" << QVariant(10);
+        QTest::newRow("hex upper 0X1f") << QByteArray("[Reports]\r\nAllCharts=0X1f\r\n") << "allCharts" << QVariant(31);
+        QTest::newRow("bare 0x is no integer") << QByteArray("[View]\r\nRefresh=0x\r\n") << "refresh" << QVariant(5);
+        QTest::newRow("bad hex digit") << QByteArray("[View]\r\nRefresh=0xG\r\n") << "refresh" << QVariant(5);
+        QTest::newRow("trailing text") << QByteArray("[View]\r\nRefresh=12s\r\n") << "refresh" << QVariant(5);
+        QTest::newRow("integer overflow") << QByteArray("[View]\r\nRefresh=2147483648\r\n") << "refresh" << QVariant(5);
+        QTest::newRow("negative integer") << QByteArray("[Chart]\r\nScale=-2147483648\r\n") << "chartScale" << QVariant(int(-2147483647 - 1));
+        QTest::newRow("empty value") << QByteArray("[View]\r\nRefresh=\r\n") << "refresh" << QVariant(5);
+        QTest::newRow("names ignore case") << QByteArray("[VIEW]\r\nrefresh=7\r\n") << "refresh" << QVariant(7);
+        QTest::newRow("blanks around key and value") << QByteArray("  [View]  \r\n  Refresh \t=  8 \t\r\n") << "refresh" << QVariant(8);
+        QTest::newRow("double quotes removed") << QByteArray("[Reports]\r\nUser= \"Jan Nowak\" \r\n") << "reportsUser" << QVariant("Jan Nowak");
+        QTest::newRow("single quotes removed") << QByteArray("[Reports]\r\nUser='x'\r\n") << "reportsUser" << QVariant("x");
+        QTest::newRow("one pair only") << QByteArray("[Reports]\r\nUser=\"\"x\"\"\r\n") << "reportsUser" << QVariant("\"x\"");
+        QTest::newRow("unmatched quotes kept") << QByteArray("[Reports]\r\nUser=\"x'\r\n") << "reportsUser" << QVariant("\"x'");
+        QTest::newRow("quoted integer") << QByteArray("[View]\r\nRefresh=\"3\"\r\n") << "refresh" << QVariant(3);
+        QTest::newRow("equals sign in value") << QByteArray("[Reports]\r\nPath=a=b\r\n") << "reportsPath" << QVariant("a=b");
+        QTest::newRow("first key wins") << QByteArray("[View]\r\nRefresh=3\r\nRefresh=4\r\n") << "refresh" << QVariant(3);
+        QTest::newRow("first section wins") << QByteArray("[View]\r\nFullName=0\r\n[View]\r\nRefresh=4\r\n") << "refresh" << QVariant(5);
+        QTest::newRow("comment line") << QByteArray("[View]\r\n;Refresh=9\r\n") << "refresh" << QVariant(5);
+        QTest::newRow("key of another section") << QByteArray("[Chart]\r\nRefresh=9\r\n") << "refresh" << QVariant(5);
+        QTest::newRow("LF line ends") << QByteArray("[View]\nRefresh=6\n") << "refresh" << QVariant(6);
+        QTest::newRow("CR line ends") << QByteArray("[View]\rRefresh=6\r") << "refresh" << QVariant(6);
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF[Reports]\r\nUser=Łódź\r\n") << "reportsUser" << QVariant("Łódź");
+        QTest::newRow("Windows-1250") << encodeWindows1250(u"[Reports]\r\nUser=Zażółć gęślą jaźń\r\nPath=C:\\Raporty\r\n") << "reportsUser" << QVariant("Zażółć gęślą jaźń");
+        QTest::newRow("Windows-1250 other key") << encodeWindows1250(u"[Reports]\r\nUser=Łukasz\r\nPath=C:\\Raporty\r\n") << "reportsPath" << QVariant("C:\\Raporty");
+        QTest::newRow("only Refresh 2: value") << QByteArray("[View]\r\nRefresh=2\r\n") << "refresh" << QVariant(2);
+        QTest::newRow("only Refresh 2: others default") << QByteArray("[View]\r\nRefresh=2\r\n") << "activeOnly" << QVariant(true);
+    }
+    void readRules()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, field);
+        QFETCH(QVariant, expected);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.ini");
+        writeBytes(path, content);
+
+        QCOMPARE(appField(LoadAppSettings(path), field), expected);
+        QCOMPARE(readBytes(path), content); // never completed or rewritten
+        AppSettings readOnly;
+        QVERIFY(ReadAppSettings(path, readOnly));
+        QCOMPARE(appField(readOnly, field), expected);
+    }
+
+    void connectionValues()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("connection.ini");
+        const QByteArray content = "[database]\r\nName=pomiary\r\nPassword=\" tajne; hasło \"\r\n"
+                                   "User=odczyt\r\nHost=10.0.0.5:3307\r\nTable=dane\r\n"
+                                   "[CONFIG]\r\nPath=C:\\ORVEK\\devices.csv\r\n";
+        writeBytes(path, content);
+        const ConnectionSettings s = LoadConnectionSettings(path);
+        QCOMPARE(s.name, "pomiary");
+        QCOMPARE(s.password, " tajne; hasło ");
+        QCOMPARE(s.user, "odczyt");
+        QCOMPARE(s.host, "10.0.0.5:3307");
+        QCOMPARE(s.table, "dane");
+        QCOMPARE(s.configPath, "C:\\ORVEK\\devices.csv");
+        QCOMPARE(readBytes(path), content);
+    }
+
+    void readPlacement()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("settings.ini");
+        writeBytes(path, "[Application]\nScreenTop=-8\nScreenLeft=1930\nScreenWidth=abc\nScreenState=1\n");
+        const WindowPlacement p = LoadWindowPlacement(path);
+        QCOMPARE(p.top, -8);
+        QCOMPARE(p.left, 1930);
+        QCOMPARE(p.width, 900);
+        QCOMPARE(p.height, 600);
+        QCOMPARE(p.state, 1);
+    }
+
+    void savePlacement_data()
+    {
+        QTest::addColumn<QByteArray>("before"); // "<missing>": no file
+        QTest::addColumn<QByteArray>("after");
+
+        QTest::newRow("no file") << QByteArray("<missing>")
+                                 << QByteArray("[Application]\r\nScreenTop=10\r\nScreenLeft=20\r\nScreenWidth=1280\r\nScreenHeight=1024\r\nScreenState=2\r\n");
+        QTest::newRow("keys updated in place, other lines kept")
+            << QByteArray("; placement\n[Other]\nScreenTop=5\n\n[application]\nscreenstate = 0\nX=1\nScreenTop=0\nScreenLeft=0\nScreenWidth=900\nScreenHeight=600\n; end\n")
+            << QByteArray("; placement\n[Other]\nScreenTop=5\n\n[application]\nscreenstate=2\nX=1\nScreenTop=10\nScreenLeft=20\nScreenWidth=1280\nScreenHeight=1024\n; end\n");
+        QTest::newRow("missing keys go to the end of the section")
+            << QByteArray("[Application]\r\nScreenTop=0\r\n\r\n[Other]\r\nA=1")
+            << QByteArray("[Application]\r\nScreenTop=10\r\nScreenLeft=20\r\nScreenWidth=1280\r\nScreenHeight=1024\r\nScreenState=2\r\n\r\n[Other]\r\nA=1");
+        QTest::newRow("missing section appended")
+            << QByteArray("[Other]\r\nA=1\r\n")
+            << QByteArray("[Other]\r\nA=1\r\n\r\n[Application]\r\nScreenTop=10\r\nScreenLeft=20\r\nScreenWidth=1280\r\nScreenHeight=1024\r\nScreenState=2\r\n");
+        QTest::newRow("Windows-1250 lines kept")
+            << encodeWindows1250(u"; Ustawienia okna: Łódź\r\n[Application]\r\nScreenTop=1\r\n")
+            << encodeWindows1250(u"; Ustawienia okna: Łódź\r\n[Application]\r\nScreenTop=10\r\nScreenLeft=20\r\nScreenWidth=1280\r\nScreenHeight=1024\r\nScreenState=2\r\n");
+    }
+    void savePlacement()
+    {
+        QFETCH(QByteArray, before);
+        QFETCH(QByteArray, after);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("settings.ini");
+        if (before != "<missing>")
+            writeBytes(path, before);
+
+        WindowPlacement maximised;
+        maximised.top = 10;
+        maximised.left = 20;
+        maximised.width = 1280;
+        maximised.height = 1024;
+        maximised.state = 2;
+        SaveWindowPlacement(path, maximised);
+        QCOMPARE(readBytes(path), after);
+
+        const WindowPlacement back = LoadWindowPlacement(path);
+        QCOMPARE(back.top, 10);
+        QCOMPARE(back.left, 20);
+        QCOMPARE(back.width, 1280);
+        QCOMPARE(back.height, 1024);
+        QCOMPARE(back.state, 2);
+    }
+
+    void unwritableFileThrows()
+    {
+        QTemporaryDir dir;
+        const QString notAFolder = dir.filePath("plain-file");
+        writeBytes(notAFolder, "x");
+        const QString inside = notAFolder + "/settings.ini";
+
+        const std::function<void()> operations[] = {
+            [&] { LoadWindowPlacement(inside); },
+            [&] { LoadConnectionSettings(inside); },
+            [&] { LoadAppSettings(inside); },
+            [&] { SaveWindowPlacement(inside, WindowPlacement()); },
+        };
+        for (const auto &operation : operations) {
+            try {
+                operation();
+                QFAIL("no AppError");
+            } catch (const AppError &error) {
+                QVERIFY2(error.message().startsWith("Nie można ") && error.message().endsWith(inside),
+                         qPrintable(error.message()));
+            }
+        }
+    }
+
+    void readOnlyVariantsCreateNothing()
+    {
+        QTemporaryDir dir;
+        ConnectionSettings conn;
+        AppSettings app;
+        QVERIFY(!ReadConnectionSettings(dir.filePath("connection.ini"), conn));
+        QVERIFY(!ReadAppSettings(dir.filePath("config.ini"), app));
+        QVERIFY(QDir(dir.path()).isEmpty());
+
+        writeBytes(dir.filePath("connection.ini"), "[Config]\r\nPath=/srv/devices.csv\r\n");
+        QVERIFY(ReadConnectionSettings(dir.filePath("connection.ini"), conn));
+        QCOMPARE(conn.configPath, "/srv/devices.csv");
+        QCOMPARE(conn.name, QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"
