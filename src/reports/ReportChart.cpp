@@ -60,6 +60,7 @@ void ReportChart::clear()
     plot.legend->setBrush(Qt::NoBrush);
     plot.legend->setRowSpacing(0);
     plot.legend->setIconSize(16, 8);
+    plot.setAutoAddPlottableToLegend(false);
     setLegendShown(false);
 }
 
@@ -79,6 +80,17 @@ void ReportChart::addLine(const ReportChartLine &line, const QPen &pen)
     graph->setPen(pen);
     graph->setVisible(line.visible);
     graph->setAdaptiveSampling(true);
+    // The legend lists as many titles as its column can hold.
+    if (m_plot->legend->visible() && m_plot->legend->itemCount() < legendRoom())
+        graph->addToLegend();
+}
+
+int ReportChart::legendRoom() const
+{
+    const QCPLegend &legend = *m_plot->legend;
+    const int textHeight = int(std::ceil(QFontMetricsF(legend.font()).height()));
+    const int rowHeight = std::max(textHeight, legend.iconSize().height()) + 4;
+    return std::max(1, (int(m_legendHeight) - 16) / rowHeight);
 }
 
 void ReportChart::addHorizontalLine(double x0, double x1, double y, const QPen &pen)
@@ -98,8 +110,9 @@ void ReportChart::setLeftTitle(const QString &title)
     m_plot->yAxis->setLabel(title);
 }
 
-void ReportChart::setLegendShown(bool shown)
+void ReportChart::setLegendShown(bool shown, double height)
 {
+    m_legendHeight = height;
     QCustomPlot &plot = *m_plot;
     QCPLayoutGrid *layout = plot.plotLayout();
     // The legend stands in its own column right of the axis rect.
@@ -146,15 +159,6 @@ void ReportChart::render(QCPPainter &painter, const QRectF &frame)
     QCustomPlot &plot = *m_plot;
     const int width = int(frame.width());
     const int height = int(frame.height());
-
-    // The legend lists as many titles as its column can hold.
-    if (plot.legend->visible()) {
-        const int textHeight = int(std::ceil(QFontMetricsF(plot.legend->font()).height()));
-        const int rowHeight = std::max(textHeight, plot.legend->iconSize().height()) + 4;
-        const int room = std::max(1, (height - 16) / std::max(1, rowHeight));
-        while (plot.legend->itemCount() > room)
-            plot.legend->removeItem(plot.legend->itemCount() - 1);
-    }
 
     painter.save();
     painter.translate(frame.topLeft());

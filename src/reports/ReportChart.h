@@ -30,7 +30,8 @@ public:
     void addEmptyLine(const QPen &pen);
 
     void setLeftTitle(const QString &title);
-    void setLegendShown(bool shown);
+    // A legend of line titles right of the plot, as many as fit in the given height.
+    void setLegendShown(bool shown, double height = 0);
 
     // Both axes fitted to the shown lines, ending exactly at the data. fallbackX0..X1
     // is the bottom range used when no shown line has a point.
@@ -43,7 +44,10 @@ public:
     void render(QCPPainter &painter, const QRectF &frame);
 
 private:
+    int legendRoom() const;
+
     std::unique_ptr<QCustomPlot> m_plot;
+    double m_legendHeight = 0;
 };
 
 // x of a naive date-time, in the seconds the chart uses.

@@ -49,7 +49,7 @@ void drawTable(QPainter &painter, const ReportSnapshot &snapshot, int firstRow, 
 void prepareChart(ReportChart &chart, const ReportSnapshot &snapshot)
 {
     chart.clear();
-    chart.setLegendShown(true);
+    chart.setLegendShown(true, L::WideChartFrame.height());
     for (const ReportDevice &device : snapshot.devices)
         chart.addLine(device.line, QPen(device.line.color, 1, Qt::SolidLine));
     chart.fitAxes(ChartSeconds(snapshot.periodStart), ChartSeconds(snapshot.periodEnd));
