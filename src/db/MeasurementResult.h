@@ -1,0 +1,70 @@
+#pragma once
+
+#include "common/LocaleRules.h"
+#include "db/MeasurementRow.h"
+#include "db/Statement.h"
+
+#include <QByteArrayView>
+#include <array>
+#include <mysql.h>
+#include <vector>
+
+namespace orvek {
+
+// The measurement columns, found by name in a result (any order, other columns ignored,
+// a missing column reads as NULL).
+enum class MeasurementColumn { DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI, ALARMI, EXCEEDII,
+                               ALARMII, ALARM, TYPE };
+inline constexpr int MeasurementColumnCount = 12;
+
+// Binds the result of an executed statement by column name and steps through its rows.
+// DT from a DATETIME, TIMESTAMP or DATE column arrives as MYSQL_TIME; numbers from a
+// numeric column arrive either as the server's text (ForRows) or as a double (ForPeriod);
+// everything else arrives as UTF-8 text in buffers reused from row to row.
+class MeasurementResult {
+public:
+    enum class Purpose { ForRows, ForPeriod };
+
+    // leadingIndex: the result's first column is an integer that is not a measurement
+    // column (read with leadingValue()).
+    MeasurementResult(Statement &statement, Purpose purpose, bool leadingIndex = false);
+    ~MeasurementResult();
+    MeasurementResult(const MeasurementResult &) = delete;
+    MeasurementResult &operator=(const MeasurementResult &) = delete;
+
+    bool fetch(); // false after the last row; throws AppError
+
+    long long leadingValue() const { return m_leading; }
+    MeasurementRow row(const LocaleRules &rules) const;
+    // Throws AppError for a DT that is NULL or does not parse.
+    void periodFields(const LocaleRules &rules, PeriodRowFields &out) const;
+
+private:
+    struct Slot {
+        enum Kind { Missing, Text, Number, Time };
+        Kind kind = Missing;
+        int field = -1;
+        bool numericSource = false;
+        std::vector<char> buffer;
+        MYSQL_TIME time{};
+        double number = 0;
+        unsigned long length = 0;
+        my_bool isNull = 1;
+        my_bool error = 0;
+    };
+
+    const Slot &slot(MeasurementColumn column) const { return m_slots[int(column)]; }
+    bool null(MeasurementColumn column) const;
+    QByteArrayView text(MeasurementColumn column) const;
+    std::optional<QByteArrayView> optionalText(MeasurementColumn column) const;
+    std::optional<QString> optionalString(MeasurementColumn column) const;
+    void bindAll();
+
+    Statement &m_statement;
+    std::array<Slot, MeasurementColumnCount> m_slots;
+    std::vector<MYSQL_BIND> m_binds;
+    long long m_leading = 0;
+    my_bool m_leadingNull = 0;
+};
+
+} // namespace orvek
