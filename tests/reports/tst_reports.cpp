@@ -219,6 +219,15 @@ private slots:
         QVERIFY(update.contains("/PageLayout /OneColumn"));
         QVERIFY(update.contains("/Prev "));
         QVERIFY(pdf.endsWith("%%EOF\n"));
+        // Its offsets are exact (viewers would otherwise rebuild the table and may ignore it).
+        const QRegularExpressionMatch tail =
+            QRegularExpression(QStringLiteral("xref\\n(\\d+) 1\\n(\\d{10}) 00000 n\\r\\ntrailer\\n.*/Prev (\\d+).*startxref\\n(\\d+)\\n%%EOF\\n$"),
+                               QRegularExpression::DotMatchesEverythingOption)
+                .match(QString::fromLatin1(update));
+        QVERIFY2(tail.hasMatch(), update.constData());
+        QVERIFY(pdf.mid(tail.captured(2).toLongLong()).startsWith((tail.captured(1) + " 0 obj").toLatin1()));
+        QVERIFY(pdf.mid(tail.captured(4).toLongLong()).startsWith("xref\n"));
+        QVERIFY(pdf.mid(tail.captured(3).toLongLong()).startsWith("xref\n"));
         QVERIFY(!pdf.contains("/Outlines"));
         QCOMPARE(count(pdf, "/Subtype /Image"), 1); // the logo, stored once for 5 pages
 
@@ -487,6 +496,30 @@ private slots:
         for (int hidden : {1, 2, 9, 10, 11, 15, 16, 17})
             QVERIFY(!page.contains(QStringLiteral("r2c%1 ").arg(hidden)) &&
                     !page.contains(QStringLiteral("r2c%1\n").arg(hidden)));
+    }
+
+    void reportsBeforeAnyFetch()
+    {
+        ReportSnapshot snapshot = makeSnapshot(2);
+        for (ReportDevice &d : snapshot.devices) {
+            d.summary = SensorSummary();
+            d.line.points.clear();
+            d.record.dev_alarm_low = ValueNotSet;
+            d.record.dev_alarm_high = ValueNotSet;
+        }
+        const QString sensor = path(QStringLiteral("report001_empty.pdf"));
+        TFReport001().BuildReport(snapshot, sensor);
+        QCOMPARE(Probe::info(sensor, QStringLiteral("Pages")), QStringLiteral("2"));
+        const QString page = Probe::text(sensor, 1);
+        QVERIFY2(page.contains(QRegularExpression("Liczba próbek\\s+0\\n")), qPrintable(page));
+        QVERIFY2(page.contains(QRegularExpression("Max\\s+0,00 \\(\\)")), qPrintable(page));
+        // With no points the time axis spans the report period.
+        const QString axis = Probe::textIn(sensor, 1, 37, 440, 537, 90);
+        QVERIFY2(axis.contains("01-03-2024") && axis.contains("04-03-2024"), qPrintable(axis));
+
+        const QString summary = path(QStringLiteral("report002_empty.pdf"));
+        TFReport002().BuildReport(snapshot, summary);
+        QCOMPARE(Probe::info(summary, QStringLiteral("Pages")), QStringLiteral("2"));
     }
 
     void errorsLeaveNoFile()
