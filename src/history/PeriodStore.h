@@ -11,6 +11,9 @@
 
 namespace orvek {
 
+struct DeviceRows;
+class TextPool;
+
 // What the last period fetch left for every device: its rows (compact, typed), its
 // statistics and its chart points. The device grids, the summary grid, the CSV files and
 // the reports all read their texts from here, so they can never disagree.
@@ -41,6 +44,14 @@ public:
     static int summaryColumnWidth(int column); // pixels: 150 for 0..2, then 100
 
     const SensorSummary &summary(int device) const;
+    // True once a fetch has filled the device (its summary row then has all columns).
+    bool summaryFilled(int device) const;
+    const DeviceTable *devices() const;
+    bool fullName() const;
+
+    // The stored rows and shared texts, for writers of whole grids (GridCellWriter).
+    const DeviceRows &deviceRows(int device) const;
+    const TextPool &textPool() const;
 
     // Chart points of device i in time order (oldest first): x naive seconds, y value.
     struct Point {
@@ -50,8 +61,8 @@ public:
     std::vector<Point> chartPoints(int device) const;
 
     // Filling one device during a fetch: a sink for QueryPeriodRows. begin() empties the
-    // device (rows, statistics, points); the statistics are finished when the sink is
-    // destroyed or finish() is called. A device whose query gives no rows is emptied too.
+    // device (rows, statistics, points); the statistics are finished (and the summary row
+    // filled) when the sink is destroyed. A device whose query gives no rows is emptied too.
     std::unique_ptr<PeriodRowSink> deviceSink(int device);
 
     // Memory held for the rows, roughly, in bytes (for the benchmarks).

@@ -4,6 +4,7 @@
 #include "app/TFIntro.h"
 #include "app/TFMain.h"
 #include "app/VersionInfo.h"
+#include "common/AppError.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -157,15 +158,16 @@ private slots:
 
     void unwritableFolderEndsFormCreateEarly()
     {
+        // The program's "folder" is a file: settings.ini cannot be created, whatever the rights.
         QTemporaryDir dir;
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner);
-        if (QFileInfo(dir.path()).isWritable())
-            QSKIP("running with rights that ignore folder permissions");
+        const QString notAFolder = dir.filePath(QStringLiteral("file"));
+        writeFile(notAFolder, "x");
         test::RecordingPrompts prompts;
-        TFMain main(dir.path());
-        QVERIFY_THROWS_EXCEPTION(std::exception, main.FormCreate());
-        QVERIFY(main.windowTitle().isEmpty()); // later steps did not run
-        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        TFMain main(notAFolder);
+        QVERIFY_THROWS_EXCEPTION(AppError, main.FormCreate());
+        QVERIFY(main.database); // the steps before it ran
+        QVERIFY(main.connectionIniPath.isEmpty()); // the later ones did not
+        QVERIFY(main.windowTitle().isEmpty());
     }
 
     void secondInstanceIsRefused()
@@ -185,7 +187,7 @@ private slots:
     {
         const QString name = QStringLiteral("orvek-test-killed-%1").arg(QCoreApplication::applicationPid());
         QProcess holder;
-        holder.start(QStringLiteral("flock"), {QStringLiteral("-n"), SingleInstance::lockPath(name),
+        holder.start(QStringLiteral("flock"), {QStringLiteral("-n"), QStringLiteral("-o"), SingleInstance::lockPath(name),
                                                QStringLiteral("sleep"), QStringLiteral("30")});
         QVERIFY(holder.waitForStarted());
         QTRY_VERIFY(SingleInstance(name).anotherIsRunning());

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+namespace orvek {
+
+// Command line of orvek-report.
+struct ReportOptions {
+    QString configDir;                 // holds connection.ini and config.ini
+    std::optional<QDateTime> from;     // naive; nullopt: the oldest reading
+    std::optional<QDateTime> to;       // naive; nullopt: now
+    bool csv = false;
+    bool sensorReport = false;
+    bool summaryReport = false;
+    QString outDir;                    // empty: the reports folder of config.ini
+    bool help = false;
+};
+
+struct ReportOptionsResult {
+    std::optional<ReportOptions> options;
+    QString error; // one line, when options is empty
+};
+
+// Parses the arguments (without the program name). `now` is the naive current time used
+// by --last and as the default end.
+ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDateTime &now,
+                                       const QString &defaultConfigDir);
+
+QString ReportUsageText();
+
+namespace exitcode {
+inline constexpr int Done = 0;
+inline constexpr int BadArguments = 2; // arguments or configuration
+inline constexpr int NoConnection = 3;
+inline constexpr int QueryFailed = 4;
+inline constexpr int WriteFailed = 5;
+} // namespace exitcode
+
+} // namespace orvek

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "config/DeviceTable.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+namespace orvek {
+
+class PeriodStore;
+
+using CsvCellText = std::function<QString(int row, int column)>;
+
+// Writes a grid of rowCount x columnCount cells (header row included) as one CSV file
+// (see CsvFileWriter). Throws AppError when the file cannot be written.
+void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const CsvCellText &cell);
+
+// Device grid i of the store, the texts gridCell gives, written without a string per cell.
+void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device);
+
+// A device list text made safe as part of a file name: "..", "/", "\", ":", control
+// characters and < > " | ? * become "_", so a name never leaves the reports folder.
+QString safeFileNamePart(const QString &text);
+// "data_" group "_" name "_" stamp ".csv" and "data_all_" stamp ".csv".
+QString deviceCsvFileName(const DeviceRecord &device, const QString &stamp);
+QString summaryCsvFileName(const QString &stamp);
+
+// Writes every device grid of the store and then the summary grid into `folder`, all with
+// the one stamp (FileTimeStamp of the export's start); a file of the same name is
+// replaced. Nothing is written when the store has no devices. Returns the paths written.
+// `lastOutputFile` (if given) is set to each path before it is written. A file that cannot
+// be written stops the export with AppError; the files written before it stay.
+QStringList exportAll(const PeriodStore &store, const QString &folder, const QString &stamp,
+                      QString *lastOutputFile = nullptr);
+
+} // namespace orvek

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QSaveFile>
+#include <QString>
+#include <QStringView>
+#include <string>
+
+namespace orvek {
+
+// Writes one CSV file: each cell as '"' text '"' ';' (an apostrophe added to a text that
+// ends with ';'; nothing else changed), CR LF after every line, no byte order mark, texts
+// in encodeCsvText's code page. The file appears only when commit() succeeds (temporary
+// file renamed over the target); every failure throws AppError naming the file and leaves
+// any earlier file of that name as it was.
+class CsvFileWriter {
+public:
+    explicit CsvFileWriter(const QString &fileName);
+
+    void addCell(QStringView text);
+
+    // A cell whose text is appended, already encoded, to buffer() in between.
+    void beginCell()
+    {
+        m_buffer += '"';
+        m_cellStart = m_buffer.size();
+    }
+    std::string &buffer() { return m_buffer; }
+    void endCell()
+    {
+        if (m_buffer.size() > m_cellStart && m_buffer.back() == ';')
+            m_buffer += '\'';
+        m_buffer += "\";";
+    }
+
+    void endLine()
+    {
+        m_buffer += "\r\n";
+        if (m_buffer.size() >= FlushBytes)
+            flush();
+    }
+
+    void commit();
+
+private:
+    static constexpr std::size_t FlushBytes = 1 << 18;
+    void flush();
+    [[noreturn]] void fail(const QString &reason);
+
+    QSaveFile m_file;
+    std::string m_buffer;
+    std::size_t m_cellStart = 0;
+};
+
+} // namespace orvek

@@ -1,0 +1,115 @@
+#include "history/DateTimeText.h"
+
+namespace orvek {
+
+namespace {
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+void appendNumber(std::string &out, int value, bool twoDigits)
+{
+    if (twoDigits || value >= 10)
+        out += char('0' + value / 10);
+    out += char('0' + value % 10);
+}
+
+qint64 floorDiv(qint64 a, qint64 b)
+{
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
+
+} // namespace
+
+DateTimeText::DateTimeText(const LocaleRules &rules, TextEncoder encode) : m_rules(rules), m_encode(encode)
+{
+    m_timeCompiled = compileTime(rules.longTimeFormat, m_timeTokens);
+    for (TimeToken &token : m_timeTokens)
+        token.encoded = m_encode(token.literal);
+}
+
+// Accepts H, HH, h, hh (24-hour clock: only without an AM/PM field, which is refused
+// anyway), m, mm, s, ss, quoted text and characters that are not letters.
+bool DateTimeText::compileTime(const QString &format, std::vector<TimeToken> &tokens)
+{
+    tokens.clear();
+    auto literal = [&tokens](QString text) {
+        if (!tokens.empty() && tokens.back().kind == TimeToken::Literal)
+            tokens.back().literal += text;
+        else
+            tokens.push_back({TimeToken::Literal, std::move(text), {}});
+    };
+    const qsizetype n = format.size();
+    for (qsizetype i = 0; i < n;) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            if (i + 1 < n && format[i + 1] == u'\'') {
+                literal(QStringLiteral("'"));
+                i += 2;
+                continue;
+            }
+            const qsizetype close = format.indexOf(u'\'', i + 1);
+            if (close < 0)
+                return false;
+            literal(format.mid(i + 1, close - i - 1));
+            i = close + 1;
+            continue;
+        }
+        if (!c.isLetter()) {
+            literal(QString(c));
+            ++i;
+            continue;
+        }
+        qsizetype run = 1;
+        while (i + run < n && format[i + run] == c)
+            ++run;
+        if (run > 2)
+            return false;
+        TimeToken::Kind kind;
+        if (c == u'H' || c == u'h')
+            kind = run == 2 ? TimeToken::Hour2 : TimeToken::Hour;
+        else if (c == u'm')
+            kind = run == 2 ? TimeToken::Minute2 : TimeToken::Minute;
+        else if (c == u's')
+            kind = run == 2 ? TimeToken::Second2 : TimeToken::Second;
+        else
+            return false;
+        tokens.push_back({kind, {}, {}});
+        i += run;
+    }
+    return true;
+}
+
+void DateTimeText::append(std::string &out, NaiveSeconds seconds)
+{
+    const qint64 day = floorDiv(seconds, kSecondsPerDay);
+    const int secondOfDay = int(seconds - day * kSecondsPerDay);
+    if (!m_haveCachedDay || day != m_cachedDay) {
+        const QDateTime naive = naiveFromSeconds(seconds);
+        m_cachedDate = m_encode(m_rules.locale.toString(naive.date(), m_rules.shortDateFormat) + QLatin1Char(' '));
+        m_cachedDay = day;
+        m_haveCachedDay = true;
+    }
+    out.append(m_cachedDate.constData(), std::size_t(m_cachedDate.size()));
+    if (!m_timeCompiled) {
+        const QByteArray time = m_encode(m_rules.locale.toString(naiveFromSeconds(seconds).time(),
+                                                                 m_rules.longTimeFormat));
+        out.append(time.constData(), std::size_t(time.size()));
+        return;
+    }
+    const int hour = secondOfDay / 3600;
+    const int minute = secondOfDay / 60 % 60;
+    const int second = secondOfDay % 60;
+    for (const TimeToken &token : m_timeTokens) {
+        switch (token.kind) {
+        case TimeToken::Literal: out.append(token.encoded.constData(), std::size_t(token.encoded.size())); break;
+        case TimeToken::Hour: appendNumber(out, hour, false); break;
+        case TimeToken::Hour2: appendNumber(out, hour, true); break;
+        case TimeToken::Minute: appendNumber(out, minute, false); break;
+        case TimeToken::Minute2: appendNumber(out, minute, true); break;
+        case TimeToken::Second: appendNumber(out, second, false); break;
+        case TimeToken::Second2: appendNumber(out, second, true); break;
+        }
+    }
+}
+
+} // namespace orvek

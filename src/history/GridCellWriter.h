@@ -1,0 +1,45 @@
+#pragma once
+
+#include "common/LocaleRules.h"
+#include "history/DateTimeText.h"
+#include "history/TextEncoding.h"
+#include "history/TextPool.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace orvek {
+
+class PeriodStore;
+struct DeviceRows;
+struct StoredRow;
+
+// Writes the cell texts of the device grids of a store, encoded: UTF-8 for the views, the
+// CSV code page for files. One routine for both, so screen and files never disagree. Holds
+// caches for walking many cells (date of the last day, encoded shared texts); make one per
+// walk, or keep it while the locale rules and the store's text pool stay.
+class GridCellWriter {
+public:
+    GridCellWriter(const PeriodStore &store, const LocaleRules &rules, TextEncoder encode);
+
+    void append(std::string &out, int device, int row, int column);
+    void appendDtText(std::string &out, const DeviceRows &device, const StoredRow &row);
+
+    // True while `rules` give the same texts as the rules this writer was made with.
+    bool follows(const LocaleRules &rules) const;
+    std::size_t memoryBytes() const;
+
+private:
+    const QByteArray &poolText(TextPool::Id id);
+    void appendFixed(std::string &out, double x, int decimals);
+
+    const PeriodStore &m_store;
+    LocaleRules m_rules;
+    TextEncoder m_encode;
+    DateTimeText m_dateTime;
+    QByteArray m_separator;
+    std::vector<std::optional<QByteArray>> m_pool;
+};
+
+} // namespace orvek

@@ -1,0 +1,332 @@
+#include "history/PeriodStore.h"
+
+#include "common/AppError.h"
+#include "common/FormatFixed.h"
+#include "common/TextHelpers.h"
+#include "history/GridCellWriter.h"
+#include "history/StoredRow.h"
+#include "history/SummaryAccumulator.h"
+
+#include <array>
+#include <limits>
+
+namespace orvek {
+
+namespace {
+
+const std::array<QString, PeriodStore::GridColumnCount> &gridHeaders()
+{
+    static const std::array<QString, PeriodStore::GridColumnCount> headers = {
+        QStringLiteral("Data godzina"),    QStringLiteral("Wartość"),
+        QStringLiteral("Jednostka [Typ]"), QStringLiteral("RSSI"),
+        QStringLiteral("Przekroczenie 1"), QStringLiteral("Alarm 1"),
+        QStringLiteral("Przekroczenie 2"), QStringLiteral("Alarm 2"),
+        QStringLiteral("Alarm komunikacji"), QStringLiteral("Info"),
+    };
+    return headers;
+}
+
+const std::array<QString, PeriodStore::SummaryColumnCount> &summaryHeaders()
+{
+    static const std::array<QString, PeriodStore::SummaryColumnCount> headers = {
+        QStringLiteral("Nazwa"),
+        QStringLiteral("Projekt"),
+        QStringLiteral("Etap"),
+        QStringLiteral("Jednostka [Typ]"),
+        QStringLiteral("Liczba próbek"),
+        QStringLiteral("Min"),
+        QStringLiteral("Max"),
+        QStringLiteral("Avg"),
+        QStringLiteral("Amp (Max - Min)"),
+        QStringLiteral("Próg dolny 1"),
+        QStringLiteral("Histereza 1"),
+        QStringLiteral("Próg górny 1"),
+        QStringLiteral("Przekorczenia 1"),
+        QStringLiteral("AL :: próg dolny 1"),
+        QStringLiteral("AL :: próg górny 1"),
+        QStringLiteral("Próg dolny 2"),
+        QStringLiteral("Histereza 2"),
+        QStringLiteral("Próg górny 2"),
+        QStringLiteral("Przekorczenia 2"),
+        QStringLiteral("AL :: próg dolny 2"),
+        QStringLiteral("AL :: próg górny 2"),
+        QStringLiteral("AL :: komunikacja"),
+    };
+    return headers;
+}
+
+QString thresholdText(float threshold, int decimals)
+{
+    return isLimitSet(threshold) ? FormatFixed(threshold, decimals) : QString();
+}
+
+} // namespace
+
+struct PeriodStore::Impl {
+    const DeviceTable *devices = nullptr;
+    bool fullName = false;
+    std::vector<DeviceRows> rows;
+    TextPool pool;
+    mutable std::unique_ptr<GridCellWriter> viewWriter; // UTF-8 texts for gridCell
+
+    GridCellWriter &writerForView(const PeriodStore &store) const
+    {
+        const LocaleRules &rules = LocaleRules::current();
+        if (!viewWriter || !viewWriter->follows(rules))
+            viewWriter = std::make_unique<GridCellWriter>(store, rules, encodeUtf8);
+        return *viewWriter;
+    }
+
+    QString dtText(const PeriodStore &store, const DeviceRows &device, std::size_t rowIndex) const
+    {
+        std::string text;
+        writerForView(store).appendDtText(text, device, device.rows[rowIndex]);
+        return QString::fromUtf8(text.data(), qsizetype(text.size()));
+    }
+
+    class DeviceSink;
+};
+
+// Fills one device during a fetch; the statistics are finished when it goes.
+class PeriodStore::Impl::DeviceSink final : public PeriodRowSink {
+public:
+    DeviceSink(const PeriodStore &owner, PeriodStore::Impl &store, int device)
+        : m_owner(owner), m_store(store), m_device(device)
+    {
+    }
+    ~DeviceSink() override { finish(); }
+
+    void begin(quint64 rowCount) override
+    {
+        DeviceRows &device = target();
+        device = DeviceRows();
+        device.rows.reserve(std::size_t(rowCount));
+        m_accumulator.reset(device.summary);
+        m_begun = true;
+        m_finished = false;
+    }
+
+    void row(const PeriodRowFields &fields) override
+    {
+        if (!m_begun)
+            begin(0);
+        DeviceRows &device = target();
+        StoredRow stored;
+        stored.dt = fields.dt;
+        if (fields.value) {
+            stored.value = *fields.value;
+            stored.flags |= StoredRow::HasValue;
+        }
+        if (fields.exceedI) {
+            stored.exceedI = *fields.exceedI;
+            stored.flags |= StoredRow::HasExceedI;
+        }
+        if (fields.exceedII) {
+            stored.exceedII = *fields.exceedII;
+            stored.flags |= StoredRow::HasExceedII;
+        }
+        TextPool &pool = m_store.pool;
+        stored.unit = m_unit.intern(pool, fields.unit);
+        stored.valueType = m_valueType.intern(pool, fields.valueType);
+        stored.rssi = m_rssi.intern(pool, fields.rssi);
+        stored.alarmI = m_alarmI.intern(pool, fields.alarmI);
+        stored.alarmII = m_alarmII.intern(pool, fields.alarmII);
+        stored.alarm = m_alarm.intern(pool, fields.alarm);
+        stored.type = m_type.intern(pool, fields.type);
+        if (fields.dtText)
+            stored.dtText = storeDtText(device, *fields.dtText);
+        m_accumulator.add(device.summary, fields, device.rows.size());
+        device.rows.push_back(stored);
+    }
+
+    void finish()
+    {
+        if (!m_begun || m_finished)
+            return;
+        m_finished = true;
+        DeviceRows &device = target();
+        device.rows.shrink_to_fit();
+        device.dtTexts.shrink_to_fit();
+        m_accumulator.finish(device.summary,
+                             [this, &device](std::size_t row) { return m_store.dtText(m_owner, device, row); });
+        device.filled = true;
+    }
+
+private:
+    DeviceRows &target() { return m_store.rows[std::size_t(m_device)]; }
+
+    static std::uint32_t storeDtText(DeviceRows &device, QByteArrayView text)
+    {
+        const std::uint32_t length = std::uint32_t(text.size());
+        const std::size_t offset = device.dtTexts.size();
+        if (offset + sizeof length + length >= std::numeric_limits<std::uint32_t>::max())
+            throw AppError(QStringLiteral("Zbyt wiele danych tekstowych daty w okresie."));
+        device.dtTexts.append(reinterpret_cast<const char *>(&length), sizeof length);
+        device.dtTexts.append(text.data(), std::size_t(length));
+        return std::uint32_t(offset + 1);
+    }
+
+    const PeriodStore &m_owner;
+    PeriodStore::Impl &m_store;
+    int m_device;
+    SummaryAccumulator m_accumulator;
+    TextPoolColumnCache m_unit, m_valueType, m_rssi, m_alarmI, m_alarmII, m_alarm, m_type;
+    bool m_begun = false;
+    bool m_finished = false;
+};
+
+PeriodStore::PeriodStore() : d(std::make_unique<Impl>()) {}
+PeriodStore::~PeriodStore() = default;
+
+void PeriodStore::reset(const DeviceTable *devices, bool fullName)
+{
+    d->devices = devices;
+    d->fullName = fullName;
+    d->rows.clear();
+    d->rows.shrink_to_fit();
+    d->rows.resize(devices ? std::size_t(devices->count()) : 0);
+    d->pool.clear();
+    d->viewWriter.reset();
+}
+
+int PeriodStore::deviceCount() const
+{
+    return int(d->rows.size());
+}
+
+const DeviceTable *PeriodStore::devices() const
+{
+    return d->devices;
+}
+
+bool PeriodStore::fullName() const
+{
+    return d->fullName;
+}
+
+int PeriodStore::gridRowCount(int device) const
+{
+    return 1 + std::max<int>(1, int(d->rows[std::size_t(device)].rows.size()));
+}
+
+QString PeriodStore::gridHeader(int column)
+{
+    return gridHeaders()[std::size_t(column)];
+}
+
+int PeriodStore::gridColumnWidth(int column)
+{
+    return column == 0 ? 150 : 100;
+}
+
+QString PeriodStore::gridCell(int device, int row, int column) const
+{
+    std::string text;
+    d->writerForView(*this).append(text, device, row, column);
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+const DeviceRows &PeriodStore::deviceRows(int device) const
+{
+    return d->rows[std::size_t(device)];
+}
+
+const TextPool &PeriodStore::textPool() const
+{
+    return d->pool;
+}
+
+int PeriodStore::summaryRowCount() const
+{
+    return deviceCount() + 1;
+}
+
+QString PeriodStore::summaryHeader(int column)
+{
+    return summaryHeaders()[std::size_t(column)];
+}
+
+int PeriodStore::summaryColumnWidth(int column)
+{
+    return column <= 2 ? 150 : 100;
+}
+
+QString PeriodStore::summaryCell(int row, int column) const
+{
+    if (row == 0)
+        return summaryHeader(column);
+    const int device = row - 1;
+    const DeviceRecord &record = d->devices->at(device);
+    if (column == 0)
+        return DeviceDisplayName(record, d->fullName);
+    const DeviceRows &rows = d->rows[std::size_t(device)];
+    if (!rows.filled)
+        return QString();
+    const SensorSummary &s = rows.summary;
+    const int decimals = record.dev_decimal;
+    switch (column) {
+    case 1: return record.dev_project;
+    case 2: return record.dev_stage;
+    case 3: return record.dev_val_unit + QStringLiteral(" [") + record.dev_val_type + QLatin1Char(']');
+    case 4: return UnsignedToText(s.count);
+    case 5: return FormatFixed(s.min, decimals);
+    case 6: return FormatFixed(s.max, decimals);
+    case 7: return FormatFixed(s.avg, decimals);
+    case 8: return FormatFixed(s.amp, decimals);
+    case 9: return thresholdText(record.dev_alarm_low, decimals);
+    case 10: return thresholdText(record.dev_alarm_his, decimals);
+    case 11: return thresholdText(record.dev_alarm_high, decimals);
+    case 12: return UnsignedToText(s.exceed1Count);
+    case 13: return UnsignedToText(s.alarm1LowCount);
+    case 14: return UnsignedToText(s.alarm1HighCount);
+    case 15: return thresholdText(record.dev_alarm_lowlow, decimals);
+    case 16: return thresholdText(record.dev_alarm_hishis, decimals);
+    case 17: return thresholdText(record.dev_alarm_highhigh, decimals);
+    case 18: return UnsignedToText(s.exceed2Count);
+    case 19: return UnsignedToText(s.alarm2LowCount);
+    case 20: return UnsignedToText(s.alarm2HighCount);
+    case 21: return UnsignedToText(s.commAlarmCount);
+    default: return QString();
+    }
+}
+
+const SensorSummary &PeriodStore::summary(int device) const
+{
+    return d->rows[std::size_t(device)].summary;
+}
+
+bool PeriodStore::summaryFilled(int device) const
+{
+    return d->rows[std::size_t(device)].filled;
+}
+
+std::vector<PeriodStore::Point> PeriodStore::chartPoints(int device) const
+{
+    const std::vector<StoredRow> &rows = d->rows[std::size_t(device)].rows;
+    std::vector<Point> points;
+    points.reserve(rows.size());
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it)
+        if (it->flags & StoredRow::HasValue)
+            points.push_back({double(it->dt), double(it->value)});
+    return points;
+}
+
+std::unique_ptr<PeriodRowSink> PeriodStore::deviceSink(int device)
+{
+    return std::make_unique<Impl::DeviceSink>(*this, *d, device);
+}
+
+std::size_t PeriodStore::memoryBytes() const
+{
+    std::size_t bytes = sizeof(Impl) + d->rows.capacity() * sizeof(DeviceRows) + d->pool.memoryBytes();
+    if (d->viewWriter)
+        bytes += d->viewWriter->memoryBytes();
+    for (const DeviceRows &device : d->rows) {
+        bytes += device.rows.capacity() * sizeof(StoredRow) + device.dtTexts.capacity();
+        bytes += std::size_t(device.summary.minDt.capacity() + device.summary.maxDt.capacity())
+            * sizeof(QChar);
+    }
+    return bytes;
+}
+
+} // namespace orvek

@@ -1,0 +1,39 @@
+#include "history/TextPool.h"
+
+namespace orvek {
+
+TextPool::TextPool()
+{
+    m_texts.emplace_back();
+}
+
+TextPool::Id TextPool::intern(QByteArrayView utf8)
+{
+    const std::string_view key(utf8.data(), std::size_t(utf8.size()));
+    if (const auto it = m_ids.find(key); it != m_ids.end())
+        return it->second;
+    const Id id = Id(m_texts.size());
+    m_ids.emplace(std::string(key), id);
+    m_texts.push_back(QString::fromUtf8(utf8));
+    m_textBytes += key.size() + std::size_t(m_texts.back().size()) * sizeof(QChar);
+    return id;
+}
+
+std::size_t TextPool::memoryBytes() const
+{
+    // Per entry: hash node with its key, one QString header and its data block.
+    constexpr std::size_t perEntry = sizeof(std::string) + sizeof(Id) + 3 * sizeof(void *)
+        + sizeof(QString) + 24;
+    return m_texts.capacity() * sizeof(QString) + m_ids.bucket_count() * sizeof(void *)
+        + m_ids.size() * perEntry + m_textBytes;
+}
+
+void TextPool::clear()
+{
+    m_ids.clear();
+    m_texts.clear();
+    m_texts.emplace_back();
+    m_textBytes = 0;
+}
+
+} // namespace orvek

@@ -1,0 +1,299 @@
+#include "StoreFixture.h"
+#include "TestLocale.h"
+#include "common/FormatFixed.h"
+#include "history/DateTimeText.h"
+#include "history/FixedText.h"
+
+#include <QRandomGenerator>
+#include <QtTest>
+#include <cstring>
+
+using namespace orvek;
+using namespace orvek::test;
+
+class TestPeriodStore : public QObject {
+    Q_OBJECT
+
+    DeviceTable m_devices;
+    PeriodStore m_store;
+
+    QStringList gridRow(int device, int row) const
+    {
+        QStringList cells;
+        for (int c = 0; c < PeriodStore::GridColumnCount; ++c)
+            cells << m_store.gridCell(device, row, c);
+        return cells;
+    }
+    QStringList summaryRow(int row) const
+    {
+        QStringList cells;
+        for (int c = 0; c < PeriodStore::SummaryColumnCount; ++c)
+            cells << m_store.summaryCell(row, c);
+        return cells;
+    }
+
+private slots:
+    void initTestCase() { pinPolishLocale(); }
+
+    void init()
+    {
+        m_devices.clear();
+        DeviceRecord temp = device("hala", "t1", "Temperatura", 2);
+        temp.dev_project = "Projekt A";
+        temp.dev_stage = "Etap 1";
+        temp.dev_val_unit = "°C";
+        temp.dev_val_type = "T";
+        temp.dev_alarm_low = 10.0f;
+        temp.dev_alarm_his = 0.5f;
+        temp.dev_alarm_high = 30.0f;
+        temp.dev_alarm_lowlow = ValueNotSet;
+        temp.dev_alarm_hishis = 1.0f;
+        temp.dev_alarm_highhigh = 35.125f;
+        m_devices.append(temp);
+        m_devices.append(device("hala", "w1", "Wilgotność", 1));
+        m_store.reset(&m_devices, true);
+    }
+
+    void headers()
+    {
+        QCOMPARE(gridRow(0, 0),
+                 QStringList({"Data godzina", "Wartość", "Jednostka [Typ]", "RSSI", "Przekroczenie 1",
+                              "Alarm 1", "Przekroczenie 2", "Alarm 2", "Alarm komunikacji", "Info"}));
+        QCOMPARE(summaryRow(0),
+                 QStringList({"Nazwa", "Projekt", "Etap", "Jednostka [Typ]", "Liczba próbek", "Min", "Max",
+                              "Avg", "Amp (Max - Min)", "Próg dolny 1", "Histereza 1", "Próg górny 1",
+                              "Przekorczenia 1", "AL :: próg dolny 1", "AL :: próg górny 1", "Próg dolny 2",
+                              "Histereza 2", "Próg górny 2", "Przekorczenia 2", "AL :: próg dolny 2",
+                              "AL :: próg górny 2", "AL :: komunikacja"}));
+    }
+
+    void gridCells_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QVariant>("unit");
+        QTest::addColumn<QVariant>("valueType");
+        QTest::addColumn<QVariant>("exceedI");
+        QTest::addColumn<QVariant>("exceedII");
+        QTest::addColumn<QVariant>("dtText");
+        QTest::addColumn<QStringList>("expected");
+        const QVariant null;
+        QTest::newRow("all set, rounded decimal comma")
+            << QVariant(12.345f) << QVariant("°C") << QVariant("T") << QVariant(30.5f) << QVariant(-1.005f) << null
+            << QStringList{"05.03.2024 07:15:02", "12,35", "°C [T]", "-67", "30,50", "H", "-1,00", "L", "C", "pomiar"};
+        QTest::newRow("value NULL")
+            << null << QVariant("°C") << QVariant("T") << null << null << null
+            << QStringList{"05.03.2024 07:15:02", "- ", "°C [T]", "-67", "", "H", "", "L", "C", "pomiar"};
+        QTest::newRow("unit without type")
+            << QVariant(5.0f) << QVariant("%RH") << null << null << null << null
+            << QStringList{"05.03.2024 07:15:02", "5,00", "%RH []", "-67", "", "H", "", "L", "C", "pomiar"};
+        QTest::newRow("unit and type NULL, exceed 0 shown")
+            << QVariant(-0.5f) << null << null << QVariant(0.0f) << null << null
+            << QStringList{"05.03.2024 07:15:02", "-0,50", " []", "-67", "0,00", "H", "", "L", "C", "pomiar"};
+        QTest::newRow("DT kept as stored text")
+            << QVariant(1.0f) << QVariant("V") << QVariant("U") << null << null << QVariant("2024-03-05 07:15:02.250")
+            << QStringList{"2024-03-05 07:15:02.250", "1,00", "V [U]", "-67", "", "H", "", "L", "C", "pomiar"};
+    }
+    void gridCells()
+    {
+        QFETCH(QVariant, value);
+        QFETCH(QVariant, unit);
+        QFETCH(QVariant, valueType);
+        QFETCH(QVariant, exceedI);
+        QFETCH(QVariant, exceedII);
+        QFETCH(QVariant, dtText);
+        QFETCH(QStringList, expected);
+        RowSpec row{at(2024, 3, 5, 7, 15, 2), optionalFloat(value), optionalText(unit), optionalText(valueType),
+                    "-67", optionalFloat(exceedI), "H", optionalFloat(exceedII), "L", "C", "pomiar",
+                    optionalText(dtText)};
+        fetch(m_store, 0, {row});
+        QCOMPARE(m_store.gridRowCount(0), 2);
+        QCOMPARE(gridRow(0, 1), expected);
+    }
+
+    void nullTextColumnsAreEmpty()
+    {
+        fetch(m_store, 1, {RowSpec{at(2024, 1, 1, 0, 0, 0), 3.0f}});
+        QCOMPARE(gridRow(1, 1), QStringList({"01.01.2024 00:00:00", "3,0", " []", "", "", "", "", "", "", ""}));
+    }
+
+    void rowOrderAndChartPoints()
+    {
+        fetch(m_store, 0, {RowSpec{at(2024, 3, 5, 12, 0, 0), 3.0f},
+                           RowSpec{at(2024, 3, 5, 11, 0, 0), std::nullopt},
+                           RowSpec{at(2024, 3, 5, 10, 0, 0), 1.0f}});
+        QCOMPARE(m_store.gridRowCount(0), 4);
+        QCOMPARE(m_store.gridCell(0, 1, 0), "05.03.2024 12:00:00");
+        QCOMPARE(m_store.gridCell(0, 3, 0), "05.03.2024 10:00:00");
+        const auto points = m_store.chartPoints(0);
+        QCOMPARE(points.size(), 2u);
+        QCOMPARE(points[0].x, double(naiveToSeconds(at(2024, 3, 5, 10, 0, 0))));
+        QCOMPARE(points[0].y, 1.0);
+        QCOMPARE(points[1].y, 3.0);
+        // The other device stays as built.
+        QCOMPARE(m_store.gridRowCount(1), 2);
+        QCOMPARE(gridRow(1, 1), QStringList(10, QString()));
+    }
+
+    // Sample value shared by grid, chart and statistics: the 32-bit float.
+    void singlePrecisionEverywhere()
+    {
+        const float v = 0.1f;
+        fetch(m_store, 0, {RowSpec{at(2024, 3, 5, 12, 0, 0), v}});
+        QCOMPARE(m_store.chartPoints(0)[0].y, double(v));
+        QCOMPARE(m_store.summary(0).min, v);
+        QCOMPARE(m_store.summary(0).avg, v);
+    }
+
+    void statistics_data()
+    {
+        QTest::addColumn<QVariantList>("values");  // newest first; invalid = NULL
+        QTest::addColumn<QVariantList>("exceedI"); // per row; empty list = all NULL
+        QTest::addColumn<QStringList>("alarmI");   // per row; "NULL" = NULL
+        QTest::addColumn<QStringList>("alarm");
+        QTest::addColumn<QStringList>("expected"); // summary columns 4..8, 12..14, 21
+        QTest::addColumn<int>("minRow");           // row whose DT is minDt; -1: empty
+        QTest::addColumn<int>("maxRow");
+        const QVariant null;
+        QTest::newRow("5, 3, 5: newest maximum")
+            << QVariantList{5.0f, 3.0f, 5.0f} << QVariantList{} << QStringList{} << QStringList{}
+            << QStringList{"3", "3,00", "5,00", "4,33", "2,00", "0", "0", "0", "0"} << 1 << 0;
+        QTest::newRow("3, 5, 3: newest minimum")
+            << QVariantList{3.0f, 5.0f, 3.0f} << QVariantList{} << QStringList{} << QStringList{}
+            << QStringList{"3", "3,00", "5,00", "3,67", "2,00", "0", "0", "0", "0"} << 0 << 1;
+        QTest::newRow("single row")
+            << QVariantList{7.25f} << QVariantList{} << QStringList{} << QStringList{}
+            << QStringList{"1", "7,25", "7,25", "7,25", "0,00", "0", "0", "0", "0"} << 0 << 0;
+        QTest::newRow("negatives")
+            << QVariantList{-2.0f, -7.0f} << QVariantList{} << QStringList{} << QStringList{}
+            << QStringList{"2", "-7,00", "-2,00", "-4,50", "5,00", "0", "0", "0", "0"} << 1 << 0;
+        QTest::newRow("all values NULL: zeros, events dropped")
+            << QVariantList{null, null} << QVariantList{1.0f, 2.0f} << QStringList{"H", "L"} << QStringList{"C", "C"}
+            << QStringList{"0", "0,00", "0,00", "0,00", "0,00", "0", "0", "0", "0"} << -1 << -1;
+        QTest::newRow("alarm H, H, L, NULL and C")
+            << QVariantList{1.0f, 2.0f, null, 4.0f} << QVariantList{} << QStringList{"H", "H", "L", "NULL"}
+            << QStringList{"C", "c", "NULL", "CC"}
+            << QStringList{"3", "1,00", "4,00", "2,33", "3,00", "0", "1", "2", "1"} << 0 << 3;
+        QTest::newRow("exceed 0 counts, NULL does not")
+            << QVariantList{1.0f, 1.0f, 1.0f} << QVariantList{0.0f, null, -3.0f} << QStringList{} << QStringList{}
+            << QStringList{"3", "1,00", "1,00", "1,00", "0,00", "2", "0", "0", "0"} << 0 << 0;
+    }
+    void statistics()
+    {
+        QFETCH(QVariantList, values);
+        QFETCH(QVariantList, exceedI);
+        QFETCH(QStringList, alarmI);
+        QFETCH(QStringList, alarm);
+        QFETCH(QStringList, expected);
+        QFETCH(int, minRow);
+        QFETCH(int, maxRow);
+        auto text = [](const QStringList &list, int i) -> std::optional<QByteArray> {
+            if (i >= list.size() || list[i] == "NULL")
+                return std::nullopt;
+            return list[i].toUtf8();
+        };
+        std::vector<RowSpec> rows;
+        for (int i = 0; i < values.size(); ++i) {
+            RowSpec row{at(2024, 3, 5, 12, 0, 0).addSecs(-60 * i), optionalFloat(values[i])};
+            row.exceedI = i < exceedI.size() ? optionalFloat(exceedI[i]) : std::nullopt;
+            row.exceedII = row.exceedI;
+            row.alarmI = text(alarmI, i);
+            row.alarmII = row.alarmI;
+            row.alarm = text(alarm, i);
+            rows.push_back(row);
+        }
+        fetch(m_store, 0, rows);
+
+        const QStringList cells = summaryRow(1);
+        QCOMPARE((QStringList{cells.mid(4, 5) + cells.mid(12, 3) + cells.mid(21, 1)}), expected);
+        QCOMPARE(cells.mid(18, 3), cells.mid(12, 3)); // set 2 fed the same
+        const SensorSummary &s = m_store.summary(0);
+        QCOMPARE(s.minDt, minRow < 0 ? QString() : m_store.gridCell(0, minRow + 1, 0));
+        QCOMPARE(s.maxDt, maxRow < 0 ? QString() : m_store.gridCell(0, maxRow + 1, 0));
+    }
+
+    void summaryRowBeforeAndAfterFetch()
+    {
+        QCOMPARE(summaryRow(1), QStringList({"Temperatura [hala_t1]"}) + QStringList(21, QString()));
+        QCOMPARE(summaryRow(2), QStringList({"Wilgotność [hala_w1]"}) + QStringList(21, QString()));
+
+        fetch(m_store, 0, {RowSpec{at(2024, 3, 5, 12, 0, 0), 21.5f, {}, {}, {}, 1.0f, "H"}});
+        QCOMPARE(summaryRow(1),
+                 QStringList({"Temperatura [hala_t1]", "Projekt A", "Etap 1", "°C [T]", "1", "21,50", "21,50",
+                              "21,50", "0,00", "10,00", "0,50", "30,00", "1", "0", "1", "", "1,00", "35,13", "0",
+                              "0", "0", "0"}));
+
+        PeriodStore shortNames;
+        shortNames.reset(&m_devices, false);
+        QCOMPARE(shortNames.summaryCell(2, 0), "Wilgotność");
+    }
+
+    // A device whose new period has no rows shows nothing from the earlier period.
+    void fetchWithoutRowsEmptiesDevice()
+    {
+        fetch(m_store, 0, {RowSpec{at(2024, 3, 5, 12, 0, 0), 5.0f, "°C", {}, {}, 1.0f, "H"},
+                           RowSpec{at(2024, 3, 5, 11, 0, 0), 3.0f}});
+        fetch(m_store, 0, {});
+        QCOMPARE(m_store.gridRowCount(0), 2);
+        QCOMPARE(gridRow(0, 1), QStringList(10, QString()));
+        QVERIFY(m_store.chartPoints(0).empty());
+        const QStringList cells = summaryRow(1);
+        QCOMPARE(cells.mid(4, 5), QStringList({"0", "0,00", "0,00", "0,00", "0,00"}));
+        QCOMPARE(cells[12], "0");
+        QCOMPARE(cells[14], "0");
+        QVERIFY(m_store.summary(0).maxDt.isEmpty());
+    }
+
+    // The fast number text must be FormatFixed's, digit for digit.
+    void fastFixedMatchesFormatFixed()
+    {
+        QRandomGenerator random(20240305);
+        const QChar separators[] = {u',', u'.'};
+        std::vector<double> values = {0.0, -0.0, 0.5, -0.5, 0.125, 2.675, 9.995, 1e-20, 123456789012345.0,
+                                      1234567890123456.0, 3.4e38, -3.4e38, double(ValueNotSet)};
+        for (int i = 0; i < 20000; ++i) {
+            quint32 bits = random.generate();
+            float f;
+            std::memcpy(&f, &bits, sizeof f);
+            if (std::isfinite(f))
+                values.push_back(f);
+            values.push_back(double(random.bounded(2000000)) / 1000.0 - 1000.0);
+        }
+        for (double x : values)
+            for (int d : {0, 1, 2, 3, 6, 18}) {
+                const QChar separator = separators[d % 2];
+                char fast[FixedCharsMax];
+                const int length = formatFixedChars(fast, x, d, char(separator.unicode()));
+                QCOMPARE(QLatin1StringView(fast, length), FormatFixed(x, d, separator));
+            }
+    }
+
+    void fastDateTimeMatchesLocale_data()
+    {
+        QTest::addColumn<QString>("dateFormat");
+        QTest::addColumn<QString>("timeFormat");
+        QTest::newRow("Polish") << "dd.MM.yyyy" << "HH:mm:ss";
+        QTest::newRow("short fields") << "d.M.yy" << "H:m:s";
+        QTest::newRow("quoted text") << "yyyy-MM-dd" << "HH'h'mm''ss";
+        QTest::newRow("AM/PM through locale") << "M/d/yyyy" << "h:mm:ss AP";
+        QTest::newRow("month names through locale") << "d MMMM yyyy" << "hh.mm.ss";
+    }
+    void fastDateTimeMatchesLocale()
+    {
+        QFETCH(QString, dateFormat);
+        QFETCH(QString, timeFormat);
+        LocaleRules rules = LocaleRules::polish();
+        rules.shortDateFormat = dateFormat;
+        rules.longTimeFormat = timeFormat;
+        DateTimeText fast(rules, encodeUtf8);
+        for (const QDateTime &instant : {at(2024, 3, 31, 2, 30, 0), at(2024, 3, 31, 0, 0, 0), at(2024, 3, 30, 23, 59, 59),
+                                          at(1969, 12, 31, 23, 5, 9), at(2000, 1, 1, 12, 0, 0), at(2000, 1, 1, 13, 7, 1)})
+        {
+            std::string text;
+            fast.append(text, naiveToSeconds(instant));
+            QCOMPARE(QString::fromStdString(text), rules.formatDateTime(instant));
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPeriodStore)
+#include "tst_period_store.moc"
