@@ -5,14 +5,17 @@
 #include "db/MeasurementResult.h"
 #include "db/Statement.h"
 
+#include <QHash>
 #include <mysql.h>
 
 namespace orvek {
 
 namespace {
 
-// Keys per group-wise statement of QueryLatestRows.
-constexpr qsizetype LatestRowsBatch = 1000;
+// QueryLatestRows: keys per tagged statement, and the list length from which one scan
+// of every SENSOR group of the table is cheaper than tagged statements.
+constexpr std::size_t LatestRowsBatch = 1000;
+constexpr qsizetype GroupScanMinimumKeys = 100;
 
 MYSQL *openHandle(CDataBase &db)
 {
@@ -68,37 +71,75 @@ std::vector<std::optional<MeasurementRow>> QueryLatestRows(CDataBase &db, const 
     std::vector<std::optional<MeasurementRow>> rows(std::size_t(keys.size()));
     if (keys.isEmpty())
         return rows;
-    const QString quoted = QuoteIdentifier(table);
+    const QByteArray quoted = QuoteIdentifier(table).toUtf8();
     MYSQL *mysql = openHandle(db);
     const LocaleRules &rules = LocaleRules::current();
 
-    // Every key gets the very statement of QueryLatestRow, tagged with its position, so
-    // the key comparison (collation, trailing blanks) and the NULL ordering are the same.
+    // 1. For a long key list: the newest row of every SENSOR group of the table, read
+    //    with one loose index scan over (SENSOR, DT). A key that is byte for byte the
+    //    group's own SENSOR text belongs to that group, since equal texts compare equal
+    //    under any collation; the group's newest DT is then the newest of the key's rows.
+    std::vector<qsizetype> pending;
+    if (keys.size() >= GroupScanMinimumKeys) {
+        QHash<QString, qsizetype> positions;
+        positions.reserve(keys.size());
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            positions.insert(keys[i], i); // duplicates are settled below
+        QHash<QString, MeasurementRow> newest;
+        Statement statement(mysql,
+                            "SELECT g.SENSOR AS orvek_group, m.* FROM (SELECT SENSOR, MAX(DT) AS orvek_max FROM "
+                                + quoted + " GROUP BY SENSOR) AS g JOIN " + quoted
+                                + " AS m ON m.SENSOR = g.SENSOR AND m.DT = g.orvek_max");
+        statement.execute();
+        MeasurementResult result(statement, MeasurementResult::Purpose::ForRows,
+                                 MeasurementResult::Leading::Text);
+        statement.storeResult();
+        while (result.fetch()) {
+            const QString group = result.leadingText();
+            if (positions.contains(group) && !newest.contains(group))
+                newest.insert(group, result.row(rules));
+        }
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const auto found = newest.constFind(keys[i]);
+            if (found != newest.cend())
+                rows[std::size_t(i)] = *found;
+            else
+                pending.push_back(i);
+        }
+    } else {
+        for (qsizetype i = 0; i < keys.size(); ++i)
+            pending.push_back(i);
+    }
+
+    // 2. Every other key (no rows, only undated rows, another spelling than the stored
+    //    one, or a short list) gets the very statement of QueryLatestRow, tagged with its
+    //    position, many per statement.
     const QByteArray partHead = "(SELECT ";
-    const QByteArray partTail = " AS orvek_key_no, m.* FROM " + quoted.toUtf8()
+    const QByteArray partTail = " AS orvek_key_no, m.* FROM " + quoted
         + " AS m WHERE m.SENSOR = ? ORDER BY m.DT DESC LIMIT 1)";
-    for (qsizetype first = 0; first < keys.size(); first += LatestRowsBatch) {
-        const qsizetype count = std::min(LatestRowsBatch, keys.size() - first);
+    for (std::size_t first = 0; first < pending.size(); first += LatestRowsBatch) {
+        const std::size_t count = std::min<std::size_t>(LatestRowsBatch, pending.size() - first);
         QByteArray sql;
-        sql.reserve(count * (partHead.size() + partTail.size() + 16));
-        for (qsizetype i = 0; i < count; ++i) {
+        sql.reserve(qsizetype(count) * (partHead.size() + partTail.size() + 16));
+        for (std::size_t i = 0; i < count; ++i) {
             if (i > 0)
                 sql += " UNION ALL ";
-            sql += partHead + QByteArray::number(i) + partTail;
+            sql += partHead + QByteArray::number(qulonglong(i)) + partTail;
         }
         Statement statement(mysql, sql);
-        for (qsizetype i = 0; i < count; ++i)
-            statement.addText(keys[first + i]);
+        for (std::size_t i = 0; i < count; ++i)
+            statement.addText(keys[pending[first + i]]);
         statement.execute();
-        MeasurementResult result(statement, MeasurementResult::Purpose::ForRows, true);
+        MeasurementResult result(statement, MeasurementResult::Purpose::ForRows,
+                                 MeasurementResult::Leading::Integer);
         statement.storeResult();
         while (result.fetch()) {
             const long long index = result.leadingValue();
-            if (index < 0 || index >= count)
+            if (index < 0 || index >= qint64(count))
                 continue;
-            std::optional<MeasurementRow> &slot = rows[std::size_t(first + index)];
-            if (!slot)
-                slot = result.row(rules);
+            std::optional<MeasurementRow> &row = rows[std::size_t(pending[first + std::size_t(index)])];
+            if (!row)
+                row = result.row(rules);
         }
     }
     return rows;

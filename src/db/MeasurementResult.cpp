@@ -93,7 +93,7 @@ std::optional<float> parseLocaleNumber(const LocaleRules &rules, QByteArrayView 
 
 } // namespace
 
-MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, bool leadingIndex)
+MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, Leading leading)
     : m_statement(statement)
 {
     MYSQL_STMT *stmt = statement.handle();
@@ -106,7 +106,7 @@ MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, bool
     skipped.buffer_type = MYSQL_TYPE_NULL;
     skipped.flags = MADB_BIND_DUMMY; // the client steps over columns nobody reads
     m_binds.assign(count, skipped);
-    for (unsigned int f = leadingIndex ? 1 : 0; f < count; ++f) {
+    for (unsigned int f = leading == Leading::None ? 0 : 1; f < count; ++f) {
         for (int c = 0; c < MeasurementColumnCount; ++c) {
             Slot &s = m_slots[c];
             if (s.field >= 0 || qstricmp(fields[f].name, ColumnNames[c]) != 0)
@@ -130,23 +130,34 @@ MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, bool
             break;
         }
     }
-    mysql_free_result(meta);
-
-    if (leadingIndex) {
+    if (leading == Leading::Integer) {
         MYSQL_BIND &b = m_binds[0];
         b = MYSQL_BIND{};
         b.buffer_type = MYSQL_TYPE_LONGLONG;
         b.buffer = &m_leading;
         b.is_null = &m_leadingNull;
+    } else if (leading == Leading::Text) {
+        m_leadingSlot.kind = Slot::Text;
+        m_leadingSlot.field = 0;
+        m_leadingSlot.buffer.resize(std::min<unsigned long>(std::max<unsigned long>(fields[0].length, 16), FirstBufferLimit) + 1);
     }
+    mysql_free_result(meta);
     bindAll();
 }
 
 MeasurementResult::~MeasurementResult() = default;
 
+QString MeasurementResult::leadingText() const
+{
+    if (m_leadingSlot.kind != Slot::Text || m_leadingSlot.isNull)
+        return QString();
+    return QString::fromUtf8(m_leadingSlot.buffer.data(), qsizetype(m_leadingSlot.length));
+}
+
 void MeasurementResult::bindAll()
 {
-    for (Slot &s : m_slots) {
+    for (Slot *slot : allSlots()) {
+        Slot &s = *slot;
         if (s.kind == Slot::Missing)
             continue;
         MYSQL_BIND &b = m_binds[s.field];
@@ -176,6 +187,15 @@ void MeasurementResult::bindAll()
         m_statement.fail();
 }
 
+std::array<MeasurementResult::Slot *, MeasurementColumnCount + 1> MeasurementResult::allSlots()
+{
+    std::array<Slot *, MeasurementColumnCount + 1> all;
+    for (int c = 0; c < MeasurementColumnCount; ++c)
+        all[c] = &m_slots[c];
+    all[MeasurementColumnCount] = &m_leadingSlot;
+    return all;
+}
+
 bool MeasurementResult::fetch()
 {
     MYSQL_STMT *stmt = m_statement.handle();
@@ -185,7 +205,8 @@ bool MeasurementResult::fetch()
     if (rc != 0 && rc != MYSQL_DATA_TRUNCATED)
         m_statement.fail();
     bool rebind = false;
-    for (Slot &s : m_slots) {
+    for (Slot *slot : allSlots()) {
+        Slot &s = *slot;
         if (s.kind != Slot::Text || s.isNull || s.length < s.buffer.size())
             continue;
         // Longer than the buffer: grow it and read the whole value again.

@@ -25,9 +25,11 @@ class MeasurementResult {
 public:
     enum class Purpose { ForRows, ForPeriod };
 
-    // leadingIndex: the result's first column is an integer that is not a measurement
-    // column (read with leadingValue()).
-    MeasurementResult(Statement &statement, Purpose purpose, bool leadingIndex = false);
+    // A first result column that is not a measurement column: an integer (leadingValue())
+    // or a text (leadingText()).
+    enum class Leading { None, Integer, Text };
+
+    MeasurementResult(Statement &statement, Purpose purpose, Leading leading = Leading::None);
     ~MeasurementResult();
     MeasurementResult(const MeasurementResult &) = delete;
     MeasurementResult &operator=(const MeasurementResult &) = delete;
@@ -35,6 +37,7 @@ public:
     bool fetch(); // false after the last row; throws AppError
 
     long long leadingValue() const { return m_leading; }
+    QString leadingText() const;
     MeasurementRow row(const LocaleRules &rules) const;
     // Throws AppError for a DT that is NULL or does not parse.
     void periodFields(const LocaleRules &rules, PeriodRowFields &out) const;
@@ -59,10 +62,12 @@ private:
     std::optional<QByteArrayView> optionalText(MeasurementColumn column) const;
     std::optional<QString> optionalString(MeasurementColumn column) const;
     void bindAll();
+    std::array<Slot *, MeasurementColumnCount + 1> allSlots();
 
     Statement &m_statement;
     std::array<Slot, MeasurementColumnCount> m_slots;
     std::vector<MYSQL_BIND> m_binds;
+    Slot m_leadingSlot;
     long long m_leading = 0;
     my_bool m_leadingNull = 0;
 };

@@ -481,25 +481,30 @@ private slots:
         QStringList keys;
         for (int i = 0; i < 2300; i += 1)
             keys << QStringLiteral("G_%1").arg(i); // the last hundred have no rows
-        keys << "Kot_A" << "KOT_A" << "kot_a " << "Pies_B" << "pies_b" << "Bez_daty" << "Ryba_C" << "G_5"
-             << "G_5'" << "";
-        const auto rows = QueryLatestRows(m_conn, QStringLiteral("wiele"), keys);
-        QCOMPARE(rows.size(), std::size_t(keys.size()));
-        int withRow = 0;
-        for (qsizetype i = 0; i < keys.size(); ++i) {
-            const auto single = QueryLatestRow(m_conn, QStringLiteral("wiele"), keys[i]);
-            QVERIFY2(rows[i].has_value() == single.has_value(), qPrintable(keys[i]));
-            if (!single)
-                continue;
-            ++withRow;
-            QCOMPARE(rows[i]->SENSOR, single->SENSOR);
-            QCOMPARE(rows[i]->DT, single->DT);
-            QCOMPARE(rows[i]->VALUE, single->VALUE);
-            QCOMPARE(rows[i]->ALARM, single->ALARM);
+        const QStringList special{"Kot_A", "KOT_A", "kot_a ", "Pies_B", "pies_b", "Bez_daty", "Ryba_C", "G_5",
+                                  "G_5'", ""};
+        keys << special;
+        // A long list (one scan of all groups) and a short one (tagged statements only).
+        for (const QStringList &list : {keys, special}) {
+            const auto rows = QueryLatestRows(m_conn, QStringLiteral("wiele"), list);
+            QCOMPARE(rows.size(), std::size_t(list.size()));
+            int withRow = 0;
+            for (qsizetype i = 0; i < list.size(); ++i) {
+                const auto single = QueryLatestRow(m_conn, QStringLiteral("wiele"), list[i]);
+                QVERIFY2(rows[i].has_value() == single.has_value(), qPrintable(list[i]));
+                if (!single)
+                    continue;
+                ++withRow;
+                QCOMPARE(rows[i]->SENSOR, single->SENSOR);
+                QCOMPARE(rows[i]->DT, single->DT);
+                QCOMPARE(rows[i]->VALUE, single->VALUE);
+                QCOMPARE(rows[i]->ALARM, single->ALARM);
+            }
+            QCOMPARE(withRow, (list.size() > special.size() ? 2200 : 0) + 8);
+            const qsizetype kot = list.indexOf("KOT_A");
+            QCOMPARE(rows[kot]->VALUE, QStringLiteral("3")); // finds the newest of all spellings
+            QVERIFY(rows[kot + 4] && !rows[kot + 4]->DT);    // only undated rows: one of them
         }
-        QCOMPARE(withRow, 2200 + 8);
-        QCOMPARE(rows[2300 + 1]->VALUE, QStringLiteral("3")); // "KOT_A" finds the newest of all spellings
-        QVERIFY(rows[2300 + 5] && !rows[2300 + 5]->DT);      // only undated rows: one of them
         QVERIFY(QueryLatestRows(m_conn, QStringLiteral("wiele"), {}).empty());
     }
 };

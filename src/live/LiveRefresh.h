@@ -1,0 +1,20 @@
+#pragma once
+
+#include "config/DeviceTable.h"
+#include "db/CDataBase.h"
+#include "live/LiveViewModel.h"
+
+#include <QStringList>
+
+namespace orvek {
+
+// The SENSOR keys of all devices, in table order.
+QStringList SensorKeys(const DeviceTable &devices);
+
+// One refresh pass: reads the newest row of every device of the model (keys[i] belongs to
+// device i) with group-wise queries and writes the rows. Does nothing while the connection
+// is not open. A failing query throws AppError before any row is touched. Returns the
+// number of rows whose content changed.
+int RefreshLiveView(CDataBase &db, const QString &table, const QStringList &keys, LiveViewModel &model);
+
+} // namespace orvek

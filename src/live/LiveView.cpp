@@ -1,0 +1,153 @@
+#include "live/LiveView.h"
+
+#include "live/DeviceInformation.h"
+#include "live/IndicatorPictures.h"
+
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScrollBar>
+
+namespace orvek {
+
+namespace {
+
+constexpr LivePart kTextParts[] = {LivePart::Name, LivePart::Value, LivePart::Exceed1, LivePart::Exceed2,
+                                   LivePart::Project, LivePart::Stage, LivePart::Date};
+
+const QColor kSeparatorColour(192, 192, 192);
+
+} // namespace
+
+LiveView::LiveView(QWidget *parent) : QAbstractScrollArea(parent)
+{
+    viewport()->setBackgroundRole(QPalette::Window);
+    viewport()->setMouseTracking(true);
+    verticalScrollBar()->setSingleStep(LiveViewModel::RowPitch / 2);
+    horizontalScrollBar()->setSingleStep(20);
+    connect(&m_model, &LiveViewModel::rowChanged, this, &LiveView::repaintRow);
+    connect(&m_model, &LiveViewModel::lineWidthChanged, viewport(), qOverload<>(&QWidget::update));
+}
+
+void LiveView::build(const DeviceTable &devices, bool fullName)
+{
+    if (m_model.liveRowCount() != 0)
+        return;
+    m_model.build(devices, fullName);
+    m_model.setViewportWidth(viewport()->width());
+    updateScrollBars();
+    viewport()->update();
+}
+
+QPoint LiveView::contentOffset() const
+{
+    return QPoint(horizontalScrollBar()->value(), verticalScrollBar()->value());
+}
+
+QRect LiveView::viewportRect(int device, LivePart part) const
+{
+    return m_model.geometry(device, part).translated(-contentOffset());
+}
+
+std::optional<int> LiveView::indicatorAt(const QPoint &viewportPos) const
+{
+    const QPoint content = viewportPos + contentOffset();
+    const int device = (content.y() - LiveViewModel::ImageTopOffset) / LiveViewModel::RowPitch;
+    if (content.y() < LiveViewModel::ImageTopOffset || device >= m_model.liveRowCount())
+        return std::nullopt;
+    if (!m_model.geometry(device, LivePart::Image).contains(content))
+        return std::nullopt;
+    return device;
+}
+
+int LiveView::contentWidth() const
+{
+    // The date column is the rightmost one; room for a full date-time and a margin.
+    const QFontMetrics fm(LiveViewModel::font(LivePart::Date));
+    return LiveViewModel::partLeft(LivePart::Date) + fm.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00"))
+        + LiveViewModel::Margin;
+}
+
+void LiveView::updateScrollBars()
+{
+    const QSize area = viewport()->size();
+    const int height = m_model.contentHeight();
+    const int width = m_model.liveRowCount() ? contentWidth() : 0;
+    verticalScrollBar()->setPageStep(area.height());
+    verticalScrollBar()->setRange(0, std::max(0, height - area.height()));
+    horizontalScrollBar()->setPageStep(area.width());
+    horizontalScrollBar()->setRange(0, std::max(0, width - area.width()));
+}
+
+void LiveView::repaintRow(int device)
+{
+    const QRect band = m_model.rowBounds(device).translated(-contentOffset()) & viewport()->rect();
+    if (!band.isEmpty())
+        viewport()->update(band);
+}
+
+void LiveView::paintEvent(QPaintEvent *event)
+{
+    const int n = m_model.liveRowCount();
+    if (n == 0)
+        return;
+    const QPoint offset = contentOffset();
+    const QRect dirty = event->rect().translated(offset); // in content pixels
+    // A row's parts lie between y + 12 and y + 57.
+    const int first = std::max(0, (dirty.top() - 57) / LiveViewModel::RowPitch);
+    const int last = std::min(n - 1, dirty.bottom() / LiveViewModel::RowPitch);
+    if (first > last)
+        return;
+
+    QPainter painter(viewport());
+    painter.translate(-offset);
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (LivePart part : kTextParts) {
+        painter.setFont(LiveViewModel::font(part));
+        for (int i = first; i <= last; ++i) {
+            const QRect rect = m_model.geometry(i, part);
+            if (rect.width() > 0 && rect.intersects(dirty))
+                painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, m_model.text(i, part));
+        }
+    }
+    for (int i = first; i <= last; ++i) {
+        const Indicator indicator = m_model.indicator(i);
+        if (indicator != Indicator::None)
+            painter.drawPixmap(m_model.geometry(i, LivePart::Image).topLeft(), IndicatorPicture(indicator));
+        painter.fillRect(m_model.geometry(i, LivePart::Line), kSeparatorColour);
+    }
+}
+
+void LiveView::resizeEvent(QResizeEvent *event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    m_model.setViewportWidth(viewport()->width());
+    updateScrollBars();
+}
+
+void LiveView::scrollContentsBy(int, int)
+{
+    viewport()->update();
+}
+
+void LiveView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (indicatorAt(event->position().toPoint()))
+        viewport()->setCursor(Qt::PointingHandCursor);
+    else
+        viewport()->unsetCursor();
+    QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+void LiveView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    const auto device = indicatorAt(event->position().toPoint());
+    if (!device || event->button() != Qt::LeftButton) {
+        QAbstractScrollArea::mouseDoubleClickEvent(event);
+        return;
+    }
+    ShowDeviceInformation(m_model.devices(), *device, m_model.fullName(), this);
+    emit indicatorDoubleClicked(*device);
+}
+
+} // namespace orvek

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "live/LiveViewModel.h"
+
+#include <QAbstractScrollArea>
+#include <optional>
+
+namespace orvek {
+
+// The live view: one scrolling widget that paints the visible rows of its model. Part
+// geometry comes from the model in content pixels; the view maps it by its scroll offset.
+class LiveView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit LiveView(QWidget *parent = nullptr);
+
+    // Builds the rows once (a second call leaves them in place).
+    void build(const DeviceTable &devices, bool fullName);
+    int liveRowCount() const { return m_model.liveRowCount(); }
+    LiveViewModel &model() { return m_model; }
+    const LiveViewModel &model() const { return m_model; }
+
+    QPoint contentOffset() const;
+    // A part's rectangle in viewport coordinates.
+    QRect viewportRect(int device, LivePart part) const;
+    // The device whose indicator picture lies under a viewport point.
+    std::optional<int> indicatorAt(const QPoint &viewportPos) const;
+    int contentWidth() const;
+
+signals:
+    // Emitted after the device information window has been opened.
+    void indicatorDoubleClicked(int device);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+
+private:
+    void updateScrollBars();
+    void repaintRow(int device);
+
+    LiveViewModel m_model;
+};
+
+} // namespace orvek

@@ -1,0 +1,226 @@
+#include "live/LiveViewModel.h"
+
+#include "common/TextHelpers.h"
+#include <QHash>
+#include <limits>
+
+namespace orvek {
+
+namespace {
+
+struct PartInfo {
+    LivePart part;
+    const char *prefix;
+    int left;
+    int topOffset;
+};
+
+// Name label "VievName_" is spelled with "Viev" on purpose: other code finds it by that name.
+constexpr std::array<PartInfo, 10> kParts = {{
+    {LivePart::Name, "VievName_", 20, 20},
+    {LivePart::Series, "ViewSeries_", 0, 0},
+    {LivePart::Value, "ViewValue_", 420, 20},
+    {LivePart::Image, "ViewImage_", LiveViewModel::ImageLeft, LiveViewModel::ImageTopOffset},
+    {LivePart::Exceed1, "ViewExceed1_", 595, 12},
+    {LivePart::Exceed2, "ViewExceed2_", 595, 28},
+    {LivePart::Project, "ViewProject_", 720, 20},
+    {LivePart::Stage, "ViewStage_", 920, 20},
+    {LivePart::Date, "ViewDate_", 1020, 20},
+    {LivePart::Line, "ViewLine_", LiveViewModel::LineLeft, LiveViewModel::LineTopOffset},
+}};
+
+const PartInfo &info(LivePart part) { return kParts[std::size_t(part)]; }
+
+enum FontKind { Regular12, Bold12, Regular10, Italic10 };
+
+FontKind fontKind(LivePart part)
+{
+    switch (part) {
+    case LivePart::Value: return Bold12;
+    case LivePart::Exceed1:
+    case LivePart::Exceed2: return Regular10;
+    case LivePart::Date: return Italic10;
+    default: return Regular12;
+    }
+}
+
+QString projectText(const QString &stored)
+{
+    return stored == QLatin1String("NULL") ? QStringLiteral("-") : stored;
+}
+
+} // namespace
+
+LiveViewModel::LiveViewModel(QObject *parent) : QObject(parent) {}
+
+QString LiveViewModel::partPrefix(LivePart part)
+{
+    return QString::fromLatin1(info(part).prefix);
+}
+
+QString LiveViewModel::partName(int device, LivePart part)
+{
+    return partPrefix(part) + ZeroPadInt(device, 4);
+}
+
+std::optional<LivePartAddress> LiveViewModel::parsePartName(const QString &name)
+{
+    for (const PartInfo &p : kParts) {
+        const QLatin1StringView prefix(p.prefix);
+        if (!name.startsWith(prefix))
+            continue;
+        const QStringView digits = QStringView(name).mid(prefix.size());
+        if (digits.size() < 4)
+            return std::nullopt;
+        for (QChar c : digits) {
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+        }
+        bool ok = false;
+        const int device = digits.toInt(&ok);
+        if (!ok)
+            return std::nullopt;
+        return LivePartAddress{device, p.part};
+    }
+    return std::nullopt;
+}
+
+QFont LiveViewModel::font(LivePart part)
+{
+    QFont font(QStringLiteral("Courier New"));
+    switch (fontKind(part)) {
+    case Regular12: font.setPointSize(12); break;
+    case Bold12: font.setPointSize(12); font.setBold(true); break;
+    case Regular10: font.setPointSize(10); break;
+    case Italic10: font.setPointSize(10); font.setItalic(true); break;
+    }
+    return font;
+}
+
+int LiveViewModel::partLeft(LivePart part)
+{
+    return info(part).left;
+}
+
+const QFontMetrics &LiveViewModel::metrics(LivePart part) const
+{
+    std::optional<QFontMetrics> &slot = m_metrics[std::size_t(fontKind(part))];
+    if (!slot)
+        slot.emplace(font(part));
+    return *slot;
+}
+
+void LiveViewModel::build(const DeviceTable &devices, bool fullName)
+{
+    if (!m_rows.empty())
+        return;
+    m_devices = devices;
+    m_fullName = fullName;
+    const int n = devices.count();
+    m_rows.reserve(std::size_t(n));
+    QHash<QString, QString> emptyValueByUnit; // one shared "- unit" text per unit
+    const QString unknownDate = QStringLiteral("??");
+    for (int i = 0; i < n; ++i) {
+        const DeviceRecord &device = devices.at(i);
+        auto emptyValue = emptyValueByUnit.find(device.dev_val_unit);
+        if (emptyValue == emptyValueByUnit.end())
+            emptyValue = emptyValueByUnit.insert(device.dev_val_unit, QStringLiteral("- ") + device.dev_val_unit);
+        Row row;
+        row.name = DeviceDisplayName(device, fullName);
+        row.project = projectText(device.dev_project);
+        row.stage = projectText(device.dev_stage);
+        row.values.value = *emptyValue;
+        row.values.date = unknownDate;
+        m_rows.push_back(std::move(row));
+    }
+}
+
+QString LiveViewModel::text(int device, LivePart part) const
+{
+    const Row &row = m_rows[std::size_t(device)];
+    switch (part) {
+    case LivePart::Name:
+    case LivePart::Series: return row.name;
+    case LivePart::Value: return row.values.value;
+    case LivePart::Exceed1: return row.values.exceed1;
+    case LivePart::Exceed2: return row.values.exceed2;
+    case LivePart::Project: return row.project;
+    case LivePart::Stage: return row.stage;
+    case LivePart::Date: return row.values.date;
+    case LivePart::Image:
+    case LivePart::Line: break;
+    }
+    return {};
+}
+
+QString LiveViewModel::text(const QString &partName) const
+{
+    const auto address = parsePartName(partName);
+    if (!address || address->device >= liveRowCount())
+        return {};
+    return text(address->device, address->part);
+}
+
+bool LiveViewModel::setValues(int device, LiveRowValues values)
+{
+    LiveRowValues &current = m_rows[std::size_t(device)].values;
+    if (current == values)
+        return false;
+    current = std::move(values);
+    emit rowChanged(device);
+    return true;
+}
+
+QRect LiveViewModel::geometry(int device, LivePart part) const
+{
+    const PartInfo &p = info(part);
+    const int top = RowPitch * device + p.topOffset;
+    switch (part) {
+    case LivePart::Series:
+        return {};
+    case LivePart::Image: {
+        const int side = indicator(device) == Indicator::None ? 0 : IndicatorSize;
+        return QRect(p.left, top, side, side);
+    }
+    case LivePart::Line:
+        return QRect(p.left, top, m_lineWidth, 1);
+    default: {
+        const QFontMetrics &fm = metrics(part);
+        return QRect(p.left, top, fm.horizontalAdvance(text(device, part)), fm.height());
+    }
+    }
+}
+
+QRect LiveViewModel::geometry(const QString &partName) const
+{
+    const auto address = parsePartName(partName);
+    if (!address || address->device >= liveRowCount())
+        return {};
+    return geometry(address->device, address->part);
+}
+
+QRect LiveViewModel::rowBounds(int device) const
+{
+    // From the first exceed line (y + 12) to below the separator (y + 57); labels may
+    // reach past the right edge of the widest column, so the band is open to the right.
+    const int top = RowPitch * device + 12;
+    return QRect(0, top, std::numeric_limits<int>::max() / 2, LineTopOffset + 1 - 12);
+}
+
+int LiveViewModel::contentHeight() const
+{
+    if (m_rows.empty())
+        return 0;
+    return RowPitch * liveRowCount() + LineTopOffset - RowPitch + 1 + Margin;
+}
+
+void LiveViewModel::setViewportWidth(int width)
+{
+    const int lineWidth = std::max(0, width - LineMargin);
+    if (lineWidth == m_lineWidth)
+        return;
+    m_lineWidth = lineWidth;
+    emit lineWidthChanged(lineWidth);
+}
+
+} // namespace orvek

@@ -1,0 +1,250 @@
+#include "LiveFixtures.h"
+#include "TcpRelay.h"
+#include "TestDatabase.h"
+#include "TestLocale.h"
+#include "db/CDataBase.h"
+#include "live/LiveRefresh.h"
+#include "live/LiveUpdater.h"
+#include "live/LiveView.h"
+
+#include <QDir>
+#include <QEventLoop>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace orvek;
+
+Q_DECLARE_METATYPE(orvek::Indicator)
+
+namespace {
+
+bool connectTo(CDataBase &db, const ConnectionSettings &s, const QString &host)
+{
+    db.SetParameters(s.user, s.password, host, s.name);
+    return db.Connect() == 0;
+}
+
+// A second private server that a test may stop and start again (on a new port).
+class ScratchServer {
+public:
+    ScratchServer()
+        : m_name(QStringLiteral("live-fault-%1").arg(QCoreApplication::applicationPid())),
+          m_sourceDir(qEnvironmentVariable("ORVEK_SOURCE_DIR", QStringLiteral(ORVEK_SOURCE_DIR_DEFAULT)))
+    {
+    }
+    ~ScratchServer()
+    {
+        run({QStringLiteral("stop"), m_name});
+        const QString base = qEnvironmentVariable("ORVEK_DB_BASE", m_sourceDir + QStringLiteral("/build/db"));
+        QDir(base + QLatin1Char('/') + m_name).removeRecursively();
+    }
+
+    // Starts the server and returns its port (0 on failure).
+    quint16 start()
+    {
+        const QString out = run({QStringLiteral("start"), m_name});
+        const auto match = QRegularExpression(QStringLiteral("ORVEK_TEST_DB_PORT=(\\d+)")).match(out);
+        return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
+    }
+    void stop() { run({QStringLiteral("stop"), m_name}); }
+    void sql(const QString &database, const QString &statement)
+    {
+        run({QStringLiteral("sql"), m_name, database, QStringLiteral("-e"), statement});
+    }
+
+private:
+    QString run(const QStringList &args)
+    {
+        QProcess process;
+        process.start(m_sourceDir + QStringLiteral("/scripts/db-server"), args);
+        process.waitForFinished(120000);
+        return QString::fromUtf8(process.readAllStandardOutput());
+    }
+
+    QString m_name;
+    QString m_sourceDir;
+};
+
+} // namespace
+
+class TestLiveRefresh : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase()
+    {
+        test::pinPolishLocale();
+        if (!test::TestDatabase::serverAvailable())
+            QSKIP("no private database server: run through scripts/test");
+    }
+
+    // Rows of a small table against the server: newest row per device, value, exceed,
+    // time and indicator rules, and what a second pass repaints.
+    void refreshShowsNewestRows_data()
+    {
+        QTest::addColumn<int>("device");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("exceed1");
+        QTest::addColumn<QString>("exceed2");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<Indicator>("indicator");
+        const QString dt = QStringLiteral("03.02.2024 10:15:00");
+        QTest::newRow("value with unit, alarm 1") << 0 << "21,5 °C" << "" << "" << dt << Indicator::Orange;
+        QTest::newRow("exceed forms, alarm 2") << 1 << "3,00 bar" << "(+0,80)" << "(-0,30)" << dt << Indicator::Red;
+        QTest::newRow("zero exceed, communication alarm") << 2 << "-1,25 bar" << "(0,00)" << "" << dt << Indicator::Blue;
+        QTest::newRow("NULL value") << 3 << "- %" << "" << "" << dt << Indicator::Green;
+        QTest::newRow("no rows") << 4 << "- °C" << "" << "" << "- " << Indicator::Green;
+    }
+    void refreshShowsNewestRows()
+    {
+        QFETCH(int, device);
+
+        test::TestDatabase database(QStringLiteral("live"));
+        database.createMeasurementTable();
+        database.exec(QStringLiteral(
+            "INSERT INTO pomiary (DT, SENSOR, VALUE, EXCEEDI, ALARMI, EXCEEDII, ALARMII, ALARM) VALUES"
+            " ('2024-02-03 10:14:00', 'G1_D00', 20.0, NULL, NULL, NULL, NULL, 'C'),"
+            " ('2024-02-03 10:15:00', 'G1_D00', 21.5, NULL, 'H', NULL, NULL, NULL),"
+            " ('2024-02-03 10:15:00', 'G1_D01', 3, 0.8, 'H', -0.3, 'L', NULL),"
+            " ('2024-02-03 10:15:00', 'G1_D02', -1.25, 0, 'H', NULL, 'L', 'C'),"
+            " ('2024-02-03 10:15:00', 'G1_D03', NULL, 0.8, NULL, NULL, NULL, NULL),"
+            " ('2024-02-03 10:16:00', 'G1_X99', 7, NULL, NULL, NULL, NULL, 'C')"));
+
+        DeviceTable devices;
+        devices.append(test::liveDevice(QStringLiteral("D00"), QStringLiteral("°C"), 1));
+        devices.append(test::liveDevice(QStringLiteral("D01"), QStringLiteral("bar"), 2));
+        devices.append(test::liveDevice(QStringLiteral("D02"), QStringLiteral("bar"), 2));
+        devices.append(test::liveDevice(QStringLiteral("D03"), QStringLiteral("%"), 2));
+        devices.append(test::liveDevice(QStringLiteral("D04"), QStringLiteral("°C"), 1));
+
+        CDataBase db;
+        const ConnectionSettings settings = database.connectionSettings();
+        QVERIFY(connectTo(db, settings, settings.host));
+        LiveView view(nullptr);
+        view.build(devices, true);
+        view.resize(1200, 400);
+        view.show();
+        int errors = 0;
+        LiveUpdater updater(db, settings.table, devices, view, [&](const QString &) { ++errors; });
+        QSignalSpy passes(&updater, &LiveUpdater::refreshed);
+        updater.refresh();
+        QCOMPARE(errors, 0);
+        QCOMPARE(passes.size(), 1);
+        QCOMPARE(passes.at(0).at(0).toInt(), devices.count()); // every row changed from its initial texts
+
+        const LiveViewModel &model = view.model();
+        QTEST(model.text(LiveViewModel::partName(device, LivePart::Value)), "value");
+        QTEST(model.text(LiveViewModel::partName(device, LivePart::Exceed1)), "exceed1");
+        QTEST(model.text(LiveViewModel::partName(device, LivePart::Exceed2)), "exceed2");
+        QTEST(model.text(LiveViewModel::partName(device, LivePart::Date)), "date");
+        QTEST(model.indicator(device), "indicator");
+        QCOMPARE(model.geometry(LiveViewModel::partName(device, LivePart::Image)),
+                 QRect(570, 48 * device + 20, 16, 16));
+        QCOMPARE(model.text(LiveViewModel::partName(device, LivePart::Project)), QStringLiteral("Projekt A"));
+
+        // A pass without new rows changes nothing; a new row changes only its device.
+        updater.refresh();
+        QCOMPARE(passes.at(1).at(0).toInt(), 0);
+        database.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-02-03 10:20:00', 'G1_D04', 5)"));
+        updater.refresh();
+        QCOMPARE(passes.at(2).at(0).toInt(), 1);
+        QCOMPARE(model.text(QStringLiteral("ViewValue_0004")), QStringLiteral("5,0 °C"));
+    }
+
+    // With the connection closed no pass runs and no error is shown.
+    void nothingWhileDisconnected()
+    {
+        test::TestDatabase database(QStringLiteral("live"));
+        database.createMeasurementTable();
+        database.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES (NOW(), 'G1_D00', 1)"));
+        const DeviceTable devices = test::liveDevices(1);
+        CDataBase db;
+        const ConnectionSettings settings = database.connectionSettings();
+        LiveView view(nullptr);
+        view.build(devices, true);
+        int errors = 0;
+        LiveUpdater updater(db, settings.table, devices, view, [&](const QString &) { ++errors; });
+        updater.refresh(); // never connected
+        QVERIFY(connectTo(db, settings, settings.host));
+        QCOMPARE(db.Disconnect(), 0);
+        updater.refresh(); // closed again
+        QCOMPARE(errors, 0);
+        QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("- °C"));
+        QCOMPARE(view.model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("??"));
+    }
+
+    // The server goes away while the timer runs: one error box at a time, ticks during the
+    // box do nothing, the rows keep their values, and after the server is back the rows
+    // refresh again without a new connection being set up.
+    void serverAwayShowsErrorOnce()
+    {
+        ScratchServer server;
+        const quint16 port = server.start();
+        if (port == 0)
+            QSKIP("could not start a second private server");
+        test::TcpRelay relay(port);
+
+        const QByteArray mainPort = qgetenv("ORVEK_TEST_DB_PORT");
+        qputenv("ORVEK_TEST_DB_PORT", QByteArray::number(port));
+        test::TestDatabase database(QStringLiteral("livefault"));
+        qputenv("ORVEK_TEST_DB_PORT", mainPort);
+        database.createMeasurementTable();
+        database.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-02-03 10:15:00', 'G1_D00', 1)"));
+        const ConnectionSettings settings = database.connectionSettings();
+        const QString databaseName = database.name();
+
+        const DeviceTable devices = test::liveDevices(1);
+        CDataBase db;
+        QVERIFY(connectTo(db, settings, QStringLiteral("127.0.0.1:%1").arg(relay.port())));
+        LiveView view(nullptr);
+        view.build(devices, true);
+
+        int boxes = 0;
+        int openBoxes = 0;
+        int maxOpenBoxes = 0;
+        QString lastError;
+        LiveUpdater *updater = nullptr;
+        LiveUpdater liveUpdater(db, settings.table, devices, view, [&](const QString &message) {
+            ++boxes;
+            maxOpenBoxes = std::max(maxOpenBoxes, ++openBoxes);
+            lastError = message;
+            // Stands in for the modal box: a nested event loop in which refresh requests keep
+            // arriving (timer ticks, the live tab coming to the front).
+            QEventLoop box;
+            QTimer ticks;
+            QObject::connect(&ticks, &QTimer::timeout, &box, [&] { updater->refresh(); });
+            ticks.start(20);
+            QTimer::singleShot(boxes == 1 ? 400 : 0, &box, &QEventLoop::quit);
+            box.exec();
+            --openBoxes;
+        });
+        updater = &liveUpdater;
+        liveUpdater.refresh();
+        QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("1,0 °C"));
+
+        server.stop();
+        liveUpdater.start(50);
+        QTRY_VERIFY_WITH_TIMEOUT(boxes >= 2, 15000); // the tick after the first box tries again
+        liveUpdater.stop();
+        QCOMPARE(maxOpenBoxes, 1);
+        QVERIFY(!lastError.isEmpty());
+        QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("1,0 °C"));
+        QCOMPARE(view.model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("03.02.2024 10:15:00"));
+        QVERIFY(db.connected());
+
+        const quint16 newPort = server.start();
+        QVERIFY(newPort != 0);
+        relay.setTarget(newPort);
+        server.sql(databaseName,
+                   QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-02-03 10:30:00', 'G1_D00', 2)"));
+        const int boxesBefore = boxes;
+        liveUpdater.start(50);
+        QTRY_COMPARE_WITH_TIMEOUT(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("2,0 °C"), 15000);
+        QCOMPARE(view.model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("03.02.2024 10:30:00"));
+        QVERIFY(boxes - boxesBefore <= 1); // at most the one query that finds the old link broken
+    }
+};
+
+QTEST_MAIN(TestLiveRefresh)
+#include "tst_live_refresh.moc"

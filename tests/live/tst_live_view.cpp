@@ -1,0 +1,363 @@
+#include "LiveFixtures.h"
+#include "TestLocale.h"
+#include "live/DeviceInformation.h"
+#include "live/IndicatorPictures.h"
+#include "live/LiveRowFormat.h"
+#include "live/LiveView.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace orvek;
+
+Q_DECLARE_METATYPE(orvek::Indicator)
+Q_DECLARE_METATYPE(orvek::DeviceRecord)
+Q_DECLARE_METATYPE(orvek::MeasurementRow)
+
+namespace {
+
+QList<QDialog *> informationWindows()
+{
+    QList<QDialog *> windows;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (auto *d = qobject_cast<QDialog *>(w); d && d->objectName() == QLatin1String("DeviceInformation"))
+            windows.append(d);
+    }
+    return windows;
+}
+
+QString informationTextOf(QDialog *window)
+{
+    auto *label = window->findChild<QLabel *>(QStringLiteral("DeviceInformationText"));
+    return label ? label->text() : QString();
+}
+
+} // namespace
+
+class TestLiveView : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::pinPolishLocale(); }
+    void cleanup() { qDeleteAll(informationWindows()); }
+
+    void partNames_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("device");
+        QTest::addColumn<int>("part");
+        QTest::newRow("name label spelled Viev") << "VievName_0007" << true << 7 << int(LivePart::Name);
+        QTest::newRow("View spelling is no name label") << "ViewName_0007" << false << 0 << 0;
+        QTest::newRow("value") << "ViewValue_0000" << true << 0 << int(LivePart::Value);
+        QTest::newRow("series") << "ViewSeries_0012" << true << 12 << int(LivePart::Series);
+        QTest::newRow("five digits") << "ViewLine_12345" << true << 12345 << int(LivePart::Line);
+        QTest::newRow("too few digits") << "ViewDate_007" << false << 0 << 0;
+        QTest::newRow("sign") << "ViewDate_-001" << false << 0 << 0;
+        QTest::newRow("other text") << "TableSheet0001" << false << 0 << 0;
+    }
+    void partNames()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, valid);
+        const auto address = LiveViewModel::parsePartName(name);
+        QCOMPARE(address.has_value(), valid);
+        if (!valid)
+            return;
+        QFETCH(int, device);
+        QFETCH(int, part);
+        QCOMPARE(address->device, device);
+        QCOMPARE(int(address->part), part);
+        QCOMPARE(LiveViewModel::partName(device, LivePart(part)), name);
+    }
+
+    void initialRows_data()
+    {
+        QTest::addColumn<QString>("part");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QPoint>("position");
+        QTest::newRow("name") << "VievName_0000" << "Czujnik D00 [G1_D00]" << QPoint(20, 20);
+        QTest::newRow("series title") << "ViewSeries_0000" << "Czujnik D00 [G1_D00]" << QPoint();
+        QTest::newRow("value") << "ViewValue_0000" << "- °C" << QPoint(420, 20);
+        QTest::newRow("exceed 1") << "ViewExceed1_0000" << "" << QPoint(595, 12);
+        QTest::newRow("exceed 2") << "ViewExceed2_0000" << "" << QPoint(595, 28);
+        QTest::newRow("project") << "ViewProject_0000" << "Projekt A" << QPoint(720, 20);
+        QTest::newRow("stage") << "ViewStage_0000" << "Etap 1" << QPoint(920, 20);
+        QTest::newRow("date") << "ViewDate_0000" << "??" << QPoint(1020, 20);
+        QTest::newRow("device 1 name") << "VievName_0001" << "Czujnik D01 [G1_D01]" << QPoint(20, 68);
+        QTest::newRow("device 2 line") << "ViewLine_0002" << "" << QPoint(20, 152);
+        QTest::newRow("device 2 image") << "ViewImage_0002" << "" << QPoint(570, 116);
+        QTest::newRow("project NULL") << "ViewProject_0001" << "-" << QPoint(720, 68);
+        QTest::newRow("stage NULL") << "ViewStage_0001" << "-" << QPoint(920, 68);
+        QTest::newRow("project empty") << "ViewProject_0002" << "" << QPoint(720, 116);
+        QTest::newRow("unit of device 2") << "ViewValue_0002" << "- %" << QPoint(420, 116);
+    }
+    void initialRows()
+    {
+        QFETCH(QString, part);
+        QFETCH(QString, text);
+        QFETCH(QPoint, position);
+        DeviceTable devices = test::liveDevices(1);
+        DeviceRecord nullProject = test::liveDevice(QStringLiteral("D01"));
+        nullProject.dev_project = nullProject.dev_stage = QStringLiteral("NULL");
+        devices.append(nullProject);
+        DeviceRecord emptyProject = test::liveDevice(QStringLiteral("D02"), QStringLiteral("%"));
+        emptyProject.dev_project.clear();
+        devices.append(emptyProject);
+        LiveViewModel model;
+        model.build(devices, true);
+        QCOMPARE(model.text(part), text);
+        const QRect rect = model.geometry(part);
+        if (!position.isNull())
+            QCOMPARE(rect.topLeft(), position);
+        const auto address = LiveViewModel::parsePartName(part);
+        switch (address->part) {
+        case LivePart::Image:
+            QCOMPARE(rect.size(), QSize(0, 0)); // no picture before the first refresh
+            break;
+        case LivePart::Line:
+            QCOMPARE(rect.height(), 1);
+            break;
+        case LivePart::Series:
+            QVERIFY(rect.isNull());
+            break;
+        default:
+            // sized to the text
+            QCOMPARE(rect.width(), QFontMetrics(LiveViewModel::font(address->part)).horizontalAdvance(text));
+        }
+    }
+
+    void fullName_data()
+    {
+        QTest::addColumn<bool>("fullName");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("on") << true << "Pompa [G1_P01]";
+        QTest::newRow("off") << false << "Pompa";
+    }
+    void fullName()
+    {
+        QFETCH(bool, fullName);
+        QFETCH(QString, expected);
+        DeviceRecord d = test::liveDevice(QStringLiteral("P01"));
+        d.dev_name_ext = QStringLiteral("Pompa");
+        DeviceTable devices;
+        devices.append(d);
+        LiveView view(nullptr);
+        view.build(devices, fullName);
+        QCOMPARE(view.model().text(QStringLiteral("VievName_0000")), expected);
+        QVERIFY(DeviceInformationText(d, fullName).startsWith(QStringLiteral("Nazwa :: ") + expected + u'\n'));
+    }
+
+    void buildsOnce()
+    {
+        LiveView view(nullptr);
+        view.build(DeviceTable(), true);
+        QCOMPARE(view.liveRowCount(), 0);
+        view.build(test::liveDevices(3), true);
+        QCOMPARE(view.liveRowCount(), 3);
+        view.model().setValues(0, LiveRowValues{QStringLiteral("1,0 °C"), {}, {}, QStringLiteral("- "), Indicator::Green});
+        view.build(test::liveDevices(5), false);
+        QCOMPARE(view.liveRowCount(), 3);
+        QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("1,0 °C"));
+        QCOMPARE(view.model().text(QStringLiteral("VievName_0000")), QStringLiteral("Czujnik D00 [G1_D00]"));
+        QCOMPARE(view.model().text(QStringLiteral("ViewValue_0003")), QString());
+    }
+
+    void separatorFollowsWidth()
+    {
+        LiveView view(nullptr);
+        view.build(test::liveDevices(40), true);
+        view.resize(800, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int narrow = view.viewport()->width();
+        QCOMPARE(view.model().geometry(QStringLiteral("ViewLine_0002")).width(), narrow - 40);
+        view.resize(1300, 300);
+        QTRY_COMPARE(view.viewport()->width(), narrow + 500);
+        QCOMPARE(view.model().geometry(QStringLiteral("ViewLine_0039")).width(), narrow + 500 - 40);
+        // 40 rows do not fit in 300 px: the content scrolls to the last separator.
+        QVERIFY(view.verticalScrollBar()->maximum() + view.viewport()->height()
+                > view.model().geometry(QStringLiteral("ViewLine_0039")).bottom());
+    }
+
+    // The painted view shows the indicator picture and the separator where the model puts them.
+    void paintsIndicatorAndSeparator()
+    {
+        LiveView view(nullptr);
+        view.build(test::liveDevices(30), true);
+        view.resize(900, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.model().setValues(1, LiveRowValues{QStringLiteral("21,5 °C"), {}, {}, QStringLiteral("- "), Indicator::Red});
+        view.verticalScrollBar()->setValue(30);
+        const QImage image = view.viewport()->grab().toImage();
+        const QPoint centre = view.viewportRect(1, LivePart::Image).center();
+        QCOMPARE(image.pixelColor(centre), IndicatorPicture(Indicator::Red).toImage().pixelColor(7, 7));
+        const QPoint onLine = view.viewportRect(1, LivePart::Line).topLeft() + QPoint(100, 0);
+        QCOMPARE(image.pixelColor(onLine), QColor(192, 192, 192));
+    }
+
+    void pictures()
+    {
+        QVERIFY(IndicatorPicture(Indicator::None).isNull());
+        const QList<Indicator> colours{Indicator::Green, Indicator::Orange, Indicator::Red, Indicator::Blue};
+        QSet<QRgb> centres;
+        for (Indicator i : colours) {
+            QCOMPARE(IndicatorPicture(i).size(), QSize(16, 16));
+            centres.insert(IndicatorPicture(i).toImage().pixel(8, 8));
+            QCOMPARE(qAlpha(IndicatorPicture(i).toImage().pixel(0, 0)), 0); // round
+        }
+        QCOMPARE(centres.size(), 4);
+    }
+
+    // Double-clicks on the indicators of devices 0 and 12 open one window each.
+    void doubleClickOpensInformation()
+    {
+        DeviceTable devices = test::liveDevices(13);
+        LiveView view(nullptr);
+        view.build(devices, false);
+        for (int i = 0; i < devices.count(); ++i)
+            view.model().setValues(i, LiveRowValues{QStringLiteral("- °C"), {}, {}, QStringLiteral("- "), Indicator::Green});
+        view.resize(1100, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        const QPoint firstIndicator = view.viewportRect(0, LivePart::Image).center();
+        QTest::mouseMove(view.viewport(), firstIndicator);
+        QTRY_COMPARE(view.viewport()->cursor().shape(), Qt::PointingHandCursor);
+        QTest::mouseMove(view.viewport(), firstIndicator + QPoint(40, 0));
+        QTRY_COMPARE(view.viewport()->cursor().shape(), Qt::ArrowCursor);
+
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, firstIndicator);
+        view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.viewportRect(12, LivePart::Image).center());
+        QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.viewportRect(12, LivePart::Name).center());
+
+        const QList<QDialog *> windows = informationWindows();
+        QCOMPARE(windows.size(), 2);
+        QStringList texts;
+        for (QDialog *w : windows) {
+            QCOMPARE(w->windowTitle(), QStringLiteral("Informacje..."));
+            QCOMPARE(w->size(), QSize(400, 250));
+            QVERIFY(!w->isModal());
+            QVERIFY(w->isVisible());
+            QVERIFY(w->testAttribute(Qt::WA_DeleteOnClose));
+            texts.append(informationTextOf(w));
+        }
+        QVERIFY(texts.contains(DeviceInformationText(devices.at(0), false)));
+        QVERIFY(texts.contains(DeviceInformationText(devices.at(12), false)));
+        QVERIFY(view.isEnabled()); // the main window stays usable
+    }
+
+    void informationText_data()
+    {
+        QTest::addColumn<DeviceRecord>("device");
+        QTest::addColumn<QString>("expected");
+
+        DeviceRecord unset = test::liveDevice(QStringLiteral("T1"));
+        QTest::newRow("limits unset") << unset
+            << "Nazwa :: Czujnik T1 [G1_T1]\nProjekt :: Projekt A\nEtap :: Etap 1\n\n"
+               "Alarm 1 :: próg górny :: - °C\nAlarm 1 :: hist.  +/- :: - °C\nAlarm 1 :: próg dolny :: - °C\n\n"
+               "Alarm 2 :: próg górny :: - °C\nAlarm 2 :: hist.  +/- :: - °C\nAlarm 2 :: próg dolny :: - °C\n\n"
+               "Komentarz :: opis";
+
+        DeviceRecord set = test::liveDevice(QStringLiteral("T2"), QStringLiteral("bar"), 1);
+        set.dev_alarm_high = 80.0f;
+        set.dev_alarm_his = 0.5f;
+        set.dev_alarm_low = -10.25f;
+        set.dev_alarm_highhigh = 95.0f;
+        set.dev_alarm_hishis = 1.0f;
+        set.dev_alarm_lowlow = 0.0f;
+        set.dev_project = QStringLiteral("NULL");
+        set.dev_stage = QStringLiteral("NULL");
+        set.dev_description.clear();
+        QTest::newRow("limits set, NULL as stored") << set
+            << "Nazwa :: Czujnik T2 [G1_T2]\nProjekt :: NULL\nEtap :: NULL\n\n"
+               "Alarm 1 :: próg górny :: 80,0 bar\nAlarm 1 :: hist.  +/- :: 0,5 bar\nAlarm 1 :: próg dolny :: -10,3 bar\n\n"
+               "Alarm 2 :: próg górny :: 95,0 bar\nAlarm 2 :: hist.  +/- :: 1,0 bar\nAlarm 2 :: próg dolny :: 0,0 bar\n\n"
+               "Komentarz :: ";
+    }
+    void informationText()
+    {
+        QFETCH(DeviceRecord, device);
+        QFETCH(QString, expected);
+        QCOMPARE(DeviceInformationText(device, true), expected);
+    }
+
+    void rowFromMeasurement_data()
+    {
+        QTest::addColumn<bool>("hasRow");
+        QTest::addColumn<MeasurementRow>("row");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("exceed1");
+        QTest::addColumn<QString>("exceed2");
+        QTest::addColumn<QString>("date");
+        QTest::addColumn<Indicator>("indicator");
+
+        auto row = [](std::optional<float> value) {
+            MeasurementRow r;
+            r.DT = QStringLiteral("03.02.2024 10:15:00");
+            if (value) {
+                r.VALUE = QString::number(*value);
+                r.VALUENumber = value;
+            }
+            return r;
+        };
+        auto exceeds = [](MeasurementRow r, std::optional<float> e1, std::optional<float> e2) {
+            if (e1) { r.EXCEEDI = QString::number(*e1); r.EXCEEDINumber = e1; }
+            if (e2) { r.EXCEEDII = QString::number(*e2); r.EXCEEDIINumber = e2; }
+            return r;
+        };
+        const QString dt = QStringLiteral("03.02.2024 10:15:00");
+
+        QTest::newRow("value with unit") << true << row(21.5f) << 1 << "21,5 °C" << "" << "" << dt << Indicator::Green;
+        QTest::newRow("exceeds positive and negative") << true << exceeds(row(1.0f), 0.8f, -0.3f) << 2
+                                                       << "1,00 °C" << "(+0,80)" << "(-0,30)" << dt << Indicator::Green;
+        QTest::newRow("exceed zero") << true << exceeds(row(1.0f), 0.0f, std::nullopt) << 2
+                                     << "1,00 °C" << "(0,00)" << "" << dt << Indicator::Green;
+        QTest::newRow("NULL value clears exceeds") << true << exceeds(row(std::nullopt), 0.8f, 0.8f) << 2
+                                                   << "- °C" << "" << "" << dt << Indicator::Green;
+        MeasurementRow textValue = row(std::nullopt);
+        textValue.VALUE = QStringLiteral("abc");
+        QTest::newRow("value not a number") << true << textValue << 1 << "- °C" << "" << "" << dt << Indicator::Green;
+        MeasurementRow badExceed = exceeds(row(5.0f), 0.8f, std::nullopt);
+        badExceed.EXCEEDII = QStringLiteral("x");
+        QTest::newRow("exceed not a number clears both") << true << badExceed << 1 << "- °C" << "" << "" << dt << Indicator::Green;
+        MeasurementRow noDate = row(5.0f);
+        noDate.DT.reset();
+        QTest::newRow("NULL date") << true << noDate << 0 << "5 °C" << "" << "" << "- " << Indicator::Green;
+        QTest::newRow("no row") << false << MeasurementRow() << 1 << "- °C" << "" << "" << "- " << Indicator::Green;
+
+        MeasurementRow orange = row(1.0f);
+        orange.ALARMI = QStringLiteral("H");
+        QTest::newRow("alarm 1: orange") << true << orange << 0 << "1 °C" << "" << "" << dt << Indicator::Orange;
+        MeasurementRow red = orange;
+        red.ALARMII = QStringLiteral("L");
+        QTest::newRow("alarm 2 over alarm 1: red") << true << red << 0 << "1 °C" << "" << "" << dt << Indicator::Red;
+        MeasurementRow blue = red;
+        blue.ALARM = QStringLiteral("C");
+        QTest::newRow("communication alarm: blue") << true << blue << 0 << "1 °C" << "" << "" << dt << Indicator::Blue;
+        MeasurementRow emptyAlarm = row(1.0f);
+        emptyAlarm.ALARM = QString(""); // only NULL counts as no alarm
+        QTest::newRow("empty alarm text is not NULL") << true << emptyAlarm << 0 << "1 °C" << "" << "" << dt << Indicator::Blue;
+    }
+    void rowFromMeasurement()
+    {
+        QFETCH(bool, hasRow);
+        QFETCH(MeasurementRow, row);
+        QFETCH(int, decimals);
+        const DeviceRecord device = test::liveDevice(QStringLiteral("X"), QStringLiteral("°C"), decimals);
+        const LiveRowValues values = LiveRowFromMeasurement(device, hasRow ? std::optional(row) : std::nullopt);
+        QTEST(values.value, "value");
+        QTEST(values.exceed1, "exceed1");
+        QTEST(values.exceed2, "exceed2");
+        QTEST(values.date, "date");
+        QTEST(values.indicator, "indicator");
+    }
+};
+
+QTEST_MAIN(TestLiveView)
+#include "tst_live_view.moc"
