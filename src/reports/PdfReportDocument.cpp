@@ -1,0 +1,69 @@
+#include "reports/PdfReportDocument.h"
+
+#include "common/AppError.h"
+#include "reports/PdfOneColumn.h"
+
+#include <QDir>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QSaveFile>
+#include <qcustomplot.h>
+
+namespace orvek {
+
+PdfReportDocument::PdfReportDocument(const QString &title)
+{
+    m_buffer.open(QIODevice::WriteOnly);
+    m_writer = std::make_unique<QPdfWriter>(&m_buffer);
+    m_writer->setResolution(72);
+    m_writer->setPageLayout(QPageLayout(
+        QPageSize(QSizeF(PageWidth, PageHeight), QPageSize::Point, QString(),
+                  QPageSize::ExactMatch),
+        QPageLayout::Portrait, QMarginsF(0, 0, 0, 0), QPageLayout::Point));
+    m_writer->setTitle(title);
+    m_writer->setCreator(QStringLiteral("ORVEK Viewer"));
+}
+
+PdfReportDocument::~PdfReportDocument() = default;
+
+QCPPainter &PdfReportDocument::beginPage()
+{
+    if (!m_painter) {
+        m_painter = std::make_unique<QCPPainter>(m_writer.get());
+        m_painter->setMode(QCPPainter::pmVectorized);
+        m_painter->setMode(QCPPainter::pmNoCaching);
+        m_painter->setRenderHint(QPainter::LosslessImageRendering);
+        m_painter->setRenderHint(QPainter::Antialiasing);
+        m_painter->setRenderHint(QPainter::TextAntialiasing);
+    } else {
+        m_writer->newPage();
+    }
+    ++m_pages;
+    return *m_painter;
+}
+
+void PdfReportDocument::save(const QString &fileName)
+{
+    if (!m_painter)
+        throw AppError(QStringLiteral("Dokument raportu nie ma żadnej strony."));
+    m_painter->end();
+    m_painter.reset();
+    m_writer.reset();
+    m_buffer.close();
+    const QByteArray pdf = AppendOneColumnLayout(m_buffer.data());
+
+    const QString shown = QDir::toNativeSeparators(fileName);
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("Nie można utworzyć pliku raportu %1: %2")
+                           .arg(shown, file.errorString()));
+    if (file.write(pdf) != pdf.size())
+        throw AppError(QStringLiteral("Nie można zapisać pliku raportu %1: %2")
+                           .arg(shown, file.errorString()));
+    if (!file.commit())
+        throw AppError(QStringLiteral("Nie można zapisać pliku raportu %1: %2")
+                           .arg(shown, file.errorString()));
+}
+
+} // namespace orvek

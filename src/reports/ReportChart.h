@@ -1,0 +1,56 @@
+#pragma once
+
+#include "reports/ReportSnapshot.h"
+
+#include <QPen>
+#include <QRectF>
+#include <memory>
+
+class QCustomPlot;
+class QCPPainter;
+
+namespace orvek {
+
+// The chart of a report page: lines over a naive date-time axis, drawn as vector
+// graphics into the page. Needs a QApplication.
+class ReportChart {
+public:
+    ReportChart();
+    ~ReportChart();
+    ReportChart(const ReportChart &) = delete;
+    ReportChart &operator=(const ReportChart &) = delete;
+
+    // Back to the defaults: no lines, no titles, automatic axes, no legend.
+    void clear();
+
+    void addLine(const ReportChartLine &line, const QPen &pen);
+    // A horizontal line at y from x0 to x1 (naive seconds).
+    void addHorizontalLine(double x0, double x1, double y, const QPen &pen);
+    // An empty line (a limit that is not set).
+    void addEmptyLine(const QPen &pen);
+
+    void setLeftTitle(const QString &title);
+    // A legend of line titles right of the plot, as many as fit in the given height.
+    void setLegendShown(bool shown, double height = 0);
+
+    // Both axes fitted to the shown lines, ending exactly at the data. fallbackX0..X1
+    // is the bottom range used when no shown line has a point.
+    void fitAxes(double fallbackX0, double fallbackX1);
+    // A fixed left range; equal ends are widened by one unit each way, since an axis
+    // needs a span.
+    void setLeftRange(double lower, double upper);
+
+    // Draws the chart into frame (points) of the page.
+    void render(QCPPainter &painter, const QRectF &frame);
+
+private:
+    int legendRoom() const;
+
+    std::unique_ptr<QCustomPlot> m_plot;
+    double m_legendHeight = 0;
+};
+
+// x of a naive date-time, in the seconds the chart uses.
+double ChartSeconds(const QDateTime &naive);
+
+} // namespace orvek

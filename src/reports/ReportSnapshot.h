@@ -1,0 +1,58 @@
+#pragma once
+
+#include "config/DeviceTable.h"
+#include "config/Settings.h"
+#include "history/SensorSummary.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace orvek {
+
+class PeriodStore;
+
+// One point of a chart line: x in naive seconds, y the value.
+struct ReportPoint {
+    double x;
+    double y;
+};
+
+// A device's line of the trend chart as the reports copy it.
+struct ReportChartLine {
+    QString title;
+    QColor color;
+    bool visible = true;
+    std::vector<ReportPoint> points; // oldest first
+};
+
+// Everything the reports read about one device.
+struct ReportDevice {
+    DeviceRecord record;
+    SensorSummary summary;
+    QString displayName;
+    QStringList summaryRow; // the summary grid's 22 texts of this device's row
+    ReportChartLine line;
+};
+
+// What the last fetch and the report command left, copied when the command starts, so
+// the reports never reach into widgets. Date-times are naive (see common/NaiveDateTime.h).
+struct ReportSnapshot {
+    std::vector<ReportDevice> devices; // device order
+    QStringList summaryHeader;         // the summary grid's 22 column titles
+    AppSettings settings;              // reportsUser, allCharts, fullName, chartScale, chartMin, chartMax
+    QDateTime exportTime;
+    QDateTime periodStart;
+    QDateTime periodEnd;
+};
+
+// Copies the state of the devices, the period store and the chart lines.
+// lineVisible[i] is whether line i is shown; missing entries count as shown.
+ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore &store,
+                                   const std::vector<bool> &lineVisible,
+                                   const AppSettings &settings, const QDateTime &exportTime,
+                                   const QDateTime &periodStart, const QDateTime &periodEnd);
+
+} // namespace orvek

@@ -1,0 +1,46 @@
+#include "reports/ReportSnapshot.h"
+
+#include "history/PeriodStore.h"
+#include "reports/ReportTexts.h"
+
+#include <algorithm>
+
+namespace orvek {
+
+ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore &store,
+                                   const std::vector<bool> &lineVisible,
+                                   const AppSettings &settings, const QDateTime &exportTime,
+                                   const QDateTime &periodStart, const QDateTime &periodEnd)
+{
+    ReportSnapshot snapshot;
+    snapshot.settings = settings;
+    snapshot.exportTime = exportTime;
+    snapshot.periodStart = periodStart;
+    snapshot.periodEnd = periodEnd;
+
+    for (int column = 0; column < PeriodStore::SummaryColumnCount; ++column)
+        snapshot.summaryHeader << PeriodStore::summaryHeader(column);
+
+    const int n = std::min(devices.count(), store.deviceCount());
+    snapshot.devices.reserve(std::size_t(n));
+    for (int i = 0; i < n; ++i) {
+        ReportDevice device;
+        device.record = devices.at(i);
+        device.summary = store.summary(i);
+        device.displayName = DeviceDisplayName(device.record, settings.fullName);
+        for (int column = 0; column < PeriodStore::SummaryColumnCount; ++column)
+            device.summaryRow << store.summaryCell(i + 1, column);
+
+        device.line.title = device.displayName;
+        device.line.color = DeviceColor(device.record);
+        device.line.visible = std::size_t(i) >= lineVisible.size() || lineVisible[std::size_t(i)];
+        const std::vector<PeriodStore::Point> points = store.chartPoints(i);
+        device.line.points.reserve(points.size());
+        for (const PeriodStore::Point &p : points)
+            device.line.points.push_back({p.x, p.y});
+        snapshot.devices.push_back(std::move(device));
+    }
+    return snapshot;
+}
+
+} // namespace orvek

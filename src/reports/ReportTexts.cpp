@@ -1,0 +1,36 @@
+#include "reports/ReportTexts.h"
+
+#include "common/LocaleRules.h"
+#include "config/DeviceTable.h"
+
+#include <algorithm>
+
+namespace orvek {
+
+QString ShortenText(const QString &text, int n)
+{
+    if (text.size() <= n)
+        return text;
+    return text.left(std::max(0, n - 4)) + QStringLiteral("...") + text.back();
+}
+
+QString ReportDateTimeText(const QDateTime &naive)
+{
+    const LocaleRules &rules = LocaleRules::current();
+    if (naive.time() == QTime(0, 0))
+        return rules.locale.toString(naive.date(), rules.shortDateFormat);
+    return rules.formatDateTime(naive);
+}
+
+QString ReportUserText(const QString &reportsUser)
+{
+    return reportsUser.isEmpty() ? QStringLiteral("-") : reportsUser;
+}
+
+QColor DeviceColor(const DeviceRecord &device)
+{
+    const std::uint32_t c = device.dev_val_color;
+    return QColor(int(c & 0xFFu), int((c >> 8) & 0xFFu), int((c >> 16) & 0xFFu));
+}
+
+} // namespace orvek

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QString>
+
+namespace orvek {
+
+struct DeviceRecord;
+
+// The text cut to n characters (UTF-16 units): its first n - 4, "...", its last one.
+// A text of at most n characters is returned unchanged.
+QString ShortenText(const QString &text, int n);
+
+// Short date, a blank and the long time of the user's locale; only the date at exactly
+// midnight.
+QString ReportDateTimeText(const QDateTime &naive);
+
+// The report user, or "-" when none is set.
+QString ReportUserText(const QString &reportsUser);
+
+// The colour of a device's dev_val_color (red in the lowest byte).
+QColor DeviceColor(const DeviceRecord &device);
+
+} // namespace orvek

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "reports/ReportSnapshot.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace orvek {
+
+// The sensor report: one page per selected device (every device with allCharts) with its
+// chart and limit lines, its settings and its statistics.
+class TFReport001 {
+public:
+    static constexpr int GridRows = 27;
+
+    // Writes the whole document to fileName. Throws AppError when no device is selected
+    // or the file cannot be written; no file is left behind then.
+    void BuildReport(const ReportSnapshot &snapshot, const QString &fileName);
+
+    // Device i gets a page: its line is shown, or allCharts is on.
+    static bool isSelected(const ReportSnapshot &snapshot, int device);
+    // Project, stage and display name, as under the title.
+    static QString subtitle(const ReportDevice &device);
+    // The table's cell texts of a device: column 0 and column 1, 27 rows each.
+    static QStringList rowLabels();
+    static QStringList rowValues(const ReportSnapshot &snapshot, const ReportDevice &device);
+
+    int currentDevice = -1; // the device of the page printed last
+};
+
+} // namespace orvek

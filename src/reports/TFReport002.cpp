@@ -1,0 +1,104 @@
+#include "reports/TFReport002.h"
+
+#include "common/AppError.h"
+#include "reports/PdfReportDocument.h"
+#include "reports/ReportChart.h"
+#include "reports/ReportPageLayout.h"
+#include "reports/ReportTexts.h"
+
+#include <qcustomplot.h>
+
+namespace orvek {
+
+namespace {
+
+namespace L = ReportPageLayout;
+
+constexpr double GridLeft = 0;
+constexpr double GridTop = 41;
+constexpr int GridWidth = 777;
+constexpr int RowHeight = 14;
+
+QString cellText(const QStringList &texts, int column)
+{
+    return column < texts.size() ? texts[column] : QString();
+}
+
+void drawTable(QPainter &painter, const ReportSnapshot &snapshot, int firstRow, int rows)
+{
+    const QFont regular = L::arial(5);
+    const QFont bold = L::arial(5, true);
+    const int columns = int(TFReport002::Columns.size());
+    for (int row = 0; row <= rows; ++row) {
+        const bool header = row == 0;
+        const QStringList &texts = header
+            ? snapshot.summaryHeader
+            : snapshot.devices[std::size_t(firstRow + row - 1)].summaryRow;
+        for (int c = 0; c < columns; ++c) {
+            const QPointF cell(GridLeft + GridWidth * c / columns, GridTop + RowHeight * row);
+            L::drawCellRect(painter, QRectF(cell, QSizeF(55, RowHeight)),
+                            header ? Qt::black : Qt::white);
+            L::drawLabel(painter, QRectF(cell + QPointF(3, 3), QSizeF(49, 8)),
+                         cellText(texts, TFReport002::Columns[std::size_t(c)]),
+                         header ? bold : regular, Qt::AlignLeft,
+                         header ? Qt::white : Qt::black);
+        }
+    }
+}
+
+void prepareChart(ReportChart &chart, const ReportSnapshot &snapshot)
+{
+    chart.clear();
+    chart.setLegendShown(true, L::WideChartFrame.height());
+    for (const ReportDevice &device : snapshot.devices)
+        chart.addLine(device.line, QPen(device.line.color, 1, Qt::SolidLine));
+    chart.fitAxes(ChartSeconds(snapshot.periodStart), ChartSeconds(snapshot.periodEnd));
+    if (snapshot.settings.fixedChartRange())
+        chart.setLeftRange(snapshot.settings.chartMin, snapshot.settings.chartMax);
+}
+
+} // namespace
+
+void TFReport002::BuildReport(const ReportSnapshot &snapshot, const QString &fileName)
+{
+    const int n = int(snapshot.devices.size());
+    if (n == 0)
+        throw AppError(QStringLiteral("Brak urządzeń do raportu."));
+    const int tablePages = tablePageCount(n);
+    const int pages = tablePages + 1;
+
+    PdfReportDocument document(QStringLiteral("RAPORT"));
+    L::Frame frame;
+    frame.subtitle = L::vendorAddress();
+    frame.date = ReportDateTimeText(snapshot.exportTime);
+    frame.user = ReportUserText(snapshot.settings.reportsUser);
+    frame.period = ReportDateTimeText(snapshot.periodStart) + QStringLiteral(" - ")
+        + ReportDateTimeText(snapshot.periodEnd);
+
+    {
+        QCPPainter &painter = document.beginPage();
+        frame.page = QStringLiteral("Strona 1/%1").arg(pages);
+        ReportChart chart;
+        prepareChart(chart, snapshot);
+        painter.save();
+        painter.translate(L::PanelLeft, L::PanelTop);
+        L::drawFrame(painter, frame);
+        chart.render(painter, L::WideChartFrame);
+        painter.restore();
+    }
+
+    for (int j = 1; j <= tablePages; ++j) {
+        firstRow = rowsPerPage * (j - 1);
+        const int rows = j < tablePages ? rowsPerPage : n - rowsPerPage * (tablePages - 1);
+        QCPPainter &painter = document.beginPage();
+        frame.page = QStringLiteral("Strona %1/%2").arg(j + 1).arg(pages);
+        painter.save();
+        painter.translate(L::PanelLeft, L::PanelTop);
+        L::drawFrame(painter, frame);
+        drawTable(painter, snapshot, firstRow, rows);
+        painter.restore();
+    }
+    document.save(fileName);
+}
+
+} // namespace orvek

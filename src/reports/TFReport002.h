@@ -1,0 +1,28 @@
+#pragma once
+
+#include "reports/ReportSnapshot.h"
+
+#include <QString>
+#include <array>
+
+namespace orvek {
+
+// The summary report: a chart page with every device's line, then the summary table in
+// pages of 31 devices.
+class TFReport002 {
+public:
+    static constexpr int rowsPerPage = 31;
+    // The summary grid columns the table prints, in table order.
+    static constexpr std::array<int, 14> Columns{0, 3, 4, 5, 6, 7, 8, 12, 13, 14, 18, 19, 20, 21};
+
+    // Writes the whole document to fileName. Throws AppError when there is no device or
+    // the file cannot be written; no file is left behind then.
+    void BuildReport(const ReportSnapshot &snapshot, const QString &fileName);
+
+    // Table pages for n devices.
+    static int tablePageCount(int n) { return (n + rowsPerPage - 1) / rowsPerPage; }
+
+    int firstRow = 0; // the first device of the table page printed last
+};
+
+} // namespace orvek

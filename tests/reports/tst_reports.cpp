@@ -1,0 +1,574 @@
+#include "PdfProbe.h"
+#include "TestLocale.h"
+
+#include "common/AppError.h"
+#include "reports/PdfOneColumn.h"
+#include "reports/ReportSnapshot.h"
+#include "reports/ReportTexts.h"
+#include "reports/TFReport001.h"
+#include "reports/TFReport002.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <cmath>
+
+using namespace orvek;
+namespace Probe = orvek::test::PdfProbe;
+
+namespace {
+
+const QDateTime PeriodStart(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC);
+const QDateTime PeriodEnd(QDate(2024, 3, 4), QTime(12, 0), Qt::UTC);
+const QDateTime ExportTime(QDate(2024, 3, 5), QTime(7, 15, 2), Qt::UTC);
+
+QStringList summaryHeader()
+{
+    return {"Nazwa", "Projekt", "Etap", "Jednostka [Typ]", "Liczba próbek", "Min", "Max", "Avg",
+            "Amp (Max - Min)", "Próg dolny 1", "Histereza 1", "Próg górny 1", "Przekorczenia 1",
+            "AL :: próg dolny 1", "AL :: próg górny 1", "Próg dolny 2", "Histereza 2",
+            "Próg górny 2", "Przekorczenia 2", "AL :: próg dolny 2", "AL :: próg górny 2",
+            "AL :: komunikacja"};
+}
+
+// Device i (1-based in its name): limits of set 1 only, 200 points over the period.
+ReportDevice makeDevice(int i)
+{
+    ReportDevice d;
+    d.record.dev_name = QStringLiteral("S%1").arg(i, 3, 10, QLatin1Char('0'));
+    d.record.dev_group = QStringLiteral("G");
+    d.record.dev_name_ext = QStringLiteral("Czujnik %1").arg(i);
+    d.record.dev_project = QStringLiteral("Most A");
+    d.record.dev_stage = QStringLiteral("Etap 2");
+    d.record.dev_val_unit = QStringLiteral("mm");
+    d.record.dev_val_type = QStringLiteral("T");
+    d.record.dev_decimal = 2;
+    d.record.dev_alarm_low = 42.0f;
+    d.record.dev_alarm_high = 58.0f;
+    d.record.dev_alarm_his = 1.5f;
+    d.record.dev_val_color = 0x00A03010u + std::uint32_t(i) * 0x000B0705u;
+    d.displayName = DeviceDisplayName(d.record, true);
+    d.summary.count = 200;
+    d.summary.min = 40.5f;
+    d.summary.max = 59.25f;
+    d.summary.avg = 50.0f;
+    d.summary.amp = 18.75f;
+    d.summary.minDt = QStringLiteral("02.03.2024 10:00:00");
+    d.summary.maxDt = QStringLiteral("03.03.2024 11:30:00");
+    d.summary.exceed1Count = 7;
+    d.summary.alarm1HighCount = 3;
+    d.summary.alarm1LowCount = 4;
+    d.summary.commAlarmCount = 1;
+    d.summaryRow << d.displayName;
+    for (int c = 1; c < 22; ++c)
+        d.summaryRow << QStringLiteral("r%1c%2").arg(i).arg(c);
+    d.line.title = d.displayName;
+    d.line.color = DeviceColor(d.record);
+    const double x0 = double(PeriodStart.toSecsSinceEpoch());
+    for (int k = 0; k < 200; ++k)
+        d.line.points.push_back({x0 + k * 1500.0, 50.0 + 9.0 * std::sin(k / 9.0)});
+    return d;
+}
+
+ReportSnapshot makeSnapshot(int devices)
+{
+    ReportSnapshot s;
+    for (int i = 1; i <= devices; ++i)
+        s.devices.push_back(makeDevice(i));
+    s.summaryHeader = summaryHeader();
+    s.settings.reportsUser = QStringLiteral("Jan Kowalski");
+    s.settings.fullName = true;
+    s.exportTime = ExportTime;
+    s.periodStart = PeriodStart;
+    s.periodEnd = PeriodEnd;
+    return s;
+}
+
+QStringList summaryTableHeader()
+{
+    QStringList titles;
+    const QStringList all = summaryHeader();
+    for (int c : TFReport002::Columns)
+        titles << all[c];
+    return titles;
+}
+
+// Each expected piece occurs in text after the one before it.
+bool inOrder(const QString &text, const QStringList &pieces, QString *missing)
+{
+    qsizetype at = 0;
+    for (const QString &piece : pieces) {
+        const qsizetype found = text.indexOf(piece, at);
+        if (found < 0) {
+            *missing = piece;
+            return false;
+        }
+        at = found + piece.size();
+    }
+    return true;
+}
+
+int count(const QByteArray &haystack, const QByteArray &needle)
+{
+    return int(haystack.count(needle));
+}
+
+// Left-axis tick values printed in the chart area of a sensor report page.
+QList<double> leftAxisTicks(const QString &file)
+{
+    QList<double> ticks;
+    const QString text = Probe::textIn(file, 1, 37, 79, 60, 449);
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(,\\d+)?$"));
+    for (QString word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
+        if (number.match(word).hasMatch())
+            ticks << word.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
+    std::sort(ticks.begin(), ticks.end());
+    return ticks;
+}
+
+QByteArray readFile(const QString &file)
+{
+    QFile f(file);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// The stroke colours of the stroked lines drawn with a dash pattern of width 2.
+QStringList dashedStrokes(const QByteArray &contents, const QByteArray &pattern)
+{
+    QStringList colours;
+    const QRegularExpression stroke(
+        QStringLiteral("([-\\d. ]+) SCN\\n2 w \\d J \\d j \\[%1 \\]0\\s*d\\n[-\\d. ]+ m\\n[-\\d. ]+ l\\nS\\n")
+            .arg(QString::fromLatin1(pattern)));
+    auto it = stroke.globalMatch(QString::fromLatin1(contents));
+    while (it.hasNext())
+        colours << it.next().captured(1).trimmed();
+    return colours;
+}
+
+} // namespace
+
+class TestReports : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir m_dir;
+    QString path(const QString &name) const { return m_dir.filePath(name); }
+
+private slots:
+    void initTestCase()
+    {
+        test::pinPolishLocale();
+        if (!Probe::toolsAvailable())
+            QSKIP("poppler-utils (pdfinfo, pdftotext, pdftoppm) are needed");
+        QVERIFY(m_dir.isValid());
+        m_dir.setAutoRemove(!qEnvironmentVariableIsSet("ORVEK_KEEP_PDF"));
+        if (!m_dir.autoRemove())
+            qInfo("PDF files kept in %s", qPrintable(m_dir.path()));
+    }
+
+    void shortenText_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("18 kept") << "Czujnik nr 123 abc" << "Czujnik nr 123 abc";
+        QTest::newRow("19 cut") << "Czujnik nr 123 abcd" << "Czujnik nr 123...d";
+        QTest::newRow("26 cut") << "Czujnik przemieszczenia 12" << "Czujnik przemi...2";
+        QTest::newRow("Polish letters count once") << "Źródło ciśnienia ąę" << "Źródło ciśnien...ę";
+        QTest::newRow("empty") << "" << "";
+    }
+    void shortenText()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, expected);
+        QCOMPARE(ShortenText(text, 18), expected);
+    }
+
+    void dateTimeText_data()
+    {
+        QTest::addColumn<QDateTime>("instant");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("midnight: date only")
+            << QDateTime(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC) << "01.03.2024";
+        QTest::newRow("one second past")
+            << QDateTime(QDate(2024, 3, 1), QTime(0, 0, 1), Qt::UTC) << "01.03.2024 00:00:01";
+        QTest::newRow("afternoon")
+            << QDateTime(QDate(2024, 12, 31), QTime(23, 59, 59), Qt::UTC) << "31.12.2024 23:59:59";
+    }
+    void dateTimeText()
+    {
+        QFETCH(QDateTime, instant);
+        QFETCH(QString, expected);
+        QCOMPARE(ReportDateTimeText(instant), expected);
+    }
+
+    void sensorReportDocument()
+    {
+        const QString file = path(QStringLiteral("report001_layout.pdf"));
+        TFReport001().BuildReport(makeSnapshot(5), file);
+
+        QCOMPARE(Probe::info(file, QStringLiteral("Pages")), QStringLiteral("5"));
+        QVERIFY(Probe::info(file, QStringLiteral("Page size")).startsWith("842 x 596 pts"));
+
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray pdf = f.readAll();
+        // The last revision of the catalog asks for one column, chained to the first xref.
+        const QByteArray update = pdf.mid(pdf.indexOf("%%EOF") + 5);
+        QVERIFY(update.contains("/Type /Catalog") || update.contains("/Type/Catalog"));
+        QVERIFY(update.contains("/PageLayout /OneColumn"));
+        QVERIFY(update.contains("/Prev "));
+        QVERIFY(pdf.endsWith("%%EOF\n"));
+        // Its offsets are exact (viewers would otherwise rebuild the table and may ignore it).
+        const QRegularExpressionMatch tail =
+            QRegularExpression(QStringLiteral("xref\\n(\\d+) 1\\n(\\d{10}) 00000 n\\r\\ntrailer\\n.*/Prev (\\d+).*startxref\\n(\\d+)\\n%%EOF\\n$"),
+                               QRegularExpression::DotMatchesEverythingOption)
+                .match(QString::fromLatin1(update));
+        QVERIFY2(tail.hasMatch(), update.constData());
+        QVERIFY(pdf.mid(tail.captured(2).toLongLong()).startsWith((tail.captured(1) + " 0 obj").toLatin1()));
+        QVERIFY(pdf.mid(tail.captured(4).toLongLong()).startsWith("xref\n"));
+        QVERIFY(pdf.mid(tail.captured(3).toLongLong()).startsWith("xref\n"));
+        QVERIFY(!pdf.contains("/Outlines"));
+        QCOMPARE(count(pdf, "/Subtype /Image"), 1); // the logo, stored once for 5 pages
+
+        const QString page = Probe::text(file, 2);
+        QString missing;
+        QVERIFY2(inOrder(page,
+                         {"RAPORT", "05.03.2024 07:15:02", "Most A :: Etap 2 :: Czujnik 2 [G_S002]",
+                          "Jan Kowalski"},
+                         &missing),
+                 qPrintable(missing + "\n" + page));
+        QVERIFY2(inOrder(page,
+                         {"01.03.2024 - 04.03.2024 12:00:00", "www.orvek.pl", "Strona 2/5"},
+                         &missing),
+                 qPrintable(missing + "\n" + page));
+
+        // The table: every row's label and value on one line, rows in order.
+        const ReportSnapshot snapshot = makeSnapshot(5);
+        const QStringList labels = TFReport001::rowLabels();
+        const QStringList values = TFReport001::rowValues(snapshot, snapshot.devices[1]);
+        QStringList rows;
+        for (int r = 0; r < TFReport001::GridRows; ++r)
+            rows << labels[r];
+        QVERIFY2(inOrder(page, rows, &missing), qPrintable(missing + "\n" + page));
+        for (int r = 0; r < TFReport001::GridRows; ++r) {
+            const QRegularExpression line(QRegularExpression::escape(labels[r]) + "\\s+"
+                                          + QRegularExpression::escape(values[r]));
+            QVERIFY2(values[r].isEmpty() || page.contains(line),
+                     qPrintable(labels[r] + " / " + values[r] + "\n" + page));
+        }
+    }
+
+    void sensorTableTexts()
+    {
+        ReportSnapshot snapshot = makeSnapshot(1);
+        ReportDevice &d = snapshot.devices[0];
+        d.record.dev_project = QStringLiteral("NULL");
+        d.record.dev_stage = QStringLiteral("Etap 1");
+        d.record.dev_alarm_low = 12.5f;
+        d.record.dev_alarm_lowlow = ValueNotSet;
+        d.displayName = QStringLiteral("Czujnik nr 123 abcd"); // 19 characters
+        d.summary.max = 7.25f;
+        d.summary.count = 4000000000u;
+
+        const QStringList values = TFReport001::rowValues(snapshot, d);
+        QCOMPARE(values.size(), TFReport001::GridRows);
+        QCOMPARE(TFReport001::subtitle(d), QStringLiteral("Etap 1 :: Czujnik nr 123 abcd"));
+        QCOMPARE(values[1], QStringLiteral("Czujnik nr 123...d"));
+        QCOMPARE(values[2], QStringLiteral("-"));
+        QCOMPARE(values[3], QStringLiteral("Etap 1"));
+        QCOMPARE(values[6], QStringLiteral("58,00"));
+        QCOMPARE(values[7], QStringLiteral("1,50"));
+        QCOMPARE(values[8], QStringLiteral("12,50"));
+        QCOMPARE(values[11], QStringLiteral("-"));
+        QCOMPARE(values[13], QStringLiteral("4000000000"));
+        QCOMPARE(values[14], QStringLiteral("01.03.2024"));
+        QCOMPARE(values[15], QStringLiteral("04.03.2024 12:00:00"));
+        QCOMPARE(values[16], QStringLiteral("7,25 (03.03.2024 11:30:00)"));
+        QCOMPARE(values[18], QStringLiteral("40,50 (02.03.2024 10:00:00)"));
+        QCOMPARE(values[21], QStringLiteral("3"));
+        QCOMPARE(values[22], QStringLiteral("4"));
+        for (int r : {0, 5, 12})
+            QVERIFY(values[r].isEmpty());
+
+        // An empty user prints "-".
+        snapshot.settings.reportsUser.clear();
+        const QString file = path(QStringLiteral("report001_user.pdf"));
+        TFReport001().BuildReport(snapshot, file);
+        const QString page = Probe::text(file, 1);
+        QVERIFY2(QRegularExpression("07:15:02\\s*\\n.*\\s-\\s*\\n").match(page).hasMatch()
+                     || page.contains(QRegularExpression("Etap 1 :: Czujnik nr 123 abcd\\s+-\\s*\\n")),
+                 qPrintable(page));
+    }
+
+    void sensorPageSelection_data()
+    {
+        QTest::addColumn<QList<bool>>("shown");
+        QTest::addColumn<int>("allCharts");
+        QTest::addColumn<QStringList>("pageNames");
+        QTest::newRow("second hidden") << QList<bool>{true, false, true} << 0
+                                       << QStringList{"Czujnik 1 [", "Czujnik 3 ["};
+        QTest::newRow("allCharts prints hidden lines too")
+            << QList<bool>{true, false, true} << 1
+            << QStringList{"Czujnik 1 [", "Czujnik 2 [", "Czujnik 3 ["};
+        QTest::newRow("only the last shown") << QList<bool>{false, false, true} << 0
+                                             << QStringList{"Czujnik 3 ["};
+    }
+    void sensorPageSelection()
+    {
+        QFETCH(QList<bool>, shown);
+        QFETCH(int, allCharts);
+        QFETCH(QStringList, pageNames);
+        ReportSnapshot snapshot = makeSnapshot(int(shown.size()));
+        for (int i = 0; i < shown.size(); ++i)
+            snapshot.devices[std::size_t(i)].line.visible = shown[i];
+        snapshot.settings.allCharts = allCharts;
+        const QString file = path(QStringLiteral("report001_selection.pdf"));
+        TFReport001 report;
+        report.BuildReport(snapshot, file);
+
+        QCOMPARE(Probe::info(file, QStringLiteral("Pages")), QString::number(pageNames.size()));
+        for (int k = 0; k < pageNames.size(); ++k) {
+            const QString page = Probe::text(file, k + 1);
+            QVERIFY2(page.contains(pageNames[k]), qPrintable(page));
+            QVERIFY2(page.contains(QStringLiteral("Strona %1/%2").arg(k + 1).arg(pageNames.size())),
+                     qPrintable(page));
+        }
+        QCOMPARE(report.currentDevice, int(shown.size()) - 1);
+    }
+
+    void sensorLimitLines_data()
+    {
+        QTest::addColumn<float>("low");
+        QTest::addColumn<float>("lowlow");
+        QTest::addColumn<bool>("lineShown");
+        QTest::addColumn<bool>("dashDot");
+        QTest::addColumn<bool>("dashed");
+        QTest::newRow("set 1 only") << 42.0f << ValueNotSet << true << true << false;
+        QTest::newRow("both sets") << 42.0f << 38.0f << true << true << true;
+        QTest::newRow("set 2 only") << ValueNotSet << 38.0f << true << false << true;
+        QTest::newRow("none set") << ValueNotSet << ValueNotSet << true << false << false;
+        QTest::newRow("hidden line keeps its limits") << 42.0f << 38.0f << false << true << true;
+    }
+    void sensorLimitLines()
+    {
+        QFETCH(float, low);
+        QFETCH(float, lowlow);
+        QFETCH(bool, lineShown);
+        QFETCH(bool, dashDot);
+        QFETCH(bool, dashed);
+        ReportSnapshot snapshot = makeSnapshot(1);
+        ReportDevice &d = snapshot.devices[0];
+        d.record.dev_alarm_low = low;
+        d.record.dev_alarm_high = ValueNotSet;
+        d.record.dev_alarm_lowlow = lowlow;
+        d.line.visible = lineShown;
+        snapshot.settings.allCharts = 1;
+        const QString file = path(QStringLiteral("report001_limits.pdf"));
+        TFReport001().BuildReport(snapshot, file);
+
+        const QByteArray contents = Probe::inflatedStreams(readFile(file));
+        const QStringList dashDotColours = dashedStrokes(contents, "8 4 2 4");
+        const QStringList dashedColours = dashedStrokes(contents, "8 4");
+        QCOMPARE(dashDotColours.size(), dashDot ? 1 : 0);
+        QCOMPARE(dashedColours.size(), dashed ? 1 : 0);
+        // In the device line's colour.
+        const QColor c = d.line.color;
+        for (const QString &colour : dashDotColours + dashedColours) {
+            const QStringList rgb = colour.split(QLatin1Char(' '));
+            QCOMPARE(rgb.size(), 3);
+            QVERIFY(qAbs(rgb[0].toDouble() - c.redF()) < 0.01);
+            QVERIFY(qAbs(rgb[1].toDouble() - c.greenF()) < 0.01);
+            QVERIFY(qAbs(rgb[2].toDouble() - c.blueF()) < 0.01);
+        }
+    }
+
+    void sensorLeftAxis_data()
+    {
+        QTest::addColumn<int>("scale");
+        QTest::addColumn<float>("chartMin");
+        QTest::addColumn<float>("chartMax");
+        QTest::addColumn<float>("deviceMin");
+        QTest::addColumn<float>("deviceMax");
+        QTest::addColumn<double>("lower"); // NaN: automatic (ticks within the data)
+        QTest::addColumn<double>("upper");
+        const double automatic = std::nan("");
+        QTest::newRow("0 automatic") << 0 << -50.f << 150.f << -300.f << 300.f << automatic << automatic;
+        QTest::newRow("1 global") << 1 << -50.f << 150.f << -300.f << 300.f << -50.0 << 150.0;
+        QTest::newRow("1 min above max") << 1 << 150.f << -50.f << -300.f << 300.f << automatic << automatic;
+        QTest::newRow("1 both zero") << 1 << 0.f << 0.f << -300.f << 300.f << automatic << automatic;
+        QTest::newRow("2 device range") << 2 << -50.f << 150.f << -300.f << 300.f << -300.0 << 300.0;
+        QTest::newRow("2 device min not set") << 2 << -50.f << 150.f << ValueNotSet << 300.f << -50.0 << 150.0;
+        QTest::newRow("2 device both zero") << 2 << -50.f << 150.f << 0.f << 0.f << -50.0 << 150.0;
+        QTest::newRow("2 nothing usable") << 2 << 0.f << 0.f << ValueNotSet << ValueNotSet << automatic << automatic;
+        QTest::newRow("3 automatic") << 3 << -50.f << 150.f << -300.f << 300.f << automatic << automatic;
+    }
+    void sensorLeftAxis()
+    {
+        QFETCH(int, scale);
+        QFETCH(float, chartMin);
+        QFETCH(float, chartMax);
+        QFETCH(float, deviceMin);
+        QFETCH(float, deviceMax);
+        QFETCH(double, lower);
+        QFETCH(double, upper);
+        ReportSnapshot snapshot = makeSnapshot(1);
+        snapshot.settings.chartScale = scale;
+        snapshot.settings.chartMin = chartMin;
+        snapshot.settings.chartMax = chartMax;
+        snapshot.devices[0].record.dev_min_val = deviceMin;
+        snapshot.devices[0].record.dev_max_val = deviceMax;
+        const QString file = path(QStringLiteral("report001_axis.pdf"));
+        TFReport001().BuildReport(snapshot, file);
+
+        const QList<double> ticks = leftAxisTicks(file);
+        QVERIFY2(ticks.size() >= 3, qPrintable(Probe::textIn(file, 1, 37, 79, 60, 449)));
+        if (std::isnan(lower)) {
+            // The data and limit lines span 41 .. 59.
+            QVERIFY2(ticks.first() >= 40 && ticks.last() <= 60, qPrintable(QString::number(ticks.first())));
+        } else {
+            const double third = (upper - lower) / 3;
+            QVERIFY(ticks.first() >= lower && ticks.first() < lower + third);
+            QVERIFY(ticks.last() <= upper && ticks.last() > upper - third);
+        }
+    }
+
+    void summaryReportPages_data()
+    {
+        QTest::addColumn<int>("devices");
+        QTest::addColumn<int>("pages");
+        QTest::addColumn<int>("lastPageRows");
+        QTest::newRow("1") << 1 << 2 << 1;
+        QTest::newRow("31") << 31 << 2 << 31;
+        QTest::newRow("32") << 32 << 3 << 1;
+        QTest::newRow("62") << 62 << 3 << 31;
+    }
+    void summaryReportPages()
+    {
+        QFETCH(int, devices);
+        QFETCH(int, pages);
+        QFETCH(int, lastPageRows);
+        ReportSnapshot snapshot = makeSnapshot(devices);
+        snapshot.devices[0].line.visible = false;
+        const QString file = path(QStringLiteral("report002_pages.pdf"));
+        TFReport002 report;
+        report.BuildReport(snapshot, file);
+
+        QCOMPARE(Probe::info(file, QStringLiteral("Pages")), QString::number(pages));
+        QVERIFY(Probe::info(file, QStringLiteral("Page size")).startsWith("842 x 596 pts"));
+        QVERIFY(readFile(file).contains("/PageLayout /OneColumn"));
+        QCOMPARE(report.firstRow, 31 * (pages - 2));
+
+        const QString chartPage = Probe::text(file, 1);
+        QString missing;
+        QVERIFY2(inOrder(chartPage, {"RAPORT", "www.orvek.pl", "01.03.2024 - 04.03.2024 12:00:00",
+                                     "www.orvek.pl", QStringLiteral("Strona 1/%1").arg(pages)},
+                         &missing),
+                 qPrintable(missing + "\n" + chartPage));
+        QVERIFY2(chartPage.contains("Czujnik 1 [G_S001]"), qPrintable(chartPage)); // legend, hidden line too
+
+        // Every device once, in order, on the table pages; the last page holds the rest.
+        const QRegularExpression deviceRow(QStringLiteral("^\\s*Czujnik (\\d+) \\[G_S\\d+\\]\\s+r\\1c3\\s+r\\1c4"),
+                                           QRegularExpression::MultilineOption);
+        int expected = 1;
+        for (int p = 2; p <= pages; ++p) {
+            const QString page = Probe::text(file, p);
+            QVERIFY2(inOrder(page, summaryTableHeader(), &missing), qPrintable(missing + "\n" + page));
+            QVERIFY(page.contains(QStringLiteral("Strona %1/%2").arg(p).arg(pages)));
+            int rows = 0;
+            for (auto it = deviceRow.globalMatch(page); it.hasNext(); ++rows)
+                QCOMPARE(it.next().captured(1).toInt(), expected++);
+            QCOMPARE(rows, p == pages ? lastPageRows : 31);
+        }
+        QCOMPARE(expected, devices + 1);
+    }
+
+    void summaryTableColumns()
+    {
+        const QString file = path(QStringLiteral("report002_columns.pdf"));
+        TFReport002().BuildReport(makeSnapshot(2), file);
+        const QString page = Probe::text(file, 2);
+        QString missing;
+        QVERIFY2(inOrder(page, {"Czujnik 2 [G_S002]", "r2c3", "r2c4", "r2c5", "r2c6", "r2c7", "r2c8",
+                                "r2c12", "r2c13", "r2c14", "r2c18", "r2c19", "r2c20", "r2c21"},
+                         &missing),
+                 qPrintable(missing + "\n" + page));
+        for (int hidden : {1, 2, 9, 10, 11, 15, 16, 17})
+            QVERIFY(!page.contains(QStringLiteral("r2c%1 ").arg(hidden)) &&
+                    !page.contains(QStringLiteral("r2c%1\n").arg(hidden)));
+    }
+
+    void reportsBeforeAnyFetch()
+    {
+        ReportSnapshot snapshot = makeSnapshot(2);
+        for (ReportDevice &d : snapshot.devices) {
+            d.summary = SensorSummary();
+            d.line.points.clear();
+            d.record.dev_alarm_low = ValueNotSet;
+            d.record.dev_alarm_high = ValueNotSet;
+        }
+        const QString sensor = path(QStringLiteral("report001_empty.pdf"));
+        TFReport001().BuildReport(snapshot, sensor);
+        QCOMPARE(Probe::info(sensor, QStringLiteral("Pages")), QStringLiteral("2"));
+        const QString page = Probe::text(sensor, 1);
+        QVERIFY2(page.contains(QRegularExpression("Liczba próbek\\s+0\\n")), qPrintable(page));
+        QVERIFY2(page.contains(QRegularExpression("Max\\s+0,00 \\(\\)")), qPrintable(page));
+        // With no points the time axis spans the report period.
+        const QString axis = Probe::textIn(sensor, 1, 37, 440, 537, 90);
+        QVERIFY2(axis.contains("01-03-2024") && axis.contains("04-03-2024"), qPrintable(axis));
+
+        const QString summary = path(QStringLiteral("report002_empty.pdf"));
+        TFReport002().BuildReport(snapshot, summary);
+        QCOMPARE(Probe::info(summary, QStringLiteral("Pages")), QStringLiteral("2"));
+    }
+
+    void errorsLeaveNoFile()
+    {
+        // No device selected.
+        ReportSnapshot none = makeSnapshot(2);
+        for (ReportDevice &d : none.devices)
+            d.line.visible = false;
+        const QString target = path(QStringLiteral("errors/report001.pdf"));
+        QVERIFY(QDir(m_dir.path()).mkpath(QStringLiteral("errors")));
+        try {
+            TFReport001().BuildReport(none, target);
+            QFAIL("no error");
+        } catch (const AppError &e) {
+            QVERIFY(e.message().startsWith(QStringLiteral("Brak urządzeń do raportu")));
+        }
+        QVERIFY_THROWS_EXCEPTION(AppError, TFReport002().BuildReport(ReportSnapshot(), target));
+        QVERIFY(QDir(path(QStringLiteral("errors"))).isEmpty());
+
+        // A folder that does not exist, and a "folder" that is a file.
+        QFile blocker(path(QStringLiteral("errors/blocker")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        for (const QString &bad : {path(QStringLiteral("missing/report001.pdf")),
+                                   path(QStringLiteral("errors/blocker/report001.pdf"))}) {
+            try {
+                TFReport001().BuildReport(makeSnapshot(1), bad);
+                QFAIL("no error");
+            } catch (const AppError &e) {
+                QVERIFY2(e.message().contains(QDir::toNativeSeparators(bad)), qPrintable(e.message()));
+            }
+            QVERIFY(!QFile::exists(bad));
+        }
+        QCOMPARE(QDir(path(QStringLiteral("errors"))).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{"blocker"});
+        QVERIFY(!QDir(path(QStringLiteral("missing"))).exists());
+
+        // An existing file is replaced.
+        QFile old(target);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.write("old");
+        old.close();
+        TFReport002().BuildReport(makeSnapshot(1), target);
+        QVERIFY(readFile(target).startsWith("%PDF-"));
+        QCOMPARE(QDir(path(QStringLiteral("errors"))).entryList(QDir::Files | QDir::Hidden).size(), 2);
+
+        QVERIFY_THROWS_EXCEPTION(AppError, AppendOneColumnLayout("not a pdf"));
+    }
+};
+
+QTEST_MAIN(TestReports)
+#include "tst_reports.moc"
