@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QLibraryInfo>
 #include <QStyleFactory>
+#include <QTranslator>
 
 namespace orvek {
 
@@ -26,6 +28,14 @@ void ApplyLightStyle(QApplication &app)
     palette.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(150, 150, 150));
     palette.setColor(QPalette::Disabled, QPalette::WindowText, QColor(150, 150, 150));
     app.setPalette(palette);
+}
+
+void InstallPolishQtTexts(QApplication &app)
+{
+    auto *translator = new QTranslator(&app);
+    if (translator->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"),
+                         QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        app.installTranslator(translator);
 }
 
 } // namespace orvek

@@ -6,6 +6,8 @@
 #include "app/SingleInstance.h"
 #include "app/VersionInfo.h"
 #include "config/DeviceList.h"
+#include "history/view/ReportsTab.h"
+#include "live/LiveView.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -13,6 +15,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace orvek {
@@ -63,11 +66,27 @@ void TFMain::buildFrame()
     PageControlMain->setStyleSheet(QStringLiteral("QTabBar::tab { height: 50px; padding: 0 12px; }"));
     ActualSheet = new QWidget;
     ActualSheet->setObjectName(QStringLiteral("ActualSheet"));
+    liveView = new LiveView(ActualSheet);
+    liveView->setObjectName(QStringLiteral("ScrollBox"));
+    auto *liveLayout = new QVBoxLayout(ActualSheet);
+    liveLayout->setContentsMargins(0, 0, 0, 0);
+    liveLayout->addWidget(liveView);
+
     ReportSheet = new QWidget;
     ReportSheet->setObjectName(QStringLiteral("ReportSheet"));
+    reportsTab = new ReportsTab(store, ReportSheet);
+    auto *reportsLayout = new QVBoxLayout(ReportSheet);
+    reportsLayout->setContentsMargins(0, 0, 0, 0);
+    reportsLayout->addWidget(reportsTab);
     PageControlMain->addTab(ActualSheet, LiveTabIcon(), QStringLiteral("Podgląd"));
     PageControlMain->addTab(ReportSheet, ReportsTabIcon(), QStringLiteral("Raporty"));
     PageControlMain->setCurrentWidget(ReportSheet);
+    connect(PageControlMain, &QTabWidget::currentChanged, this, [this] { PageControlMainChange(); });
+    connect(reportsTab->getDataButton(), &QToolButton::clicked, this, [this] { GetDataButtonClick(); });
+    connect(reportsTab->csvButton(), &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
+    connect(reportsTab->sensorReportButton(), &QToolButton::clicked, this, [this] { PfdButtonClick(); });
+    connect(reportsTab->summaryReportButton(), &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
+    connect(reportsTab->openFolderButton(), &QToolButton::clicked, this, [this] { OpenFolderButtonClick(); });
     layout->addWidget(PageControlMain, 1);
     setCentralWidget(central);
 

@@ -3,6 +3,9 @@
 #include "config/DeviceTable.h"
 #include "config/Settings.h"
 #include "db/CDataBase.h"
+#include "history/PeriodStore.h"
+#include "reports/TFReport001.h"
+#include "reports/TFReport002.h"
 
 #include <QDateTime>
 #include <QMainWindow>
@@ -13,6 +16,9 @@ class QTabWidget;
 
 namespace orvek {
 
+class LiveUpdater;
+class LiveView;
+class ReportsTab;
 class SingleInstance;
 
 // The main window: owns the settings, the device table, the database connection and
@@ -31,6 +37,14 @@ public:
     void ConnectDatabase();
 
     bool terminateRequested() const { return m_terminateRequested; }
+
+    // The commands of the "Raporty" tab and the live refresh, run through the error guard.
+    void GetDataButtonClick();
+    void SpeedButton1Click();    // CSV export
+    void PfdButtonClick();       // sensor report
+    void SpeedButton2Click();    // summary report
+    void OpenFolderButtonClick();
+    void PageControlMainChange();
 
     // State (read by tests and the command handlers).
     QString settingsIniPath;
@@ -54,6 +68,12 @@ public:
     QWidget *ActualSheet = nullptr;
     QWidget *ReportSheet = nullptr;
     QLabel *StatusBarField = nullptr;
+    LiveView *liveView = nullptr;
+    ReportsTab *reportsTab = nullptr;
+    LiveUpdater *liveUpdater = nullptr; // exists once connected
+    PeriodStore store;
+    TFReport001 FReport001;
+    TFReport002 FReport002;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -73,6 +93,8 @@ private:
     void PresetPeriodStart(const QString &table);
     void RefreshLiveView(const QString &table, bool refresh);
     void startRefreshTimer();
+    template <typename Report>
+    void runReportCommand(Report &report, const QString &prefix);
 
     QString m_appFolder;
     std::unique_ptr<SingleInstance> m_instance;

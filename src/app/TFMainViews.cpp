@@ -1,13 +1,80 @@
 #include "app/TFMain.h"
 
+#include "app/ErrorGuard.h"
+#include "common/NaiveDateTime.h"
+#include "history/view/PeriodCommands.h"
+#include "history/view/ReportsTab.h"
+#include "history/view/TrendChart.h"
+#include "live/LiveUpdater.h"
+#include "live/LiveView.h"
+
+#include <QTabWidget>
+#include <limits>
+
 namespace orvek {
 
-void TFMain::applyChartOptions() {}
-void TFMain::setCommandPanelEnabled(bool) {}
-void TFMain::BuildLiveView(int) {}
-void TFMain::BuildDataTables(int) {}
-void TFMain::PresetPeriodStart(const QString &) {}
-void TFMain::RefreshLiveView(const QString &, bool) {}
-void TFMain::startRefreshTimer() {}
+void TFMain::applyChartOptions()
+{
+    reportsTab->trendChart()->applyOptions(appSettings);
+}
+
+void TFMain::setCommandPanelEnabled(bool enabled)
+{
+    reportsTab->panelButton()->setEnabled(enabled);
+}
+
+void TFMain::BuildLiveView(int deviceCount)
+{
+    if (liveView->liveRowCount() != 0 || deviceCount == 0)
+        return;
+    liveView->build(devices, appSettings.fullName);
+    TrendChart *chart = reportsTab->trendChart();
+    for (int i = 0; i < deviceCount; ++i)
+        chart->addLine(DeviceDisplayName(devices.at(i), appSettings.fullName),
+                       TrendChart::deviceColor(devices.at(i).dev_val_color));
+}
+
+void TFMain::BuildDataTables(int deviceCount)
+{
+    if (deviceCount == 0)
+        return;
+    reportsTab->BuildDataTables(devices, appSettings.fullName);
+}
+
+void TFMain::PresetPeriodStart(const QString &table)
+{
+    orvek::PresetPeriodStart(*reportsTab, *database, table);
+}
+
+void TFMain::RefreshLiveView(const QString &, bool refresh)
+{
+    if (!database->connected())
+        return;
+    if (!refresh)
+        reportsTab->setPeriodEnd(naiveNow());
+    else if (liveUpdater)
+        liveUpdater->refresh();
+}
+
+void TFMain::startRefreshTimer()
+{
+    if (!liveUpdater)
+        liveUpdater = new LiveUpdater(*database, connectionSettings.table, devices, *liveView,
+                                      [](const QString &message) { ShowErrorBox(message); }, this);
+    // The interval is refresh x 1000 ms; 0 or less: no periodic refresh.
+    const qint64 interval = qint64(appSettings.refresh) * 1000;
+    liveUpdater->start(int(std::min<qint64>(interval, std::numeric_limits<int>::max())));
+}
+
+void TFMain::PageControlMainChange()
+{
+    if (PageControlMain->currentWidget() == ActualSheet)
+        RunGuarded([&] { RefreshLiveView(connectionSettings.table, true); });
+}
+
+void TFMain::GetDataButtonClick()
+{
+    RunGuarded([&] { FetchPeriodData(*reportsTab, *database, connectionSettings.table); });
+}
 
 } // namespace orvek

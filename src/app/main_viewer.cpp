@@ -14,6 +14,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("ORVEK Viewer"));
     QApplication::setQuitOnLastWindowClosed(true);
     ApplyLightStyle(app);
+    InstallPolishQtTexts(app);
 
     TFMain main(QCoreApplication::applicationDirPath());
     RunGuarded([&] { main.FormCreate(); });
