@@ -15,6 +15,23 @@ namespace {
 constexpr LivePart kTextParts[] = {LivePart::Name, LivePart::Value, LivePart::Exceed1, LivePart::Exceed2,
                                    LivePart::Project, LivePart::Stage, LivePart::Date};
 
+// Width left to a part before the column that follows it on the row (0: the last column).
+int roomBeforeNextColumn(LivePart part)
+{
+    constexpr int gap = 8;
+    auto room = [&](LivePart next) { return LiveViewModel::partLeft(next) - LiveViewModel::partLeft(part) - gap; };
+    switch (part) {
+    case LivePart::Name: return room(LivePart::Value);
+    case LivePart::Value: return room(LivePart::Image);
+    case LivePart::Exceed1:
+    case LivePart::Exceed2: return room(LivePart::Project);
+    case LivePart::Project: return room(LivePart::Stage);
+    case LivePart::Stage: return room(LivePart::Date);
+    default: return 0;
+    }
+}
+
+
 const QColor kSeparatorColour(192, 192, 192);
 
 } // namespace
@@ -103,11 +120,18 @@ void LiveView::paintEvent(QPaintEvent *event)
     painter.translate(-offset);
     painter.setPen(palette().color(QPalette::WindowText));
     for (LivePart part : kTextParts) {
-        painter.setFont(LiveViewModel::font(part));
+        const QFont font = LiveViewModel::font(part);
+        const QFontMetrics metrics(font);
+        const int room = roomBeforeNextColumn(part);
+        painter.setFont(font);
         for (int i = first; i <= last; ++i) {
             const QRect rect = m_model.geometry(i, part);
-            if (rect.width() > 0 && rect.intersects(dirty))
-                painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, m_model.text(i, part));
+            if (rect.width() <= 0 || !rect.intersects(dirty))
+                continue;
+            // A long text ends with "…" before the next column instead of running into it.
+            const QString text = room > 0 ? metrics.elidedText(m_model.text(i, part), Qt::ElideRight, room)
+                                          : m_model.text(i, part);
+            painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
         }
     }
     for (int i = first; i <= last; ++i) {
