@@ -1,0 +1,253 @@
+#include "RecordingPrompts.h"
+#include "TestDatabase.h"
+#include "TestLocale.h"
+#include "app/TFMain.h"
+#include "common/FileTimeStamp.h"
+#include "common/NaiveDateTime.h"
+#include "history/view/ReportsTab.h"
+#include "history/view/TablePageControl.h"
+#include "history/view/TrendChart.h"
+#include "live/LiveUpdater.h"
+#include "live/LiveView.h"
+
+#include <QLabel>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace orvek;
+
+namespace {
+
+const QByteArray kHeader =
+    "dev_enable;dev_group;dev_name;dev_name_ext;dev_project;dev_stage;dev_ip;dev_port;dev_protocol;"
+    "dev_slave_id;dev_function;dev_address;dev_datatype;dev_decimal;dev_alarm_low;dev_alarm_his;"
+    "dev_alarm_high;dev_alarm_lowlow;dev_alarm_hishis;dev_alarm_highhigh;dev_min_val;dev_max_val;"
+    "dev_val_type;dev_val_unit;dev_val_color;dev_description\r\n";
+
+QByteArray deviceLine(const QByteArray &name, const QByteArray &ext)
+{
+    return "1;HALA;" + name + ";" + ext + ";Hala A;Etap 1;;;;;;;;1;10;0,5;30;5;0,5;35;-;-;T;°C;#FF0000;opis\r\n";
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+}
+
+// A program folder with its INI files pointing at the test database.
+struct ProgramFolder {
+    QTemporaryDir dir;
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+
+    void write(const ConnectionSettings &c, const QByteArray &deviceList, int refresh = 2)
+    {
+        writeFile(path("urzadzenia.csv"), deviceList);
+        writeFile(path("connection.ini"),
+                  "[DataBase]\r\nName=" + c.name.toUtf8() + "\r\nPassword=" + c.password.toUtf8()
+                      + "\r\nUser=" + c.user.toUtf8() + "\r\nHost=" + c.host.toUtf8() + "\r\nTable="
+                      + c.table.toUtf8() + "\r\n[Config]\r\nPath=" + path("urzadzenia.csv").toUtf8() + "\r\n");
+        writeFile(path("config.ini"), "[View]\r\nRefresh=" + QByteArray::number(refresh) + "\r\n");
+    }
+};
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files, QDir::Name);
+}
+
+} // namespace
+
+class TestMainWindowDb : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { test::pinPolishLocale(); }
+
+    void connectsAndSetsTheViewsGoing()
+    {
+        test::TestDatabase db;
+        db.createMeasurementTable();
+        db.exec(QStringLiteral(
+            "INSERT INTO pomiary (DT, SENSOR, VALUE, UNIT, VALUETYPE) VALUES"
+            " ('2024-03-01 08:00:00', 'HALA_T01', 20.5, '°C', 'T'),"
+            " ('2024-03-02 09:30:00', 'HALA_T01', 21.5, '°C', 'T'),"
+            " ('2024-03-02 09:00:00', 'HALA_T02', 19.0, '°C', 'T')"));
+        ProgramFolder folder;
+        folder.write(db.connectionSettings(), kHeader + deviceLine("T01", "Czujnik 1") + deviceLine("T02", "Czujnik 2"));
+        test::RecordingPrompts prompts;
+
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.show();
+        const QDateTime before = naiveNow();
+        main.ConnectDatabase();
+
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Połączono poprawnie z bazą daych."));
+        QCOMPARE(main.LabelStatus->palette().color(QPalette::Window), QColor(192, 220, 192));
+        QCOMPARE(main.StatusBarField->text(),
+                 QStringLiteral("Baza danych :: %1 :: %2 :: ****").arg(db.name(), db.user()));
+        QVERIFY(main.reportsTab->panelButton()->isEnabled());
+        QCOMPARE(main.liveView->liveRowCount(), 2);
+        QCOMPARE(main.reportsTab->trendChart()->lineCount(), 2);
+        QCOMPARE(main.reportsTab->tablePages()->pageCount(), 3);
+        QCOMPARE(main.reportsTab->periodStart(), makeNaive(QDate(2024, 3, 1), QTime(8, 0, 0)));
+        QVERIFY(main.reportsTab->periodEnd() >= before);
+        QVERIFY(main.liveUpdater);
+        QVERIFY(main.liveUpdater->timer().isActive());
+        QCOMPARE(main.liveUpdater->timer().interval(), 2000);
+        QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("21,5 °C"));
+        QCOMPARE(main.liveView->model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("02.03.2024 09:30:00"));
+        QVERIFY(prompts.errors.isEmpty());
+
+        // Bringing "Podgląd" to the front refreshes at once; "Raporty" does not.
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-03-03 10:00:00', 'HALA_T01', 22.5)"));
+        main.PageControlMain->setCurrentWidget(main.ReportSheet);
+        QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("21,5 °C"));
+        main.PageControlMain->setCurrentWidget(main.ActualSheet);
+        QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("22,5 °C"));
+
+        // Closing stops nothing but the connection; a later refresh does nothing.
+        prompts.answer = true;
+        QVERIFY(main.close());
+        QVERIFY(!main.database->connected());
+        main.liveUpdater->refresh();
+        QVERIFY(prompts.errors.isEmpty());
+    }
+
+    void failures_data()
+    {
+        QTest::addColumn<bool>("wrongPassword");
+        QTest::addColumn<QString>("status");
+        QTest::newRow("wrong password") << true << "Błąd połączenia z baza danych.";
+        QTest::newRow("rejected device list") << false << "Błąd pliku konfiguracyjnego.";
+    }
+    void failures()
+    {
+        QFETCH(bool, wrongPassword);
+        QFETCH(QString, status);
+        test::TestDatabase db;
+        db.createMeasurementTable();
+        ConnectionSettings settings = db.connectionSettings();
+        if (wrongPassword)
+            settings.password = QStringLiteral("zle-haslo-123");
+        ProgramFolder folder;
+        folder.write(settings, wrongPassword ? kHeader + deviceLine("T01", "Czujnik 1") : QByteArray("naglowek\r\n"));
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.show();
+        main.ConnectDatabase();
+        QCOMPARE(main.LabelStatus->text(), status);
+        QCOMPARE(main.LabelStatus->palette().color(QPalette::Window), QColor(253, 124, 102));
+        QCOMPARE(main.StatusBarField->text(), QStringLiteral("Baza danych: -"));
+        QVERIFY(!main.reportsTab->panelButton()->isEnabled());
+        QVERIFY(!main.liveUpdater);
+        QCOMPARE(main.liveView->liveRowCount(), 0);
+        QVERIFY(prompts.errors.isEmpty());
+        QVERIFY(!main.StatusBarField->text().contains(settings.password));
+    }
+
+    void refreshZeroRunsNoTimer()
+    {
+        test::TestDatabase db;
+        db.createMeasurementTable();
+        ProgramFolder folder;
+        folder.write(db.connectionSettings(), kHeader + deviceLine("T01", "Czujnik 1"), 0);
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.ConnectDatabase();
+        QVERIFY(main.database->connected());
+        QVERIFY(!main.liveUpdater->timer().isActive());
+        QCOMPARE(main.liveView->model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("- "));
+    }
+
+    void csvAndReportCommands()
+    {
+        test::TestDatabase db;
+        db.createMeasurementTable();
+        db.exec(QStringLiteral(
+            "INSERT INTO pomiary (DT, SENSOR, VALUE, UNIT, VALUETYPE, EXCEEDI, ALARMI) VALUES"
+            " ('2024-03-01 08:00:00', 'HALA_T01', 20.5, '°C', 'T', NULL, NULL),"
+            " ('2024-03-01 08:05:00', 'HALA_T01', 31.0, '°C', 'T', 1.0, 'H'),"
+            " ('2024-03-01 08:10:00', 'HALA_T02', 19.0, '°C', 'T', NULL, NULL)"));
+        ProgramFolder folder;
+        folder.write(db.connectionSettings(), kHeader + deviceLine("T01", "Czujnik 1") + deviceLine("T02", "Czujnik 2"));
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.ConnectDatabase();
+        main.reportsTab->setPeriodEnd(makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
+        main.GetDataButtonClick();
+        QCOMPARE(main.reportsTab->tablePages()->gridRowCount(0), 3);
+
+        prompts.answer = true;
+        main.SpeedButton1Click();
+        const QString reports = main.ReportsFolder;
+        const QStringList csv = filesIn(reports);
+        QCOMPARE(csv.size(), 3);
+        const QString stamp = csv.last().mid(QStringLiteral("data_all_").size(), 15);
+        QCOMPARE(csv, (QStringList{QStringLiteral("data_HALA_T01_%1.csv").arg(stamp),
+                                   QStringLiteral("data_HALA_T02_%1.csv").arg(stamp),
+                                   QStringLiteral("data_all_%1.csv").arg(stamp)}));
+        QCOMPARE(main.lastOutputFile, reports + csv.last());
+        QCOMPARE(prompts.questions.last(), QStringLiteral("Dane zostały zapisane.\nCzy chcesz otworzyć folder z danymi?"));
+        QCOMPARE(prompts.captions.last(), QStringLiteral("Zapis danych"));
+        QVERIFY(prompts.informationIcons.last());
+        QCOMPARE(prompts.opened, QStringList{reports});
+
+        // Sensor report: the file is named with the command's stamp and offered for viewing.
+        prompts.answer = false;
+        main.PfdButtonClick();
+        QCOMPARE(QFileInfo(main.lastOutputFile).fileName(),
+                 QStringLiteral("report001_%1.pdf").arg(FileTimeStamp(main.exportTime)));
+        QVERIFY(QFileInfo(main.lastOutputFile).size() > 0);
+        QCOMPARE(main.periodEnd, makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
+        QCOMPARE(prompts.questions.last(), QStringLiteral("Raport został wygenerowany.\nCzy chcesz podejrzeć raport?"));
+        QCOMPARE(prompts.captions.last(), QStringLiteral("Generowanie raportu"));
+        QCOMPARE(prompts.opened.size(), 1); // No opens nothing
+
+        prompts.answer = true;
+        main.SpeedButton2Click();
+        QVERIFY(QFileInfo(main.lastOutputFile).fileName().startsWith(QStringLiteral("report002_")));
+        QCOMPARE(prompts.opened.last(), main.lastOutputFile);
+
+        // No line shown: the sensor report has no page; a clear error and no file.
+        main.reportsTab->trendChart()->setAllLinesVisible(false);
+        const QStringList before = filesIn(reports);
+        const int asked = prompts.questions.size();
+        main.PfdButtonClick();
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY(prompts.errors.first().contains(QStringLiteral("Brak urządzeń")));
+        QCOMPARE(prompts.questions.size(), asked);
+        QCOMPARE(filesIn(reports), before);
+    }
+
+    void noDevicesAsksButWritesNothing()
+    {
+        test::TestDatabase db;
+        db.createMeasurementTable();
+        ProgramFolder folder;
+        folder.write(db.connectionSettings(), kHeader + "\r\n"); // header and one empty line: valid, no device
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.ConnectDatabase();
+        QVERIFY(main.deviceListLoaded);
+        QCOMPARE(main.devices.count(), 0);
+        prompts.answer = false;
+        main.PfdButtonClick();
+        main.SpeedButton2Click();
+        QVERIFY(prompts.questions.isEmpty());
+        main.SpeedButton1Click();
+        QCOMPARE(prompts.questions.size(), 1);
+        QVERIFY(filesIn(main.ReportsFolder).isEmpty());
+        main.OpenFolderButtonClick();
+        QCOMPARE(prompts.opened, QStringList{main.ReportsFolder});
+    }
+};
+
+QTEST_MAIN(TestMainWindowDb)
+#include "tst_main_window_db.moc"
