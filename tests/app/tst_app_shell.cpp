@@ -1,5 +1,6 @@
 #include "RecordingPrompts.h"
 #include "TestLocale.h"
+#include "TestRuntimeFolder.h"
 #include "app/SingleInstance.h"
 #include "app/TFIntro.h"
 #include "app/TFMain.h"
@@ -35,7 +36,11 @@ void writeFile(const QString &path, const QByteArray &bytes)
 class TestAppShell : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::pinPolishLocale(); }
+    void initTestCase()
+    {
+        test::pinPolishLocale();
+        test::isolateRuntimeFolder();
+    }
 
     void emptyFolderStartsWithDefaults()
     {

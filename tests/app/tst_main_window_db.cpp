@@ -1,6 +1,7 @@
 #include "RecordingPrompts.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
+#include "TestRuntimeFolder.h"
 #include "app/TFMain.h"
 #include "common/FileTimeStamp.h"
 #include "common/NaiveDateTime.h"
@@ -63,7 +64,11 @@ QStringList filesIn(const QString &folder)
 class TestMainWindowDb : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { test::pinPolishLocale(); }
+    void initTestCase()
+    {
+        test::pinPolishLocale();
+        test::isolateRuntimeFolder();
+    }
 
     void connectsAndSetsTheViewsGoing()
     {
