@@ -36,6 +36,7 @@ struct JobConfiguration {
     QString folder; // absolute; the files go here
 };
 
+// One line on the terminal, rewritten as the fetch goes on.
 class TerminalProgress final : public FetchObserver {
 public:
     TerminalProgress(QTextStream &err, int deviceCount) : m_err(err), m_count(deviceCount) {}
@@ -46,13 +47,30 @@ public:
     }
     void deviceStarted(int device, quint64 rows) override
     {
-        m_err << QStringLiteral("\r\033[Kpobieranie %1/%2 (%3 wierszy)").arg(device + 1).arg(m_count).arg(rows);
-        m_err.flush();
+        m_device = device;
+        m_rows = rows;
+        m_read = 0;
+        show();
+    }
+    void rowRead(int) override
+    {
+        if (++m_read % 50000 == 0)
+            show();
     }
 
 private:
+    void show()
+    {
+        m_err << QStringLiteral("\r\033[Kfetching device %1/%2: %3/%4 rows")
+                     .arg(m_device + 1).arg(m_count).arg(m_read).arg(m_rows);
+        m_err.flush();
+    }
+
     QTextStream &m_err;
     int m_count;
+    int m_device = 0;
+    quint64 m_rows = 0;
+    quint64 m_read = 0;
 };
 
 QString quoted(const QString &text)
@@ -94,6 +112,9 @@ void readConfiguration(const ReportOptions &options, JobConfiguration &config)
     if (!ReadConnectionSettings(connectionIni, config.connection))
         throw JobFailure{exitcode::BadArguments,
                          QStringLiteral("configuration: cannot read ") + quoted(connectionIni)};
+    if (config.connection.table.isEmpty())
+        throw JobFailure{exitcode::BadArguments,
+                         QStringLiteral("configuration: no measurement table in ") + quoted(connectionIni)};
 
     // Without config.ini the viewer's defaults apply (the viewer would create it with them).
     const QString configIni = configDir.filePath(QStringLiteral("config.ini"));
@@ -198,9 +219,11 @@ void writeOutputs(const ReportOptions &options, const JobConfiguration &config,
             written(lastOutputFile);
         }
     } catch (const AppError &error) {
+        const QString file = QDir::toNativeSeparators(lastOutputFile);
         throw JobFailure{exitcode::WriteFailed,
-                         QStringLiteral("cannot write %1: %2")
-                             .arg(quoted(QDir::toNativeSeparators(lastOutputFile)), error.message())};
+                         error.message().contains(file)
+                             ? QStringLiteral("output: ") + error.message()
+                             : QStringLiteral("cannot write %1: %2").arg(quoted(file), error.message())};
     }
 }
 

@@ -1,6 +1,7 @@
 #include "PdfProbe.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
+#include "common/FileTimeStamp.h"
 #include "common/LocaleRules.h"
 #include "common/NaiveDateTime.h"
 #include "config/DeviceList.h"
@@ -169,6 +170,8 @@ private slots:
     void defaultFolderAndConfigurationUntouched();
     void failures_data();
     void failures();
+    void writeFailureListsFilesWrittenBefore_data();
+    void writeFailureListsFilesWrittenBefore();
 
 private:
     std::unique_ptr<test::TestDatabase> m_db;
@@ -393,6 +396,7 @@ void OrvekReportTest::failures_data()
     QTest::newRow("unknown argument") << "" << QStringList{"--pdf"} << 2 << "pdf";
     QTest::newRow("bad date") << "" << QStringList{"--from", "2024-02-30 10:00:00"} << 2 << "2024-02-30";
     QTest::newRow("missing connection.ini") << "no connection.ini" << QStringList{} << 2 << "connection.ini";
+    QTest::newRow("no table in connection.ini") << "no table" << QStringList{} << 2 << "connection.ini";
     QTest::newRow("missing device list") << "no device list" << QStringList{} << 2 << "urzadzenia.csv";
     QTest::newRow("rejected device list") << "bad device list" << QStringList{} << 2 << "urzadzenia.csv";
     QTest::newRow("device list without active devices") << "no active device" << QStringList{} << 2
@@ -431,6 +435,8 @@ void OrvekReportTest::failures()
         setup.configIni = "[Reports]\nPath=" + setup.root.filePath("brak-folderu").toUtf8() + "\n";
     else if (setupName == "wrong password")
         setup.password = secret;
+    else if (setupName == "no table")
+        setup.table = QString();
     else if (setupName == "missing table")
         setup.table = QStringLiteral("brak_tabeli");
     setup.write(*m_db);
@@ -446,6 +452,40 @@ void OrvekReportTest::failures()
     QVERIFY(!run.err.contains(secret));
     QVERIFY(!run.err.contains(m_db->password()));
     QCOMPARE(fileNames(setup.outDir()), QStringList{"plik"});
+}
+
+void OrvekReportTest::writeFailureListsFilesWrittenBefore_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("blocked"); // a folder of this name (with any stamp of the next minute) is in the way
+    QTest::addColumn<QStringList>("listed");
+
+    const QStringList csv{"data_HALA_A1_", "data_HALA_A2_"};
+    QTest::newRow("summary csv") << QStringList{"--csv"} << "data_all_%1.csv" << csv;
+    QTest::newRow("sensor report") << QStringList{} << "report001_%1.pdf" << csv + QStringList{"data_all_"};
+}
+
+void OrvekReportTest::writeFailureListsFilesWrittenBefore()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, blocked);
+    QFETCH(QStringList, listed);
+    Setup setup;
+    setup.write(*m_db);
+    const QDir out(setup.outDir());
+    const QDateTime now = naiveNow();
+    for (int s = -2; s < 60; ++s)
+        QVERIFY(out.mkdir(blocked.arg(FileTimeStamp(now.addSecs(s)))));
+
+    const Run run = setup.run(arguments + QStringList{"--last", "7d", "--out", setup.outDir()});
+    QVERIFY2(run.status == 5, qPrintable(describe(run)));
+    QVERIFY2(run.err.count('\n') == 1 && run.err.contains(blocked.section('%', 0, 0)), qPrintable(run.err));
+    QCOMPARE(run.out.size(), listed.size());
+    for (int i = 0; i < listed.size(); ++i) {
+        QVERIFY2(QFileInfo(run.out[i]).fileName().startsWith(listed[i]), qPrintable(run.out[i]));
+        QVERIFY(QFileInfo(run.out[i]).isFile());
+    }
+    QCOMPARE(fileNames(setup.outDir()).size(), listed.size()); // nothing after the failure
 }
 
 QTEST_GUILESS_MAIN(OrvekReportTest)
