@@ -2,11 +2,14 @@
 
 #include "common/NaiveDateTime.h"
 
+#include <QCommandLineParser>
 #include <QRegularExpression>
 
 namespace orvek {
 
 namespace {
+
+const QString DateTimeForm = QStringLiteral("\"YYYY-MM-DD HH:MM:SS\"");
 
 std::optional<QDateTime> parseInstant(const QString &text)
 {
@@ -22,6 +25,19 @@ std::optional<QDateTime> parseInstant(const QString &text)
     return makeNaive(date, time);
 }
 
+// "24h", "7d": the length in seconds, or nullopt.
+std::optional<qint64> parseLastLength(const QString &text)
+{
+    static const QRegularExpression form(QStringLiteral("^(\\d{1,6})([hd])$"));
+    const auto match = form.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    const qint64 n = match.captured(1).toLongLong();
+    if (n <= 0)
+        return std::nullopt;
+    return match.captured(2) == QLatin1String("h") ? n * 3600 : n * 86400;
+}
+
 } // namespace
 
 QString ReportUsageText()
@@ -34,93 +50,103 @@ QString ReportUsageText()
         "\n"
         "Options:\n"
         "  --config-dir DIR   folder with connection.ini and config.ini (default: the\n"
-        "                     program's folder); nothing there is created or changed\n"
-        "  --from \"YYYY-MM-DD HH:MM:SS\"  start of the period\n"
+        "                     program's folder); nothing there is created or changed.\n"
+        "                     connection.ini and the device list it names must exist (a\n"
+        "                     relative device list path is taken from DIR); without\n"
+        "                     config.ini the viewer's default settings apply\n"
+        "  --from \"YYYY-MM-DD HH:MM:SS\"  start of the period (default: the oldest reading)\n"
         "  --to \"YYYY-MM-DD HH:MM:SS\"    end of the period (default: now)\n"
-        "  --last N{h|d}      the last N hours or days up to now (instead of --from/--to)\n"
+        "  --last N{h|d}      the last N hours or days up to now, e.g. 24h or 7d (not\n"
+        "                     together with --from or --to)\n"
         "                     without a period: from the oldest reading up to now\n"
         "  --csv              write the CSV files (one per device and data_all)\n"
-        "  --sensor-report    write the sensor report (report001_*.pdf), every device\n"
+        "  --sensor-report    write the sensor report (report001_*.pdf), a page per device\n"
         "  --summary-report   write the summary report (report002_*.pdf)\n"
         "                     none of the three: all three\n"
-        "  --out DIR          write into DIR instead of the reports folder of config.ini\n"
+        "  --out DIR          write into DIR (it must exist) instead of the reports folder\n"
+        "                     of config.ini (empty there: DIR/Reports of --config-dir)\n"
         "  --help             show this text\n"
+        "Date-times are the wall-clock times stored in the measurement table.\n"
         "\n"
         "Exit status:\n"
         "  0  done\n"
+        "  1  unexpected failure\n"
         "  2  wrong arguments or configuration (INI files, device list, reports folder)\n"
         "  3  no connection to the database\n"
         "  4  a query failed\n"
-        "  5  an output file could not be written\n");
+        "  5  an output file could not be written (also: --out is not a writable folder)\n");
 }
 
 ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDateTime &now,
                                        const QString &defaultConfigDir)
 {
-    ReportOptions options;
-    options.configDir = defaultConfigDir;
-    std::optional<QString> last;
     auto fail = [](const QString &message) { return ReportOptionsResult{std::nullopt, message}; };
 
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QString &arg = arguments[i];
-        auto value = [&](QString &out) {
-            if (i + 1 >= arguments.size())
-                return false;
-            out = arguments[++i];
-            return true;
-        };
-        QString v;
-        if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
-            options.help = true;
-        } else if (arg == QLatin1String("--csv")) {
-            options.csv = true;
-        } else if (arg == QLatin1String("--sensor-report")) {
-            options.sensorReport = true;
-        } else if (arg == QLatin1String("--summary-report")) {
-            options.summaryReport = true;
-        } else if (arg == QLatin1String("--config-dir")) {
-            if (!value(v) || v.isEmpty())
-                return fail(QStringLiteral("--config-dir needs a folder"));
-            options.configDir = v;
-        } else if (arg == QLatin1String("--out")) {
-            if (!value(v) || v.isEmpty())
-                return fail(QStringLiteral("--out needs a folder"));
-            options.outDir = v;
-        } else if (arg == QLatin1String("--from") || arg == QLatin1String("--to")) {
-            if (!value(v))
-                return fail(arg + QStringLiteral(" needs a date-time \"YYYY-MM-DD HH:MM:SS\""));
-            const auto instant = parseInstant(v);
-            if (!instant)
-                return fail(QStringLiteral("%1: not a date-time of the form \"YYYY-MM-DD HH:MM:SS\": %2").arg(arg, v));
-            (arg == QLatin1String("--from") ? options.from : options.to) = instant;
-        } else if (arg == QLatin1String("--last")) {
-            if (!value(v))
-                return fail(QStringLiteral("--last needs a number of hours or days, e.g. 24h or 7d"));
-            last = v;
-        } else {
-            return fail(QStringLiteral("unknown argument: ") + arg);
-        }
-    }
-    if (options.help)
-        return {options, {}};
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption configDir(QStringLiteral("config-dir"), {}, QStringLiteral("DIR"));
+    const QCommandLineOption from(QStringLiteral("from"), {}, QStringLiteral("DT"));
+    const QCommandLineOption to(QStringLiteral("to"), {}, QStringLiteral("DT"));
+    const QCommandLineOption last(QStringLiteral("last"), {}, QStringLiteral("N"));
+    const QCommandLineOption csv(QStringLiteral("csv"));
+    const QCommandLineOption sensorReport(QStringLiteral("sensor-report"));
+    const QCommandLineOption summaryReport(QStringLiteral("summary-report"));
+    const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("DIR"));
+    parser.addOptions({help, configDir, from, to, last, csv, sensorReport, summaryReport, out});
 
-    if (last) {
+    // The parser skips the first entry as the program's name.
+    if (!parser.parse(QStringList{QStringLiteral("orvek-report")} + arguments))
+        return fail(parser.errorText());
+    if (!parser.positionalArguments().isEmpty())
+        return fail(QStringLiteral("unexpected argument: ") + parser.positionalArguments().first());
+
+    ReportOptions options;
+    if (parser.isSet(help)) {
+        options.help = true;
+        return {options, {}};
+    }
+
+    options.configDir = parser.isSet(configDir) ? parser.value(configDir) : defaultConfigDir;
+    if (options.configDir.isEmpty())
+        return fail(QStringLiteral("--config-dir needs a folder"));
+    if (parser.isSet(out)) {
+        options.outDir = parser.value(out);
+        if (options.outDir.isEmpty())
+            return fail(QStringLiteral("--out needs a folder"));
+    }
+
+    for (const QCommandLineOption *bound : {&from, &to}) {
+        if (!parser.isSet(*bound))
+            continue;
+        const QString name = bound->names().first();
+        const QString text = parser.value(*bound);
+        const auto instant = parseInstant(text);
+        if (!instant)
+            return fail(QStringLiteral("--%1: not a date-time of the form %2: \"%3\"")
+                            .arg(name, DateTimeForm, text));
+        (bound == &from ? options.from : options.to) = instant;
+    }
+
+    if (parser.isSet(last)) {
         if (options.from || options.to)
             return fail(QStringLiteral("--last cannot be combined with --from or --to"));
-        static const QRegularExpression form(QStringLiteral("^(\\d{1,6})\\s*([hd])$"));
-        const auto match = form.match(*last);
-        if (!match.hasMatch() || match.captured(1).toInt() <= 0)
-            return fail(QStringLiteral("--last: expected a positive number with h or d, e.g. 24h or 7d: ") + *last);
-        const qint64 n = match.captured(1).toLongLong();
-        const qint64 seconds = match.captured(2) == QLatin1String("h") ? n * 3600 : n * 86400;
-        options.from = now.addSecs(-seconds);
+        const auto length = parseLastLength(parser.value(last));
+        if (!length)
+            return fail(QStringLiteral("--last: expected a positive number of hours or days, "
+                                       "e.g. 24h or 7d: \"%1\"")
+                            .arg(parser.value(last)));
+        options.from = now.addSecs(-*length);
         options.to = now;
     }
     if (!options.to)
         options.to = now;
     if (options.from && *options.from > *options.to)
         return fail(QStringLiteral("the start of the period lies after its end"));
+
+    options.csv = parser.isSet(csv);
+    options.sensorReport = parser.isSet(sensorReport);
+    options.summaryReport = parser.isSet(summaryReport);
     if (!options.csv && !options.sensorReport && !options.summaryReport)
         options.csv = options.sensorReport = options.summaryReport = true;
     return {options, {}};

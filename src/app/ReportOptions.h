@@ -25,7 +25,8 @@ struct ReportOptionsResult {
 };
 
 // Parses the arguments (without the program name). `now` is the naive current time used
-// by --last and as the default end.
+// by --last and as the default end. With --help nothing else is checked. None of --csv,
+// --sensor-report, --summary-report comes back as all three.
 ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDateTime &now,
                                        const QString &defaultConfigDir);
 
@@ -33,6 +34,7 @@ QString ReportUsageText();
 
 namespace exitcode {
 inline constexpr int Done = 0;
+inline constexpr int Unexpected = 1;   // anything not foreseen below
 inline constexpr int BadArguments = 2; // arguments or configuration
 inline constexpr int NoConnection = 3;
 inline constexpr int QueryFailed = 4;

@@ -1,0 +1,253 @@
+#include "app/ReportJob.h"
+
+#include "common/AppError.h"
+#include "common/FileTimeStamp.h"
+#include "common/NaiveDateTime.h"
+#include "config/DeviceList.h"
+#include "config/Settings.h"
+#include "db/CDataBase.h"
+#include "db/MeasurementQueries.h"
+#include "history/CsvExport.h"
+#include "history/PeriodFetch.h"
+#include "history/PeriodStore.h"
+#include "reports/ReportSnapshot.h"
+#include "reports/TFReport001.h"
+#include "reports/TFReport002.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <exception>
+#include <memory>
+
+namespace orvek {
+
+namespace {
+
+// Failure of one step, with the exit status it maps to.
+struct JobFailure {
+    int status;
+    QString message;
+};
+
+struct JobConfiguration {
+    ConnectionSettings connection;
+    AppSettings settings;
+    DeviceTable devices;
+    QString folder; // absolute; the files go here
+};
+
+// One line on the terminal, rewritten as the fetch goes on.
+class TerminalProgress final : public FetchObserver {
+public:
+    TerminalProgress(QTextStream &err, int deviceCount) : m_err(err), m_count(deviceCount) {}
+    ~TerminalProgress() override
+    {
+        m_err << "\r\033[K";
+        m_err.flush();
+    }
+    void deviceStarted(int device, quint64 rows) override
+    {
+        m_device = device;
+        m_rows = rows;
+        m_read = 0;
+        show();
+    }
+    void rowRead(int) override
+    {
+        if (++m_read % 50000 == 0)
+            show();
+    }
+
+private:
+    void show()
+    {
+        m_err << QStringLiteral("\r\033[Kfetching device %1/%2: %3/%4 rows")
+                     .arg(m_device + 1).arg(m_count).arg(m_read).arg(m_rows);
+        m_err.flush();
+    }
+
+    QTextStream &m_err;
+    int m_count;
+    int m_device = 0;
+    quint64 m_rows = 0;
+    quint64 m_read = 0;
+};
+
+QString quoted(const QString &text)
+{
+    return QLatin1Char('"') + text + QLatin1Char('"');
+}
+
+// The viewer's reports folder, or --out; checked before anything is fetched.
+QString outputFolder(const ReportOptions &options, const AppSettings &settings, const QDir &configDir)
+{
+    if (!options.outDir.isEmpty()) {
+        const QFileInfo out(options.outDir);
+        if (!out.isDir())
+            throw JobFailure{exitcode::WriteFailed,
+                             QStringLiteral("output folder does not exist: ") + quoted(options.outDir)};
+        if (!out.isWritable())
+            throw JobFailure{exitcode::WriteFailed,
+                             QStringLiteral("output folder is not writable: ") + quoted(options.outDir)};
+        return out.absoluteFilePath();
+    }
+    const QString folder = settings.reportsPath.isEmpty()
+        ? configDir.filePath(QStringLiteral("Reports"))
+        : settings.reportsPath;
+    if (!QFileInfo(folder).isDir())
+        throw JobFailure{exitcode::BadArguments,
+                         QStringLiteral("configuration: reports folder does not exist: %1 (give --out)")
+                             .arg(quoted(folder))};
+    return QFileInfo(folder).absoluteFilePath();
+}
+
+void readConfiguration(const ReportOptions &options, JobConfiguration &config)
+{
+    const QDir configDir(options.configDir);
+    if (!configDir.exists())
+        throw JobFailure{exitcode::BadArguments,
+                         QStringLiteral("configuration: folder does not exist: ") + quoted(options.configDir)};
+
+    const QString connectionIni = configDir.filePath(QStringLiteral("connection.ini"));
+    if (!ReadConnectionSettings(connectionIni, config.connection))
+        throw JobFailure{exitcode::BadArguments,
+                         QStringLiteral("configuration: cannot read ") + quoted(connectionIni)};
+    if (config.connection.table.isEmpty())
+        throw JobFailure{exitcode::BadArguments,
+                         QStringLiteral("configuration: no measurement table in ") + quoted(connectionIni)};
+
+    // Without config.ini the viewer's defaults apply (the viewer would create it with them).
+    const QString configIni = configDir.filePath(QStringLiteral("config.ini"));
+    if (QFileInfo::exists(configIni) && !ReadAppSettings(configIni, config.settings))
+        throw JobFailure{exitcode::BadArguments,
+                         QStringLiteral("configuration: cannot read ") + quoted(configIni)};
+
+    if (config.connection.configPath.isEmpty())
+        throw JobFailure{exitcode::BadArguments,
+                         QStringLiteral("configuration: no device list in ") + quoted(connectionIni)};
+    const QString deviceList = configDir.filePath(config.connection.configPath);
+    if (!QFileInfo(deviceList).isFile())
+        throw JobFailure{exitcode::BadArguments,
+                         QStringLiteral("configuration: device list not found: ") + quoted(deviceList)};
+    if (!LoadDeviceList(deviceList, config.settings.activeOnly, config.devices))
+        throw JobFailure{exitcode::BadArguments,
+                         QStringLiteral("configuration: device list rejected: ") + quoted(deviceList)};
+    if (config.devices.count() == 0)
+        throw JobFailure{exitcode::BadArguments,
+                         QStringLiteral("configuration: no device in the device list: ") + quoted(deviceList)};
+
+    config.folder = outputFolder(options, config.settings, configDir);
+}
+
+// Connects, fetches the period into `store` and returns the period's start.
+QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &config,
+                      PeriodStore &store, QTextStream &err, bool progressOnTerminal)
+{
+    const ConnectionSettings &c = config.connection;
+    CDataBase db;
+    db.SetParameters(c.user, c.password, c.host, c.name);
+    if (db.Connect() != 0)
+        throw JobFailure{exitcode::NoConnection,
+                         QStringLiteral("database: cannot connect to %1 on %2 as %3")
+                             .arg(quoted(c.name), quoted(c.host), quoted(c.user))};
+    try {
+        QDateTime start;
+        if (options.from) {
+            start = *options.from;
+        } else {
+            // The viewer's preset: the oldest reading, or now for an empty table.
+            const auto oldest = QueryOldestRow(db, c.table);
+            start = oldest && oldest->DT && oldest->DTValue ? *oldest->DTValue : naiveNow();
+        }
+        store.reset(&config.devices, config.settings.fullName);
+        std::unique_ptr<TerminalProgress> progress;
+        if (progressOnTerminal)
+            progress = std::make_unique<TerminalProgress>(err, config.devices.count());
+        FetchPeriod(db, c.table, store, start, *options.to, progress.get());
+        db.Disconnect();
+        return start;
+    } catch (const AppError &error) {
+        throw JobFailure{exitcode::QueryFailed,
+                         QStringLiteral("query on table %1 failed: %2").arg(quoted(c.table), error.message())};
+    }
+}
+
+// Writes the chosen files as the viewer's buttons do; each path goes to `out` once written.
+void writeOutputs(const ReportOptions &options, const JobConfiguration &config,
+                  const PeriodStore &store, const QDateTime &periodStart, QTextStream &out)
+{
+    const QDir folder(config.folder);
+    const QDateTime exportTime = naiveNow();
+    const QString stamp = FileTimeStamp(exportTime);
+    auto written = [&out](const QString &path) {
+        out << QDir::toNativeSeparators(path) << '\n';
+        out.flush();
+    };
+
+    QString lastOutputFile;
+    try {
+        if (options.csv) {
+            try {
+                for (const QString &path : exportAll(store, config.folder, stamp, &lastOutputFile))
+                    written(path);
+            } catch (const AppError &) {
+                // List the files that were written before the one that failed.
+                for (int i = 0; i < config.devices.count(); ++i) {
+                    const QString path = folder.filePath(deviceCsvFileName(config.devices.at(i), stamp));
+                    if (path == lastOutputFile)
+                        break;
+                    written(path);
+                }
+                throw;
+            }
+        }
+        if (!options.sensorReport && !options.summaryReport)
+            return;
+        // There is no chart to tick: every line is shown, so every device gets a page.
+        const std::vector<bool> everyLine(std::size_t(config.devices.count()), true);
+        const ReportSnapshot snapshot = BuildReportSnapshot(config.devices, store, everyLine,
+                                                            config.settings, exportTime,
+                                                            periodStart, *options.to);
+        if (options.sensorReport) {
+            lastOutputFile = folder.filePath(QStringLiteral("report001_") + stamp + QStringLiteral(".pdf"));
+            TFReport001().BuildReport(snapshot, lastOutputFile);
+            written(lastOutputFile);
+        }
+        if (options.summaryReport) {
+            lastOutputFile = folder.filePath(QStringLiteral("report002_") + stamp + QStringLiteral(".pdf"));
+            TFReport002().BuildReport(snapshot, lastOutputFile);
+            written(lastOutputFile);
+        }
+    } catch (const AppError &error) {
+        const QString file = QDir::toNativeSeparators(lastOutputFile);
+        throw JobFailure{exitcode::WriteFailed,
+                         error.message().contains(file)
+                             ? QStringLiteral("output: ") + error.message()
+                             : QStringLiteral("cannot write %1: %2").arg(quoted(file), error.message())};
+    }
+}
+
+} // namespace
+
+int RunReportJob(const ReportOptions &options, QTextStream &out, QTextStream &err,
+                 bool progressOnTerminal)
+{
+    try {
+        JobConfiguration config;
+        readConfiguration(options, config);
+        PeriodStore store;
+        const QDateTime periodStart = fetchPeriod(options, config, store, err, progressOnTerminal);
+        writeOutputs(options, config, store, periodStart, out);
+        return exitcode::Done;
+    } catch (const JobFailure &failure) {
+        err << "orvek-report: " << QString(failure.message).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+        err.flush();
+        return failure.status;
+    } catch (const std::exception &error) {
+        err << "orvek-report: unexpected failure: " << error.what() << '\n';
+        err.flush();
+        return exitcode::Unexpected;
+    }
+}
+
+} // namespace orvek

@@ -1,0 +1,492 @@
+#include "PdfProbe.h"
+#include "TestDatabase.h"
+#include "TestLocale.h"
+#include "common/FileTimeStamp.h"
+#include "common/LocaleRules.h"
+#include "common/NaiveDateTime.h"
+#include "config/DeviceList.h"
+#include "db/CDataBase.h"
+#include "history/CsvExport.h"
+#include "history/PeriodFetch.h"
+#include "history/PeriodStore.h"
+
+#include <QCryptographicHash>
+#include <QDirIterator>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <memory>
+
+using namespace orvek;
+
+namespace {
+
+const QString Program = QStringLiteral(ORVEK_REPORT_PROGRAM);
+
+// Two active devices and one inactive one; the first name has Polish letters.
+const char *const DeviceListText =
+    "dev_enable;dev_group;dev_name;dev_name_ext;dev_project;dev_stage;dev_ip;dev_port;"
+    "dev_protocol;dev_slave_id;dev_function;dev_address;dev_datatype;dev_decimal;dev_alarm_low;"
+    "dev_alarm_his;dev_alarm_high;dev_alarm_lowlow;dev_alarm_hishis;dev_alarm_highhigh;"
+    "dev_min_val;dev_max_val;dev_val_type;dev_val_unit;dev_val_color;dev_description\n"
+    "1;HALA;A1;Czujnik żółty;Projekt;Etap 1;10.0.0.1;502;TCP;1;3;100;float;1;10;1;30;-;-;-;0;50;temp;°C;#FF8000;opis\n"
+    "1;HALA;A2;Ciśnienie;NULL;NULL;10.0.0.1;502;TCP;2;3;102;float;2;-;-;-;-;-;-;0;10;p;bar;#0080FF;\n"
+    "0;HALA;A3;Wyłączony;NULL;NULL;10.0.0.1;502;TCP;3;3;104;float;0;-;-;-;-;-;-;0;10;p;bar;#000000;\n";
+
+QString sqlTime(const QDateTime &naive)
+{
+    return naive.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<cannot read>");
+}
+
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Every file under a folder with a hash of its bytes, to see that nothing changed.
+QMap<QString, QByteArray> folderState(const QString &folder)
+{
+    QMap<QString, QByteArray> state;
+    QDirIterator it(folder, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        state.insert(path, QCryptographicHash::hash(fileBytes(path), QCryptographicHash::Sha1));
+    }
+    return state;
+}
+
+QStringList fileNames(const QString &folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::Files);
+    names.sort();
+    return names;
+}
+
+struct Run {
+    int status = -1;
+    QStringList out; // stdout lines
+    QString err;
+};
+
+// A configuration folder with connection.ini, config.ini and the device list (named by a
+// relative path, taken from the folder), and an empty output folder beside it.
+struct Setup {
+    QTemporaryDir root;
+    QString password;
+    QString table = QStringLiteral("pomiary");
+    QString deviceListPath = QStringLiteral("urzadzenia.csv");
+    QByteArray deviceList = DeviceListText;
+    QByteArray configIni = "[Reports]\nUser=Jan Kowalski\nAllCharts=0\n";
+    bool writeConnectionIni = true;
+
+    QString configDir() const { return root.filePath(QStringLiteral("config")); }
+    QString outDir() const { return root.filePath(QStringLiteral("out")); }
+
+    void write(const test::TestDatabase &db)
+    {
+        QDir(root.path()).mkpath(QStringLiteral("config"));
+        QDir(root.path()).mkpath(QStringLiteral("out"));
+        const QDir config(configDir());
+        if (writeConnectionIni) {
+            const QString ini = QStringLiteral("[DataBase]\nName=%1\nPassword=%2\nUser=%3\nHost=%4\nTable=%5\n"
+                                               "[Config]\nPath=%6\n")
+                                    .arg(db.name(), password.isNull() ? db.password() : password,
+                                         db.user(), db.host(), table, deviceListPath);
+            QVERIFY(writeFile(config.filePath(QStringLiteral("connection.ini")), ini.toUtf8()));
+        }
+        if (!configIni.isNull())
+            QVERIFY(writeFile(config.filePath(QStringLiteral("config.ini")), configIni));
+        if (!deviceList.isNull())
+            QVERIFY(writeFile(config.filePath(QStringLiteral("urzadzenia.csv")), deviceList));
+    }
+
+    // Runs orvek-report as cron would: no display, the Polish system locale, started from
+    // another folder.
+    Run run(QStringList arguments, bool withConfigDir = true) const
+    {
+        if (withConfigDir)
+            arguments = QStringList{QStringLiteral("--config-dir"), configDir()} + arguments;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_NUMERIC", "LC_TIME"})
+            env.remove(QString::fromLatin1(name));
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("pl_PL.UTF-8"));
+        QDir(root.path()).mkpath(QStringLiteral("cwd"));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.setWorkingDirectory(root.filePath(QStringLiteral("cwd")));
+        process.start(Program, arguments);
+        Run result;
+        if (!process.waitForFinished(180000)) {
+            process.kill();
+            process.waitForFinished();
+            result.err = QStringLiteral("<timed out>");
+            return result;
+        }
+        result.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        result.out = out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        result.err = QString::fromUtf8(process.readAllStandardError());
+        return result;
+    }
+};
+
+// The rules the program takes from the system locale the runs are given.
+LocaleRules systemPolishRules()
+{
+    return LocaleRules::fromLocale(QLocale(QLocale::Polish, QLocale::Poland));
+}
+
+QString describe(const Run &run)
+{
+    return QStringLiteral("status %1\nstdout:\n%2\nstderr:\n%3").arg(run.status).arg(run.out.join('\n'), run.err);
+}
+
+} // namespace
+
+class OrvekReportTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+
+    void helpGoesToStdout();
+    void outputs_data();
+    void outputs();
+    void period_data();
+    void period();
+    void periodWithoutOptionsStartsAtOldestReading();
+    void csvEqualsTheViewersExport();
+    void defaultFolderAndConfigurationUntouched_data();
+    void defaultFolderAndConfigurationUntouched();
+    void failures_data();
+    void failures();
+    void writeFailureListsFilesWrittenBefore_data();
+    void writeFailureListsFilesWrittenBefore();
+
+private:
+    std::unique_ptr<test::TestDatabase> m_db;
+    QDateTime m_now;
+};
+
+void OrvekReportTest::initTestCase()
+{
+    test::pinPolishLocale();
+    if (!test::TestDatabase::serverAvailable())
+        QSKIP("no private database server (run through scripts/test)");
+    QVERIFY(QFileInfo(Program).isExecutable());
+    m_db = std::make_unique<test::TestDatabase>(QStringLiteral("cli"));
+    m_db->createMeasurementTable();
+    // A1: the table's oldest reading, one without a value, and readings 1 h, 30 h and 3 days
+    // before now. A2: 2 hours before now and one in between. A3 is inactive.
+    m_now = naiveNow();
+    m_db->exec(QStringLiteral(
+        "INSERT INTO pomiary (DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI, ALARMI, EXCEEDII, ALARMII, ALARM, TYPE) VALUES"
+        " ('2024-03-01 10:00:00', 'HALA_A1', 1.25, '°C', 'T', '-60', NULL, NULL, NULL, NULL, NULL, NULL),"
+        " ('2024-03-01 11:00:00', 'HALA_A1', NULL, 'kPa', 'P', '-70', 0, 'H', 2.5, 'L', 'C', 'koniec;'),"
+        " ('%1', 'HALA_A1', 12.345, '°C', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " ('%2', 'HALA_A1', 31.5, '°C', NULL, NULL, 31.5, 'H', NULL, NULL, NULL, NULL),"
+        " ('%3', 'HALA_A1', -2, '°C', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " ('%4', 'HALA_A2', 3.14159, 'bar', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " ('2024-03-05 12:00:00', 'HALA_A2', 2, 'bar', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL),"
+        " ('2024-03-05 12:00:00', 'HALA_A3', 7, 'bar', NULL, NULL, NULL, NULL, NULL, NULL, NULL, NULL)")
+                   .arg(sqlTime(m_now.addSecs(-3600)), sqlTime(m_now.addSecs(-30 * 3600)),
+                        sqlTime(m_now.addDays(-3)), sqlTime(m_now.addSecs(-7200))));
+}
+
+void OrvekReportTest::helpGoesToStdout()
+{
+    Setup setup;
+    const Run run = setup.run({QStringLiteral("--help")}, false);
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.join('\n').contains(QLatin1String("--sensor-report")));
+    QVERIFY(run.out.join('\n').contains(QLatin1String("Exit status")));
+    QCOMPARE(run.err, QString());
+}
+
+void OrvekReportTest::outputs_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("prefixes"); // of the files written, in the printed order
+
+    const QStringList csv{"data_HALA_A1_", "data_HALA_A2_", "data_all_"};
+    QTest::newRow("none given: all three") << QStringList{"--last", "7d"}
+                                           << csv + QStringList{"report001_", "report002_"};
+    QTest::newRow("csv") << QStringList{"--csv"} << csv;
+    QTest::newRow("sensor report") << QStringList{"--sensor-report"} << QStringList{"report001_"};
+    QTest::newRow("summary report") << QStringList{"--summary-report", "--last", "24h"} << QStringList{"report002_"};
+    QTest::newRow("summary report and csv")
+        << QStringList{"--summary-report", "--csv"} << csv + QStringList{"report002_"};
+}
+
+void OrvekReportTest::outputs()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, prefixes);
+    Setup setup;
+    setup.write(*m_db);
+    const Run run = setup.run(arguments + QStringList{QStringLiteral("--out"), setup.outDir()});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+    QCOMPARE(run.err, QString()); // no progress display without a terminal
+
+    // stdout: exactly the written files, full paths, one stamp, nothing else.
+    QCOMPARE(run.out.size(), prefixes.size());
+    const QStringList written = fileNames(setup.outDir());
+    QCOMPARE(written.size(), prefixes.size());
+    const QString stamp = QFileInfo(run.out.first()).completeBaseName().right(15);
+    QVERIFY2(QRegularExpression(QStringLiteral("^\\d{8}_\\d{6}$")).match(stamp).hasMatch(), qPrintable(stamp));
+    for (int i = 0; i < prefixes.size(); ++i) {
+        const QFileInfo file(run.out[i]);
+        QVERIFY2(file.isAbsolute() && file.isFile(), qPrintable(run.out[i]));
+        QCOMPARE(file.absolutePath(), QDir(setup.outDir()).absolutePath());
+        const QString suffix = prefixes[i].startsWith(QLatin1String("report")) ? ".pdf" : ".csv";
+        QCOMPARE(file.fileName(), prefixes[i] + stamp + suffix);
+        QVERIFY(written.contains(file.fileName()));
+    }
+
+    // Every active device gets a page, though config.ini ticks no chart.
+    if (!test::PdfProbe::toolsAvailable())
+        return;
+    for (const QString &path : run.out) {
+        if (QFileInfo(path).fileName().startsWith(QLatin1String("report001_"))) {
+            QCOMPARE(test::PdfProbe::info(path, QStringLiteral("Pages")), QStringLiteral("2"));
+            const QString text = test::PdfProbe::text(path);
+            QVERIFY(text.contains(QStringLiteral("Czujnik żółty [HALA_A1]")));
+            QVERIFY(text.contains(QStringLiteral("Ciśnienie [HALA_A2]")));
+            QVERIFY(text.contains(QStringLiteral("Jan Kowalski")));
+        }
+    }
+}
+
+void OrvekReportTest::period_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("a1Readings"); // rows of HALA_A1 in its CSV
+    QTest::addColumn<int>("a2Readings");
+
+    QTest::newRow("no period: everything") << QStringList{} << 5 << 2;
+    QTest::newRow("last 24h") << QStringList{"--last", "24h"} << 1 << 1;
+    QTest::newRow("last 2d") << QStringList{"--last", "2d"} << 2 << 1;
+    QTest::newRow("last 7d") << QStringList{"--last", "7d"} << 3 << 1;
+    QTest::newRow("from and to, both ends included")
+        << QStringList{"--from", "2024-03-01 10:00:00", "--to", "2024-03-05 12:00:00"} << 2 << 1;
+    QTest::newRow("to only: from the oldest reading") << QStringList{"--to", "2024-03-01 10:59:59"} << 1 << 0;
+    QTest::newRow("from only: up to now") << QStringList{"--from", "2024-03-05 12:00:01"} << 3 << 1;
+    QTest::newRow("period without readings")
+        << QStringList{"--from", "2020-01-01 00:00:00", "--to", "2020-12-31 23:59:59"} << 0 << 0;
+}
+
+void OrvekReportTest::period()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, a1Readings);
+    QFETCH(int, a2Readings);
+    Setup setup;
+    setup.write(*m_db);
+    const Run run = setup.run(arguments + QStringList{"--csv", "--out", setup.outDir()});
+    QVERIFY2(run.status == 0 && run.out.size() == 3, qPrintable(describe(run)));
+    // Header line, then one line per reading; a device without readings keeps one empty row.
+    auto lines = [](const QString &path) { return int(fileBytes(path).count("\r\n")); };
+    QCOMPARE(lines(run.out[0]), 1 + std::max(a1Readings, 1));
+    QCOMPARE(lines(run.out[1]), 1 + std::max(a2Readings, 1));
+}
+
+void OrvekReportTest::periodWithoutOptionsStartsAtOldestReading()
+{
+    if (!test::PdfProbe::toolsAvailable())
+        QSKIP("poppler-utils missing");
+    Setup setup;
+    setup.write(*m_db);
+    const Run run = setup.run({"--summary-report", "--out", setup.outDir()});
+    QVERIFY2(run.status == 0 && run.out.size() == 1, qPrintable(describe(run)));
+    const LocaleRules rules = systemPolishRules();
+    const QString text = test::PdfProbe::text(run.out[0], 1);
+    const QString period = rules.formatDateTime(makeNaive(QDate(2024, 3, 1), QTime(10, 0))) + " - "
+        + rules.locale.toString(m_now.date(), rules.shortDateFormat);
+    QVERIFY2(text.contains(period), qPrintable(period + '\n' + text));
+}
+
+void OrvekReportTest::csvEqualsTheViewersExport()
+{
+    Setup setup;
+    setup.write(*m_db);
+    const QString from = QStringLiteral("2024-03-01 00:00:00");
+    const QDateTime to = m_now.addDays(1);
+    const Run run = setup.run({"--csv", "--from", from, "--to", sqlTime(to), "--out", setup.outDir()});
+    QVERIFY2(run.status == 0 && run.out.size() == 3, qPrintable(describe(run)));
+    const QString stamp = QFileInfo(run.out.first()).completeBaseName().right(15);
+
+    // The viewer's export code over the same fetch, into another folder, with the rules
+    // the viewer takes from the same system locale.
+    LocaleRules::setCurrent(systemPolishRules());
+    const auto pinBack = qScopeGuard([] { test::pinPolishLocale(); });
+    DeviceTable devices;
+    QVERIFY(LoadDeviceList(QDir(setup.configDir()).filePath("urzadzenia.csv"), true, devices));
+    PeriodStore store;
+    store.reset(&devices, true);
+    const ConnectionSettings c = m_db->connectionSettings();
+    CDataBase db;
+    db.SetParameters(c.user, c.password, c.host, c.name);
+    QCOMPARE(db.Connect(), 0);
+    FetchPeriod(db, c.table, store, makeNaive(QDate(2024, 3, 1), QTime(0, 0)), to);
+    QTemporaryDir viewerFolder;
+    const QStringList expected = exportAll(store, viewerFolder.path(), stamp);
+    QCOMPARE(expected.size(), run.out.size());
+    for (int i = 0; i < expected.size(); ++i) {
+        QCOMPARE(QFileInfo(run.out[i]).fileName(), QFileInfo(expected[i]).fileName());
+        QCOMPARE(fileBytes(run.out[i]), fileBytes(expected[i]));
+    }
+    // The comparison means something: readings, decimal commas and Windows-1250 letters.
+    const QByteArray summary = fileBytes(run.out[2]);
+    QVERIFY(summary.contains("\"Czujnik \xBF\xF3\xB3ty [HALA_A1]\";"));
+    QVERIFY(fileBytes(run.out[0]).contains("\"12,3\";"));
+}
+
+void OrvekReportTest::defaultFolderAndConfigurationUntouched_data()
+{
+    QTest::addColumn<bool>("withConfigIni");
+    QTest::newRow("reports folder of config.ini") << true;
+    QTest::newRow("no config.ini: Reports beside it") << false;
+}
+
+void OrvekReportTest::defaultFolderAndConfigurationUntouched()
+{
+    QFETCH(bool, withConfigIni);
+    Setup setup;
+    QString reports;
+    if (withConfigIni) {
+        reports = setup.root.filePath(QStringLiteral("raporty"));
+        QVERIFY(QDir().mkpath(reports));
+        setup.configIni = "[Reports]\nPath=" + reports.toUtf8() + "\n";
+    } else {
+        setup.configIni = QByteArray();
+        reports = setup.root.filePath(QStringLiteral("config/Reports"));
+    }
+    setup.write(*m_db);
+    QVERIFY(QDir().mkpath(reports));
+    const auto before = folderState(setup.configDir());
+
+    const Run run = setup.run({"--summary-report", "--last", "1d"});
+    QVERIFY2(run.status == 0 && run.out.size() == 1, qPrintable(describe(run)));
+    QCOMPARE(QFileInfo(run.out[0]).absolutePath(), QDir(reports).absolutePath());
+
+    auto after = folderState(setup.configDir());
+    after.remove(run.out[0]); // the report itself, when Reports lies in the folder
+    QCOMPARE(after, before);
+    QCOMPARE(QFileInfo::exists(QDir(setup.configDir()).filePath("config.ini")), withConfigIni);
+    QCOMPARE(QFileInfo::exists(QDir(setup.configDir()).filePath("settings.ini")), false);
+}
+
+void OrvekReportTest::failures_data()
+{
+    QTest::addColumn<QString>("setupName");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("named"); // a piece of the one line on stderr
+
+    QTest::newRow("unknown argument") << "" << QStringList{"--pdf"} << 2 << "pdf";
+    QTest::newRow("bad date") << "" << QStringList{"--from", "2024-02-30 10:00:00"} << 2 << "2024-02-30";
+    QTest::newRow("missing connection.ini") << "no connection.ini" << QStringList{} << 2 << "connection.ini";
+    QTest::newRow("no table in connection.ini") << "no table" << QStringList{} << 2 << "connection.ini";
+    QTest::newRow("missing device list") << "no device list" << QStringList{} << 2 << "urzadzenia.csv";
+    QTest::newRow("rejected device list") << "bad device list" << QStringList{} << 2 << "urzadzenia.csv";
+    QTest::newRow("device list without active devices") << "no active device" << QStringList{} << 2
+                                                        << "urzadzenia.csv";
+    QTest::newRow("missing reports folder") << "missing reports folder" << QStringList{} << 2 << "brak-folderu";
+    QTest::newRow("wrong password") << "wrong password" << QStringList{"--out", "OUT"} << 3 << "cannot connect";
+    QTest::newRow("missing table, oldest reading") << "missing table" << QStringList{"--out", "OUT"} << 4
+                                                   << "brak_tabeli";
+    QTest::newRow("missing table, period") << "missing table" << QStringList{"--last", "24h", "--out", "OUT"}
+                                           << 4 << "brak_tabeli";
+    QTest::newRow("missing output folder") << "" << QStringList{"--out", "OUT/nie-ma"} << 5 << "nie-ma";
+    QTest::newRow("output folder is a file") << "" << QStringList{"--out", "OUT/plik"} << 5 << "plik";
+    // A folder in which no file can be created, not even by root.
+    QTest::newRow("output folder refuses files") << "" << QStringList{"--csv", "--out", "/proc/self"} << 5
+                                                 << "/proc/self";
+}
+
+void OrvekReportTest::failures()
+{
+    QFETCH(QString, setupName);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, named);
+    const QString secret = QStringLiteral("Tajne-Haslo-987");
+    Setup setup;
+    if (setupName == "no connection.ini")
+        setup.writeConnectionIni = false;
+    else if (setupName == "no device list")
+        setup.deviceList = QByteArray();
+    else if (setupName == "bad device list")
+        setup.deviceList = "dev_enable;dev_group\n1;HALA\n";
+    else if (setupName == "no active device") // only the inactive one
+        setup.deviceList = QByteArray(DeviceListText).split('\n')[0] + '\n'
+            + QByteArray(DeviceListText).split('\n')[3] + '\n';
+    else if (setupName == "missing reports folder")
+        setup.configIni = "[Reports]\nPath=" + setup.root.filePath("brak-folderu").toUtf8() + "\n";
+    else if (setupName == "wrong password")
+        setup.password = secret;
+    else if (setupName == "no table")
+        setup.table = QString();
+    else if (setupName == "missing table")
+        setup.table = QStringLiteral("brak_tabeli");
+    setup.write(*m_db);
+    QVERIFY(writeFile(QDir(setup.outDir()).filePath("plik"), "x"));
+    for (QString &argument : arguments)
+        argument.replace(QLatin1String("OUT"), setup.outDir());
+
+    const Run run = setup.run(arguments);
+    QVERIFY2(run.status == status, qPrintable(describe(run)));
+    QCOMPARE(run.out, QStringList());
+    QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, qPrintable(run.err));
+    QVERIFY2(run.err.contains(named), qPrintable(run.err));
+    QVERIFY(!run.err.contains(secret));
+    QVERIFY(!run.err.contains(m_db->password()));
+    QCOMPARE(fileNames(setup.outDir()), QStringList{"plik"});
+}
+
+void OrvekReportTest::writeFailureListsFilesWrittenBefore_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("blocked"); // a folder of this name (with any stamp of the next minute) is in the way
+    QTest::addColumn<QStringList>("listed");
+
+    const QStringList csv{"data_HALA_A1_", "data_HALA_A2_"};
+    QTest::newRow("summary csv") << QStringList{"--csv"} << "data_all_%1.csv" << csv;
+    QTest::newRow("sensor report") << QStringList{} << "report001_%1.pdf" << csv + QStringList{"data_all_"};
+}
+
+void OrvekReportTest::writeFailureListsFilesWrittenBefore()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, blocked);
+    QFETCH(QStringList, listed);
+    Setup setup;
+    setup.write(*m_db);
+    const QDir out(setup.outDir());
+    const QDateTime now = naiveNow();
+    for (int s = -2; s < 60; ++s)
+        QVERIFY(out.mkdir(blocked.arg(FileTimeStamp(now.addSecs(s)))));
+
+    const Run run = setup.run(arguments + QStringList{"--last", "7d", "--out", setup.outDir()});
+    QVERIFY2(run.status == 5, qPrintable(describe(run)));
+    QVERIFY2(run.err.count('\n') == 1 && run.err.contains(blocked.section('%', 0, 0)), qPrintable(run.err));
+    QCOMPARE(run.out.size(), listed.size());
+    for (int i = 0; i < listed.size(); ++i) {
+        QVERIFY2(QFileInfo(run.out[i]).fileName().startsWith(listed[i]), qPrintable(run.out[i]));
+        QVERIFY(QFileInfo(run.out[i]).isFile());
+    }
+    QCOMPARE(fileNames(setup.outDir()).size(), listed.size()); // nothing after the failure
+}
+
+QTEST_GUILESS_MAIN(OrvekReportTest)
+#include "tst_orvek_report.moc"
