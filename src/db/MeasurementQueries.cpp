@@ -76,18 +76,25 @@ std::vector<std::optional<MeasurementRow>> QueryLatestRows(CDataBase &db, const 
     const LocaleRules &rules = LocaleRules::current();
 
     // 1. For a long key list: the newest row of every SENSOR group of the table, read
-    //    with one loose index scan over (SENSOR, DT). A key that is byte for byte the
-    //    group's own SENSOR text belongs to that group, since equal texts compare equal
-    //    under any collation; the group's newest DT is then the newest of the key's rows.
+    //    with one scan of the index (SENSOR, DT) (a loose scan where groups are large).
+    //    STRAIGHT_JOIN keeps the groups first: otherwise the optimizer may choose to scan
+    //    the whole table and compute each row's group maximum again ("lateral derived").
+    //    A key that is byte for byte the group's own SENSOR text belongs to that group,
+    //    since equal texts compare equal under any collation; the group's newest DT is
+    //    then the newest of the key's rows.
     std::vector<qsizetype> pending;
     if (keys.size() >= GroupScanMinimumKeys) {
-        QHash<QString, qsizetype> positions;
-        positions.reserve(keys.size());
-        for (qsizetype i = 0; i < keys.size(); ++i)
-            positions.insert(keys[i], i); // duplicates are settled below
-        QHash<QString, MeasurementRow> newest;
+        std::vector<QByteArray> keyBytes(std::size_t(keys.size()));
+        QHash<QByteArray, qsizetype> firstPosition;
+        firstPosition.reserve(keys.size());
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            keyBytes[std::size_t(i)] = keys[i].toUtf8();
+            if (!firstPosition.contains(keyBytes[std::size_t(i)]))
+                firstPosition.insert(keyBytes[std::size_t(i)], i);
+        }
         Statement statement(mysql,
-                            "SELECT g.SENSOR AS orvek_group, m.* FROM (SELECT SENSOR, MAX(DT) AS orvek_max FROM "
+                            "SELECT STRAIGHT_JOIN g.SENSOR AS orvek_group, m.* FROM (SELECT SENSOR, MAX(DT) AS "
+                            "orvek_max FROM "
                                 + quoted + " GROUP BY SENSOR) AS g JOIN " + quoted
                                 + " AS m ON m.SENSOR = g.SENSOR AND m.DT = g.orvek_max");
         statement.execute();
@@ -95,16 +102,20 @@ std::vector<std::optional<MeasurementRow>> QueryLatestRows(CDataBase &db, const 
                                  MeasurementResult::Leading::Text);
         statement.storeResult();
         while (result.fetch()) {
-            const QString group = result.leadingText();
-            if (positions.contains(group) && !newest.contains(group))
-                newest.insert(group, result.row(rules));
+            const QByteArrayView group = result.leadingBytes();
+            const auto found = firstPosition.constFind(QByteArray::fromRawData(group.data(), group.size()));
+            if (found == firstPosition.cend())
+                continue;
+            std::optional<MeasurementRow> &row = rows[std::size_t(*found)];
+            if (!row)
+                row = result.row(rules);
         }
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            const auto found = newest.constFind(keys[i]);
-            if (found != newest.cend())
-                rows[std::size_t(i)] = *found;
-            else
+            const qsizetype first = firstPosition.value(keyBytes[std::size_t(i)]);
+            if (!rows[std::size_t(first)])
                 pending.push_back(i);
+            else if (first != i)
+                rows[std::size_t(i)] = rows[std::size_t(first)];
         }
     } else {
         for (qsizetype i = 0; i < keys.size(); ++i)

@@ -154,6 +154,13 @@ QString MeasurementResult::leadingText() const
     return QString::fromUtf8(m_leadingSlot.buffer.data(), qsizetype(m_leadingSlot.length));
 }
 
+QByteArrayView MeasurementResult::leadingBytes() const
+{
+    if (m_leadingSlot.kind != Slot::Text || m_leadingSlot.isNull)
+        return QByteArrayView();
+    return QByteArrayView(m_leadingSlot.buffer.data(), qsizetype(m_leadingSlot.length));
+}
+
 void MeasurementResult::bindAll()
 {
     for (Slot *slot : allSlots()) {

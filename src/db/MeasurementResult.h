@@ -38,6 +38,7 @@ public:
 
     long long leadingValue() const { return m_leading; }
     QString leadingText() const;
+    QByteArrayView leadingBytes() const; // valid until the next fetch()
     MeasurementRow row(const LocaleRules &rules) const;
     // Throws AppError for a DT that is NULL or does not parse.
     void periodFields(const LocaleRules &rules, PeriodRowFields &out) const;
