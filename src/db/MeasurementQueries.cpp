@@ -5,8 +5,10 @@
 #include "db/MeasurementResult.h"
 #include "db/Statement.h"
 
-#include <QHash>
+#include <cstring>
 #include <mysql.h>
+#include <string_view>
+#include <unordered_map>
 
 namespace orvek {
 
@@ -23,6 +25,18 @@ MYSQL *openHandle(CDataBase &db)
     if (!mysql)
         throw AppError(QStringLiteral("Brak połączenia z bazą danych."));
     return mysql;
+}
+
+// MariaDB (from 10.3.4) weighs a "split" of the grouped derived table even where the join
+// order rules it out, and then groups through a temporary table and a sort instead of
+// reading the index in order: about a third of the statement's time. The switch only
+// changes the plan, never the rows.
+QByteArray groupScanPrefix(MYSQL *mysql)
+{
+    const char *server = mysql_get_server_info(mysql);
+    if (server && std::strstr(server, "MariaDB") && mysql_get_server_version(mysql) >= 100304)
+        return "SET STATEMENT optimizer_switch='split_materialized=off' FOR ";
+    return QByteArray();
 }
 
 std::optional<MeasurementRow> firstRow(Statement &statement)
@@ -85,33 +99,33 @@ std::vector<std::optional<MeasurementRow>> QueryLatestRows(CDataBase &db, const 
     std::vector<qsizetype> pending;
     if (keys.size() >= GroupScanMinimumKeys) {
         std::vector<QByteArray> keyBytes(std::size_t(keys.size()));
-        QHash<QByteArray, qsizetype> firstPosition;
-        firstPosition.reserve(keys.size());
+        std::unordered_map<std::string_view, qsizetype> firstPosition;
+        firstPosition.reserve(std::size_t(keys.size()));
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            keyBytes[std::size_t(i)] = keys[i].toUtf8();
-            if (!firstPosition.contains(keyBytes[std::size_t(i)]))
-                firstPosition.insert(keyBytes[std::size_t(i)], i);
+            const QByteArray &bytes = keyBytes[std::size_t(i)] = keys[i].toUtf8();
+            firstPosition.emplace(std::string_view(bytes.constData(), std::size_t(bytes.size())), i);
         }
-        Statement statement(mysql,
-                            "SELECT STRAIGHT_JOIN g.SENSOR AS orvek_group, m.* FROM (SELECT SENSOR, MAX(DT) AS "
-                            "orvek_max FROM "
-                                + quoted + " GROUP BY SENSOR) AS g JOIN " + quoted
-                                + " AS m ON m.SENSOR = g.SENSOR AND m.DT = g.orvek_max");
+        Statement statement(mysql, groupScanPrefix(mysql)
+                                       + "SELECT STRAIGHT_JOIN g.SENSOR AS orvek_group, m.* FROM (SELECT SENSOR, "
+                                         "MAX(DT) AS orvek_max FROM "
+                                       + quoted + " GROUP BY SENSOR) AS g JOIN " + quoted
+                                       + " AS m ON m.SENSOR = g.SENSOR AND m.DT = g.orvek_max");
         statement.execute();
         MeasurementResult result(statement, MeasurementResult::Purpose::ForRows,
                                  MeasurementResult::Leading::Text);
         statement.storeResult();
         while (result.fetch()) {
             const QByteArrayView group = result.leadingBytes();
-            const auto found = firstPosition.constFind(QByteArray::fromRawData(group.data(), group.size()));
-            if (found == firstPosition.cend())
+            const auto found = firstPosition.find(std::string_view(group.data(), std::size_t(group.size())));
+            if (found == firstPosition.end())
                 continue;
-            std::optional<MeasurementRow> &row = rows[std::size_t(*found)];
+            std::optional<MeasurementRow> &row = rows[std::size_t(found->second)];
             if (!row)
                 row = result.row(rules);
         }
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            const qsizetype first = firstPosition.value(keyBytes[std::size_t(i)]);
+            const QByteArray &bytes = keyBytes[std::size_t(i)];
+            const qsizetype first = firstPosition.at(std::string_view(bytes.constData(), std::size_t(bytes.size())));
             if (!rows[std::size_t(first)])
                 pending.push_back(i);
             else if (first != i)

@@ -265,7 +265,14 @@ MeasurementRow MeasurementResult::row(const LocaleRules &rules) const
             if (validDate(dt.time)) {
                 r.DTValue = makeNaive(QDate(int(dt.time.year), int(dt.time.month), int(dt.time.day)),
                                       QTime(int(dt.time.hour), int(dt.time.minute), int(dt.time.second)));
-                r.DT = rules.formatDateTime(*r.DTValue);
+                if (m_dateTimeRules != &rules) {
+                    m_dateTimeTexts.clear();
+                    m_dateTimeRules = &rules;
+                }
+                QString &shown = m_dateTimeTexts[secondsOf(dt.time)];
+                if (shown.isNull())
+                    shown = rules.formatDateTime(*r.DTValue);
+                r.DT = shown;
             } else {
                 r.DT = rawDateTimeText(dt.time);
             }

@@ -65,6 +65,10 @@ private:
     void bindAll();
     std::array<Slot *, MeasurementColumnCount + 1> allSlots();
 
+    // Texts of the DATETIME values met so far (rows read together often share them).
+    mutable QHash<NaiveSeconds, QString> m_dateTimeTexts;
+    mutable const LocaleRules *m_dateTimeRules = nullptr;
+
     Statement &m_statement;
     std::array<Slot, MeasurementColumnCount> m_slots;
     std::vector<MYSQL_BIND> m_binds;
