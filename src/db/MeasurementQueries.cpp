@@ -98,12 +98,15 @@ std::vector<std::optional<MeasurementRow>> QueryLatestRows(CDataBase &db, const 
     //    then the newest of the key's rows.
     std::vector<qsizetype> pending;
     if (keys.size() >= GroupScanMinimumKeys) {
+        // firstOf[i]: the first position holding the same key as position i.
         std::vector<QByteArray> keyBytes(std::size_t(keys.size()));
+        std::vector<qsizetype> firstOf(std::size_t(keys.size()));
         std::unordered_map<std::string_view, qsizetype> firstPosition;
         firstPosition.reserve(std::size_t(keys.size()));
         for (qsizetype i = 0; i < keys.size(); ++i) {
             const QByteArray &bytes = keyBytes[std::size_t(i)] = keys[i].toUtf8();
-            firstPosition.emplace(std::string_view(bytes.constData(), std::size_t(bytes.size())), i);
+            firstOf[std::size_t(i)] =
+                firstPosition.emplace(std::string_view(bytes.constData(), std::size_t(bytes.size())), i).first->second;
         }
         Statement statement(mysql, groupScanPrefix(mysql)
                                        + "SELECT STRAIGHT_JOIN g.SENSOR AS orvek_group, m.* FROM (SELECT SENSOR, "
@@ -113,7 +116,8 @@ std::vector<std::optional<MeasurementRow>> QueryLatestRows(CDataBase &db, const 
         statement.execute();
         MeasurementResult result(statement, MeasurementResult::Purpose::ForRows,
                                  MeasurementResult::Leading::Text);
-        statement.storeResult();
+        // Rows are read as the server sends them (no storeResult), so converting them
+        // overlaps with the server's join.
         while (result.fetch()) {
             const QByteArrayView group = result.leadingBytes();
             const auto found = firstPosition.find(std::string_view(group.data(), std::size_t(group.size())));
@@ -124,8 +128,7 @@ std::vector<std::optional<MeasurementRow>> QueryLatestRows(CDataBase &db, const 
                 row = result.row(rules);
         }
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            const QByteArray &bytes = keyBytes[std::size_t(i)];
-            const qsizetype first = firstPosition.at(std::string_view(bytes.constData(), std::size_t(bytes.size())));
+            const qsizetype first = firstOf[std::size_t(i)];
             if (!rows[std::size_t(first)])
                 pending.push_back(i);
             else if (first != i)
