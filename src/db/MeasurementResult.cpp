@@ -147,13 +147,6 @@ MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, Lead
 
 MeasurementResult::~MeasurementResult() = default;
 
-QString MeasurementResult::leadingText() const
-{
-    if (m_leadingSlot.kind != Slot::Text || m_leadingSlot.isNull)
-        return QString();
-    return QString::fromUtf8(m_leadingSlot.buffer.data(), qsizetype(m_leadingSlot.length));
-}
-
 QByteArrayView MeasurementResult::leadingBytes() const
 {
     if (m_leadingSlot.kind != Slot::Text || m_leadingSlot.isNull)

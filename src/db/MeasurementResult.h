@@ -26,7 +26,7 @@ public:
     enum class Purpose { ForRows, ForPeriod };
 
     // A first result column that is not a measurement column: an integer (leadingValue())
-    // or a text (leadingText()).
+    // or a text (leadingBytes()).
     enum class Leading { None, Integer, Text };
 
     MeasurementResult(Statement &statement, Purpose purpose, Leading leading = Leading::None);
@@ -37,7 +37,6 @@ public:
     bool fetch(); // false after the last row; throws AppError
 
     long long leadingValue() const { return m_leading; }
-    QString leadingText() const;
     QByteArrayView leadingBytes() const; // valid until the next fetch()
     MeasurementRow row(const LocaleRules &rules) const;
     // Throws AppError for a DT that is NULL or does not parse.
