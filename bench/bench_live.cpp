@@ -143,7 +143,9 @@ int main(int argc, char *argv[])
                 model.setValues(i, LiveRowFromMeasurement(devices.at(i), QueryLatestRow(db, settings.table, keys.at(i))));
             QCoreApplication::processEvents();
         });
+        const double queryMs = medianMs(3, [&] { QueryLatestRows(db, settings.table, keys); });
         print("live_pass_ms", passMs);
+        print("live_query_ms", queryMs);
         print("live_pass_per_device_ms", perDeviceMs);
         print("live_pass_ratio", passMs / perDeviceMs);
 

@@ -5,8 +5,10 @@
 #include "db/MeasurementResult.h"
 #include "db/Statement.h"
 
-#include <QHash>
+#include <cstring>
 #include <mysql.h>
+#include <string_view>
+#include <unordered_map>
 
 namespace orvek {
 
@@ -23,6 +25,18 @@ MYSQL *openHandle(CDataBase &db)
     if (!mysql)
         throw AppError(QStringLiteral("Brak połączenia z bazą danych."));
     return mysql;
+}
+
+// MariaDB (from 10.3.4) weighs a "split" of the grouped derived table even where the join
+// order rules it out, and then groups through a temporary table and a sort instead of
+// reading the index in order: about a third of the statement's time. The switch only
+// changes the plan, never the rows.
+QByteArray groupScanPrefix(MYSQL *mysql)
+{
+    const char *server = mysql_get_server_info(mysql);
+    if (server && std::strstr(server, "MariaDB") && mysql_get_server_version(mysql) >= 100304)
+        return "SET STATEMENT optimizer_switch='split_materialized=off' FOR ";
+    return QByteArray();
 }
 
 std::optional<MeasurementRow> firstRow(Statement &statement)
@@ -76,35 +90,49 @@ std::vector<std::optional<MeasurementRow>> QueryLatestRows(CDataBase &db, const 
     const LocaleRules &rules = LocaleRules::current();
 
     // 1. For a long key list: the newest row of every SENSOR group of the table, read
-    //    with one loose index scan over (SENSOR, DT). A key that is byte for byte the
-    //    group's own SENSOR text belongs to that group, since equal texts compare equal
-    //    under any collation; the group's newest DT is then the newest of the key's rows.
+    //    with one scan of the index (SENSOR, DT) (a loose scan where groups are large).
+    //    STRAIGHT_JOIN keeps the groups first: otherwise the optimizer may choose to scan
+    //    the whole table and compute each row's group maximum again ("lateral derived").
+    //    A key that is byte for byte the group's own SENSOR text belongs to that group,
+    //    since equal texts compare equal under any collation; the group's newest DT is
+    //    then the newest of the key's rows.
     std::vector<qsizetype> pending;
     if (keys.size() >= GroupScanMinimumKeys) {
-        QHash<QString, qsizetype> positions;
-        positions.reserve(keys.size());
-        for (qsizetype i = 0; i < keys.size(); ++i)
-            positions.insert(keys[i], i); // duplicates are settled below
-        QHash<QString, MeasurementRow> newest;
-        Statement statement(mysql,
-                            "SELECT g.SENSOR AS orvek_group, m.* FROM (SELECT SENSOR, MAX(DT) AS orvek_max FROM "
-                                + quoted + " GROUP BY SENSOR) AS g JOIN " + quoted
-                                + " AS m ON m.SENSOR = g.SENSOR AND m.DT = g.orvek_max");
+        // firstOf[i]: the first position holding the same key as position i.
+        std::vector<QByteArray> keyBytes(std::size_t(keys.size()));
+        std::vector<qsizetype> firstOf(std::size_t(keys.size()));
+        std::unordered_map<std::string_view, qsizetype> firstPosition;
+        firstPosition.reserve(std::size_t(keys.size()));
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QByteArray &bytes = keyBytes[std::size_t(i)] = keys[i].toUtf8();
+            firstOf[std::size_t(i)] =
+                firstPosition.emplace(std::string_view(bytes.constData(), std::size_t(bytes.size())), i).first->second;
+        }
+        Statement statement(mysql, groupScanPrefix(mysql)
+                                       + "SELECT STRAIGHT_JOIN g.SENSOR AS orvek_group, m.* FROM (SELECT SENSOR, "
+                                         "MAX(DT) AS orvek_max FROM "
+                                       + quoted + " GROUP BY SENSOR) AS g JOIN " + quoted
+                                       + " AS m ON m.SENSOR = g.SENSOR AND m.DT = g.orvek_max");
         statement.execute();
         MeasurementResult result(statement, MeasurementResult::Purpose::ForRows,
                                  MeasurementResult::Leading::Text);
-        statement.storeResult();
+        // Rows are read as the server sends them (no storeResult), so converting them
+        // overlaps with the server's join.
         while (result.fetch()) {
-            const QString group = result.leadingText();
-            if (positions.contains(group) && !newest.contains(group))
-                newest.insert(group, result.row(rules));
+            const QByteArrayView group = result.leadingBytes();
+            const auto found = firstPosition.find(std::string_view(group.data(), std::size_t(group.size())));
+            if (found == firstPosition.end())
+                continue;
+            std::optional<MeasurementRow> &row = rows[std::size_t(found->second)];
+            if (!row)
+                row = result.row(rules);
         }
         for (qsizetype i = 0; i < keys.size(); ++i) {
-            const auto found = newest.constFind(keys[i]);
-            if (found != newest.cend())
-                rows[std::size_t(i)] = *found;
-            else
+            const qsizetype first = firstOf[std::size_t(i)];
+            if (!rows[std::size_t(first)])
                 pending.push_back(i);
+            else if (first != i)
+                rows[std::size_t(i)] = rows[std::size_t(first)];
         }
     } else {
         for (qsizetype i = 0; i < keys.size(); ++i)

@@ -147,11 +147,11 @@ MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, Lead
 
 MeasurementResult::~MeasurementResult() = default;
 
-QString MeasurementResult::leadingText() const
+QByteArrayView MeasurementResult::leadingBytes() const
 {
     if (m_leadingSlot.kind != Slot::Text || m_leadingSlot.isNull)
-        return QString();
-    return QString::fromUtf8(m_leadingSlot.buffer.data(), qsizetype(m_leadingSlot.length));
+        return QByteArrayView();
+    return QByteArrayView(m_leadingSlot.buffer.data(), qsizetype(m_leadingSlot.length));
 }
 
 void MeasurementResult::bindAll()
@@ -258,7 +258,14 @@ MeasurementRow MeasurementResult::row(const LocaleRules &rules) const
             if (validDate(dt.time)) {
                 r.DTValue = makeNaive(QDate(int(dt.time.year), int(dt.time.month), int(dt.time.day)),
                                       QTime(int(dt.time.hour), int(dt.time.minute), int(dt.time.second)));
-                r.DT = rules.formatDateTime(*r.DTValue);
+                if (m_dateTimeRules != &rules) {
+                    m_dateTimeTexts.clear();
+                    m_dateTimeRules = &rules;
+                }
+                QString &shown = m_dateTimeTexts[secondsOf(dt.time)];
+                if (shown.isNull())
+                    shown = rules.formatDateTime(*r.DTValue);
+                r.DT = shown;
             } else {
                 r.DT = rawDateTimeText(dt.time);
             }

@@ -26,7 +26,7 @@ public:
     enum class Purpose { ForRows, ForPeriod };
 
     // A first result column that is not a measurement column: an integer (leadingValue())
-    // or a text (leadingText()).
+    // or a text (leadingBytes()).
     enum class Leading { None, Integer, Text };
 
     MeasurementResult(Statement &statement, Purpose purpose, Leading leading = Leading::None);
@@ -37,7 +37,7 @@ public:
     bool fetch(); // false after the last row; throws AppError
 
     long long leadingValue() const { return m_leading; }
-    QString leadingText() const;
+    QByteArrayView leadingBytes() const; // valid until the next fetch()
     MeasurementRow row(const LocaleRules &rules) const;
     // Throws AppError for a DT that is NULL or does not parse.
     void periodFields(const LocaleRules &rules, PeriodRowFields &out) const;
@@ -63,6 +63,10 @@ private:
     std::optional<QString> optionalString(MeasurementColumn column) const;
     void bindAll();
     std::array<Slot *, MeasurementColumnCount + 1> allSlots();
+
+    // Texts of the DATETIME values met so far (rows read together often share them).
+    mutable QHash<NaiveSeconds, QString> m_dateTimeTexts;
+    mutable const LocaleRules *m_dateTimeRules = nullptr;
 
     Statement &m_statement;
     std::array<Slot, MeasurementColumnCount> m_slots;

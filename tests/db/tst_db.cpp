@@ -463,7 +463,8 @@ private slots:
     }
 
     // The group-wise read gives for every key exactly the row of the per-key query,
-    // across statement batches and for keys that differ in case or trailing blanks.
+    // across statement batches, for keys that differ in case or trailing blanks, for a
+    // key listed twice and for texts longer than the first read buffers.
     void latestRowsMatchPerKey()
     {
         m_db->createMeasurementTable(QStringLiteral("wiele"));
@@ -478,6 +479,8 @@ private slots:
             " ('2024-06-01 12:00:00', 'Kot_A  ', 3), ('2024-06-01 09:00:00', 'Pies_B', 4),"
             " (NULL, 'Bez_daty', 5), (NULL, 'Bez_daty', 5), ('2024-06-01 09:00:00', 'Ryba_C', 6),"
             " (NULL, 'Ryba_C', 7)"));
+        m_db->exec(QStringLiteral("ALTER TABLE wiele MODIFY TYPE TEXT;"
+                                  "UPDATE wiele SET TYPE = REPEAT('ż', 3000) WHERE SENSOR IN ('Pies_B', 'G_7')"));
         QStringList keys;
         for (int i = 0; i < 2300; i += 1)
             keys << QStringLiteral("G_%1").arg(i); // the last hundred have no rows
@@ -499,11 +502,13 @@ private slots:
                 QCOMPARE(rows[i]->DT, single->DT);
                 QCOMPARE(rows[i]->VALUE, single->VALUE);
                 QCOMPARE(rows[i]->ALARM, single->ALARM);
+                QCOMPARE(rows[i]->TYPE, single->TYPE);
             }
             QCOMPARE(withRow, (list.size() > special.size() ? 2200 : 0) + 8);
             const qsizetype kot = list.indexOf("KOT_A");
             QCOMPARE(rows[kot]->VALUE, QStringLiteral("3")); // finds the newest of all spellings
             QVERIFY(rows[kot + 4] && !rows[kot + 4]->DT);    // only undated rows: one of them
+            QCOMPARE(rows[kot + 2]->TYPE, QString(3000, u'ż'));
         }
         QVERIFY(QueryLatestRows(m_conn, QStringLiteral("wiele"), {}).empty());
     }
