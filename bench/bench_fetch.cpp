@@ -182,11 +182,19 @@ int main(int argc, char **argv)
         FetchPeriodData(tab, connection, Table); // warms the server's buffer pool
         cliMilliseconds(db, start, end);
 
-        QElapsedTimer timer;
-        timer.start();
-        FetchPeriodData(tab, connection, Table);
-        const double fetchMs = double(timer.nsecsElapsed()) / 1e6;
-        const double cliMs = cliMilliseconds(db, start, end);
+        // Best of three, the two taken in turns, so a busy moment of the machine does not
+        // land on one side only.
+        double fetchMs = 0;
+        double cliMs = 0;
+        for (int run = 0; run < 3; ++run) {
+            QElapsedTimer timer;
+            timer.start();
+            FetchPeriodData(tab, connection, Table);
+            const double f = double(timer.nsecsElapsed()) / 1e6;
+            const double c = cliMilliseconds(db, start, end);
+            fetchMs = run == 0 ? f : std::min(fetchMs, f);
+            cliMs = run == 0 ? c : std::min(cliMs, c);
+        }
         print("fetch_ms", fetchMs);
         print("fetch_cli_ms", cliMs);
         print("fetch_ratio", cliMs > 0 ? fetchMs / cliMs : -1);

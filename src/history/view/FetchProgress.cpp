@@ -17,9 +17,14 @@ ProgressRepainter::ProgressRepainter(std::initializer_list<QProgressBar *> bars)
     m_sinceRepaint.start();
 }
 
+bool ProgressRepainter::due() const
+{
+    return m_sinceRepaint.elapsed() >= RepaintIntervalMs;
+}
+
 void ProgressRepainter::maybeRepaint()
 {
-    if (m_sinceRepaint.elapsed() >= RepaintIntervalMs)
+    if (due())
         repaintNow();
 }
 
@@ -54,9 +59,11 @@ void FetchProgress::deviceStarted(int device, quint64 rowCount)
 
 void FetchProgress::rowRead(int)
 {
-    if (++m_rows % RowsBetweenClockChecks == 0) {
+    // QProgressBar::setValue repaints at once when the bar visibly moves, so the value is
+    // only set when a repaint is due anyway.
+    if (++m_rows % RowsBetweenClockChecks == 0 && m_repainter.due()) {
         m_rowBar.setValue(int(m_rows >> m_scale));
-        m_repainter.maybeRepaint();
+        m_repainter.repaintNow();
     }
 }
 

@@ -18,6 +18,7 @@ class TrendChart;
 class ProgressRepainter {
 public:
     explicit ProgressRepainter(std::initializer_list<QProgressBar *> bars);
+    bool due() const;
     void maybeRepaint();
     void repaintNow();
 
