@@ -8,11 +8,18 @@ namespace orvek {
 
 namespace {
 
+// The server's (or client library's) own message, under a Polish first line.
+[[noreturn]] void throwDatabaseError(const char *message)
+{
+    throw AppError(QStringLiteral("Błąd bazy danych:\n") + QString::fromUtf8(message));
+}
+
 [[noreturn]] void throwClientError(MYSQL *mysql)
 {
     const char *message = mysql ? mysql_error(mysql) : "";
-    throw AppError(message && *message ? QString::fromUtf8(message)
-                                       : QStringLiteral("Brak połączenia z bazą danych."));
+    if (message && *message)
+        throwDatabaseError(message);
+    throw AppError(QStringLiteral("Brak połączenia z bazą danych."));
 }
 
 } // namespace
@@ -54,7 +61,7 @@ void Statement::fail() const
 {
     const char *message = mysql_stmt_error(m_stmt);
     if (message && *message)
-        throw AppError(QString::fromUtf8(message));
+        throwDatabaseError(message);
     throwClientError(m_stmt->mysql);
 }
 

@@ -15,16 +15,14 @@ namespace {
 constexpr LivePart kTextParts[] = {LivePart::Name, LivePart::Value, LivePart::Exceed1, LivePart::Exceed2,
                                    LivePart::Project, LivePart::Stage, LivePart::Date};
 
-// Width left to a part before the column that follows it on the row (0: the last column).
+// Width left to a descriptive text before the column that follows it on the row (0: no limit).
 int roomBeforeNextColumn(LivePart part)
 {
     constexpr int gap = 8;
     auto room = [&](LivePart next) { return LiveViewModel::partLeft(next) - LiveViewModel::partLeft(part) - gap; };
+    // Values and exceed texts are never shortened: a number must be read whole.
     switch (part) {
     case LivePart::Name: return room(LivePart::Value);
-    case LivePart::Value: return room(LivePart::Image);
-    case LivePart::Exceed1:
-    case LivePart::Exceed2: return room(LivePart::Project);
     case LivePart::Project: return room(LivePart::Stage);
     case LivePart::Stage: return room(LivePart::Date);
     default: return 0;

@@ -191,11 +191,15 @@ private slots:
     void killedInstanceDoesNotBlock()
     {
         const QString name = QStringLiteral("orvek-test-killed-%1").arg(QCoreApplication::applicationPid());
+        // One process that takes the lock the way the program does and keeps it.
         QProcess holder;
-        holder.start(QStringLiteral("flock"), {QStringLiteral("-n"), QStringLiteral("-o"), SingleInstance::lockPath(name),
-                                               QStringLiteral("sleep"), QStringLiteral("30")});
-        QVERIFY(holder.waitForStarted());
-        QTRY_VERIFY(SingleInstance(name).anotherIsRunning());
+        holder.start(QStringLiteral("sh"),
+                     {QStringLiteral("-c"),
+                      QStringLiteral("exec 9>\"$0\"; flock -n 9 || exit 1; echo locked; exec sleep 30"),
+                      SingleInstance::lockPath(name)});
+        QVERIFY(holder.waitForReadyRead(10000));
+        QCOMPARE(holder.readAllStandardOutput().trimmed(), QByteArray("locked"));
+        QVERIFY(SingleInstance(name).anotherIsRunning());
         holder.kill(); // SIGKILL
         holder.waitForFinished();
         QVERIFY(!SingleInstance(name).anotherIsRunning());
