@@ -50,8 +50,10 @@ void TFMain::RefreshLiveView(const QString &, bool refresh)
 {
     if (!database->connected())
         return;
-    if (!refresh)
+    if (!refresh) {
         reportsTab->setPeriodEnd(naiveNow());
+        reportsTab->trendChart()->showPeriodWhileEmpty(reportsTab->periodStart(), reportsTab->periodEnd());
+    }
     else if (liveUpdater)
         liveUpdater->refresh();
 }

@@ -12,6 +12,7 @@
 #include "live/LiveView.h"
 
 #include <QLabel>
+#include <qcustomplot.h>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -99,6 +100,9 @@ private slots:
         QCOMPARE(main.reportsTab->tablePages()->pageCount(), 3);
         QCOMPARE(main.reportsTab->periodStart(), makeNaive(QDate(2024, 3, 1), QTime(8, 0, 0)));
         QVERIFY(main.reportsTab->periodEnd() >= before);
+        // Before the first fetch the empty chart spans the preset period.
+        QCOMPARE(main.reportsTab->trendChart()->plot()->xAxis->range().lower,
+                 double(main.reportsTab->periodStart().toSecsSinceEpoch()));
         QVERIFY(main.liveUpdater);
         QVERIFY(main.liveUpdater->timer().isActive());
         QCOMPARE(main.liveUpdater->timer().interval(), 2000);

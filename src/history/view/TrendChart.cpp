@@ -180,6 +180,17 @@ void TrendChart::applyValueRange()
     m_plot->yAxis->setRange(lower, upper);
 }
 
+void TrendChart::showPeriodWhileEmpty(const QDateTime &start, const QDateTime &end)
+{
+    for (QCPGraph *graph : m_graphs)
+        if (!graph->data()->isEmpty())
+            return;
+    if (!start.isValid() || !end.isValid() || !(start < end))
+        return;
+    m_plot->xAxis->setRange(double(start.toSecsSinceEpoch()), double(end.toSecsSinceEpoch()));
+    queueReplot();
+}
+
 void TrendChart::rescale()
 {
     bool found = false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QDateTime>
+
 #include "history/PeriodStore.h"
 
 #include <QColor>
@@ -48,6 +50,8 @@ public:
 
     // Fits the axes to the data (the left axis only when automatic) and queues a replot.
     void rescale();
+    // The time axis spans [start, end] while no line holds a point (before the first fetch).
+    void showPeriodWhileEmpty(const QDateTime &start, const QDateTime &end);
     void queueReplot();
 
     QCustomPlot *plot() const { return m_plot; }
