@@ -13,6 +13,7 @@
 //   tables_build_ms      BuildDataTables for 9,997 devices, up to the first paint
 #include "TestDatabase.h"
 #include "common/NaiveDateTime.h"
+#include "config/DeviceColor.h"
 #include "config/DeviceTable.h"
 #include "db/CDataBase.h"
 #include "history/PeriodStore.h"
@@ -103,7 +104,7 @@ double noiseReplotMilliseconds()
     TrendChart chart;
     const int perLine = RowCount / DeviceCount;
     for (int i = 0; i < DeviceCount; ++i) {
-        chart.addLine(QStringLiteral("Czujnik %1").arg(i), TrendChart::deviceColor(benchDevice(i).dev_val_color));
+        chart.addLine(QStringLiteral("Czujnik %1").arg(i), DeviceColor(benchDevice(i)));
         std::vector<PeriodStore::Point> points(static_cast<std::size_t>(perLine));
         for (int k = 0; k < perLine; ++k)
             points[std::size_t(k)] = {1.7e9 + 10.0 * k, double((std::uint32_t(k * 20 + i) * 7919u) % 10000u) / 100.0};
@@ -170,7 +171,7 @@ int main(int argc, char **argv)
         ReportsTab tab(store);
         tab.resize(1000, 700);
         for (const DeviceRecord &d : devices.records())
-            tab.trendChart()->addLine(DeviceDisplayName(d, true), TrendChart::deviceColor(d.dev_val_color));
+            tab.trendChart()->addLine(DeviceDisplayName(d, true), DeviceColor(d));
         tab.BuildDataTables(devices, true);
         const QDateTime start = makeNaive(QDate(2024, 1, 1), QTime(0, 0));
         const QDateTime end = makeNaive(QDate(2024, 12, 31), QTime(23, 59, 59));

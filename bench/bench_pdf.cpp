@@ -1,6 +1,7 @@
 // Sensor and summary reports of 100 devices with 10,000 points each.
 #include "TestLocale.h"
 
+#include "config/DeviceColor.h"
 #include "reports/ReportSnapshot.h"
 #include "reports/ReportTexts.h"
 #include "reports/TFReport001.h"

@@ -2,6 +2,7 @@
 
 #include "app/ErrorGuard.h"
 #include "common/NaiveDateTime.h"
+#include "config/DeviceColor.h"
 #include "history/view/PeriodCommands.h"
 #include "history/view/ReportsTab.h"
 #include "history/view/TrendChart.h"
@@ -31,7 +32,7 @@ void TFMain::BuildLiveView(int deviceCount)
     TrendChart *chart = reportsTab->trendChart();
     for (int i = 0; i < deviceCount; ++i)
         chart->addLine(DeviceDisplayName(devices.at(i), appSettings.fullName),
-                       TrendChart::deviceColor(devices.at(i).dev_val_color));
+                       DeviceColor(devices.at(i)));
 }
 
 void TFMain::BuildDataTables(int deviceCount)

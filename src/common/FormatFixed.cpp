@@ -2,9 +2,10 @@
 
 #include "common/LocaleRules.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
-#include <string>
+#include <cstring>
 
 namespace orvek {
 
@@ -12,24 +13,104 @@ namespace {
 
 constexpr int kPrecision = 15;
 
-QString exponentForm(const char *digits, int exponent, bool negative, QChar separator)
+int put(char *out, const char *text)
 {
-    std::string mantissa(digits, kPrecision);
-    while (mantissa.size() > 1 && mantissa.back() == '0')
-        mantissa.pop_back();
-    QString text;
+    const int n = int(std::strlen(text));
+    std::memcpy(out, text, std::size_t(n));
+    return n;
+}
+
+int exponentForm(char *out, const char *digits, int exponent, bool negative, char separator)
+{
+    int length = kPrecision;
+    while (length > 1 && digits[length - 1] == '0')
+        --length;
+    char *p = out;
     if (negative)
-        text += QLatin1Char('-');
-    text += QLatin1Char(mantissa[0]);
-    if (mantissa.size() > 1) {
-        text += separator;
-        text += QString::fromLatin1(mantissa.c_str() + 1);
+        *p++ = '-';
+    *p++ = digits[0];
+    if (length > 1) {
+        *p++ = separator;
+        std::memcpy(p, digits + 1, std::size_t(length - 1));
+        p += length - 1;
     }
-    text += QStringLiteral("E+") + QString::number(exponent);
-    return text;
+    *p++ = 'E';
+    *p++ = '+';
+    p = std::to_chars(p, p + 8, exponent).ptr;
+    return int(p - out);
 }
 
 } // namespace
+
+int formatFixedChars(char *out, double x, int d, char separator)
+{
+    if (std::isnan(x))
+        return put(out, "NAN");
+    if (std::isinf(x))
+        return put(out, x < 0 ? "-INF" : "INF");
+    d = std::clamp(d, 0, 18);
+    const bool negative = std::signbit(x);
+
+    // 15 significant digits, "d.dddddddddddddde+XX", rounded as printf does.
+    char buffer[64];
+    const auto converted = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(x),
+                                         std::chars_format::scientific, kPrecision - 1);
+    char digits[kPrecision];
+    digits[0] = buffer[0];
+    for (int i = 1; i < kPrecision; ++i)
+        digits[i] = buffer[i + 1];
+    const char *exponentText = buffer + kPrecision + 2;
+    if (*exponentText == '+')
+        ++exponentText;
+    int exponent = 0;
+    std::from_chars(exponentText, converted.ptr, exponent);
+    const bool zero = (x == 0.0);
+    const int integerDigits = zero ? 1 : exponent + 1;
+    if (integerDigits > kPrecision)
+        return exponentForm(out, digits, exponent, negative, separator);
+
+    // Integer part and d decimals as one digit string, scaled by 10^-d; room in front for a
+    // carry and for the zeros that give at least one integer digit.
+    char result[64];
+    constexpr int kRoom = 24;
+    int begin = kRoom;
+    int end = kRoom;
+    const int keep = zero ? 0 : integerDigits + d;
+    if (keep > 0) {
+        const int copied = std::min(keep, kPrecision);
+        std::memcpy(result + end, digits, std::size_t(copied));
+        end += copied;
+        for (int i = kPrecision; i < keep && i < kPrecision + 18; ++i)
+            result[end++] = '0';
+    }
+    if (keep >= 0 && keep < kPrecision && !zero && digits[keep] >= '5') {
+        int i = end - 1;
+        while (i >= begin && result[i] == '9') {
+            result[i] = '0';
+            --i;
+        }
+        if (i >= begin)
+            ++result[i];
+        else
+            result[--begin] = '1';
+    }
+    while (end - begin < d + 1 && begin > 0)
+        result[--begin] = '0';
+
+    const bool allZero = std::all_of(result + begin, result + end, [](char c) { return c == '0'; });
+    char *p = out;
+    if (negative && !allZero)
+        *p++ = '-';
+    const int integerLength = end - begin - d;
+    std::memcpy(p, result + begin, std::size_t(integerLength));
+    p += integerLength;
+    if (d > 0) {
+        *p++ = separator;
+        std::memcpy(p, result + end - d, std::size_t(d));
+        p += d;
+    }
+    return int(p - out);
+}
 
 QString FormatFixed(double x, int d)
 {
@@ -38,60 +119,11 @@ QString FormatFixed(double x, int d)
 
 QString FormatFixed(double x, int d, QChar separator)
 {
-    if (std::isnan(x))
-        return QStringLiteral("NAN");
-    if (std::isinf(x))
-        return x < 0 ? QStringLiteral("-INF") : QStringLiteral("INF");
-    d = std::clamp(d, 0, 18);
-    const bool negative = std::signbit(x);
-
-    // 15 significant digits: "d.dddddddddddddde+XXX"
-    char buffer[64];
-    std::snprintf(buffer, sizeof buffer, "%.*e", kPrecision - 1, std::fabs(x));
-    char digits[kPrecision];
-    digits[0] = buffer[0];
-    for (int i = 1; i < kPrecision; ++i)
-        digits[i] = buffer[i + 1];
-    const int exponent = std::atoi(buffer + kPrecision + 2);
-    const bool zero = (x == 0.0);
-    const int integerDigits = zero ? 1 : exponent + 1;
-    if (integerDigits > kPrecision)
-        return exponentForm(digits, exponent, negative, separator);
-
-    // Result digits: integer part and d decimals, as one digit string scaled by 10^-d.
-    const int keep = zero ? 0 : integerDigits + d; // significant digits kept from `digits`
-    std::string result;
-    if (keep > 0) {
-        result.assign(digits, std::min(keep, kPrecision));
-        if (keep > kPrecision)
-            result.append(keep - kPrecision, '0');
-    }
-    bool roundUp = keep >= 0 && keep < kPrecision && !zero && digits[keep] >= '5';
-    if (roundUp) {
-        int i = int(result.size()) - 1;
-        while (i >= 0 && result[i] == '9') {
-            result[i] = '0';
-            --i;
-        }
-        if (i >= 0)
-            ++result[i];
-        else
-            result.insert(result.begin(), '1');
-    }
-    // Pad so that there is at least one integer digit.
-    if (int(result.size()) < d + 1)
-        result.insert(result.begin(), d + 1 - result.size(), '0');
-
-    const bool allZero = result.find_first_not_of('0') == std::string::npos;
-    QString text;
-    if (negative && !allZero)
-        text += QLatin1Char('-');
-    text += QString::fromLatin1(result.c_str(), int(result.size() - d));
-    if (d > 0) {
-        text += separator;
-        text += QString::fromLatin1(result.c_str() + result.size() - d, d);
-    }
-    return text;
+    char text[FixedCharsMax];
+    QString result = QString::fromLatin1(text, formatFixedChars(text, x, d, '.'));
+    if (separator != QLatin1Char('.'))
+        result.replace(QLatin1Char('.'), separator);
+    return result;
 }
 
 } // namespace orvek

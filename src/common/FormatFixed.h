@@ -9,7 +9,12 @@ namespace orvek {
 // exponent form when more than 15 digits stand before the separator.
 QString FormatFixed(double x, int d);
 
-// Same, with an explicit decimal separator (the locale-free core, for tests and CSV).
+// Same, with an explicit decimal separator.
 QString FormatFixed(double x, int d, QChar decimalSeparator);
+
+// The same text in ASCII with a one-byte separator, without temporary strings (for
+// formatting millions of cells): writes at most FixedCharsMax bytes, returns their count.
+inline constexpr int FixedCharsMax = 48;
+int formatFixedChars(char *out, double x, int d, char separator);
 
 } // namespace orvek

@@ -235,6 +235,21 @@ QByteArrayView MeasurementResult::text(MeasurementColumn column) const
     return QByteArrayView(s.buffer.data(), qsizetype(s.length));
 }
 
+std::optional<float> MeasurementResult::number(MeasurementColumn column, const LocaleRules &rules) const
+{
+    if (null(column))
+        return std::nullopt;
+    const Slot &s = slot(column);
+    if (s.kind == Slot::Number)
+        return float(s.number);
+    if (s.numericSource) { // the server's canonical text of a numeric column
+        bool ok = false;
+        const double value = QByteArray::fromRawData(s.buffer.data(), qsizetype(s.length)).toDouble(&ok);
+        return ok ? std::optional<float>(float(value)) : std::nullopt;
+    }
+    return parseLocaleNumber(rules, text(column));
+}
+
 std::optional<QByteArrayView> MeasurementResult::optionalText(MeasurementColumn column) const
 {
     if (null(column))
@@ -289,19 +304,14 @@ MeasurementRow MeasurementResult::row(const LocaleRules &rules) const
             return;
         const QByteArrayView raw = text(column);
         if (slot(column).numericSource) {
-            // The server's canonical text: read as a number, shown with the locale's separator.
-            bool ok = false;
-            const double value = QByteArray::fromRawData(raw.data(), raw.size()).toDouble(&ok);
-            if (ok)
-                numberOut = float(value);
+            // The server's canonical text, shown with the locale's separator.
             QString shown = QString::fromLatin1(raw);
             shown.replace(QLatin1Char('.'), rules.decimalSeparator);
             textOut = shown;
         } else {
             textOut = QString::fromUtf8(raw);
-            if (const std::optional<double> value = rules.parseNumber(*textOut))
-                numberOut = float(*value);
         }
+        numberOut = this->number(column, rules);
     };
     number(MeasurementColumn::VALUE, r.VALUE, r.VALUENumber);
     number(MeasurementColumn::EXCEEDI, r.EXCEEDI, r.EXCEEDINumber);
@@ -329,22 +339,9 @@ void MeasurementResult::periodFields(const LocaleRules &rules, PeriodRowFields &
         out.dtText = raw;
     }
 
-    const auto number = [&](MeasurementColumn column) -> std::optional<float> {
-        if (null(column))
-            return std::nullopt;
-        const Slot &s = slot(column);
-        if (s.kind == Slot::Number)
-            return float(s.number);
-        if (s.numericSource) {
-            bool ok = false;
-            const double value = QByteArray::fromRawData(s.buffer.data(), qsizetype(s.length)).toDouble(&ok);
-            return ok ? std::optional<float>(float(value)) : std::nullopt;
-        }
-        return parseLocaleNumber(rules, text(column));
-    };
-    out.value = number(MeasurementColumn::VALUE);
-    out.exceedI = number(MeasurementColumn::EXCEEDI);
-    out.exceedII = number(MeasurementColumn::EXCEEDII);
+    out.value = number(MeasurementColumn::VALUE, rules);
+    out.exceedI = number(MeasurementColumn::EXCEEDI, rules);
+    out.exceedII = number(MeasurementColumn::EXCEEDII, rules);
     out.unit = optionalText(MeasurementColumn::UNIT);
     out.valueType = optionalText(MeasurementColumn::VALUETYPE);
     out.rssi = optionalText(MeasurementColumn::RSSI);

@@ -60,6 +60,9 @@ private:
     bool null(MeasurementColumn column) const;
     QByteArrayView text(MeasurementColumn column) const;
     std::optional<QByteArrayView> optionalText(MeasurementColumn column) const;
+    // VALUE, EXCEEDI, EXCEEDII: the server's number of a numeric column, or a text column
+    // parsed by the locale's rules; nullopt for NULL or a text that is no number.
+    std::optional<float> number(MeasurementColumn column, const LocaleRules &rules) const;
     std::optional<QString> optionalString(MeasurementColumn column) const;
     void bindAll();
     std::array<Slot *, MeasurementColumnCount + 1> allSlots();

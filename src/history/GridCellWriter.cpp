@@ -1,6 +1,6 @@
 #include "history/GridCellWriter.h"
 
-#include "history/FixedText.h"
+#include "common/FormatFixed.h"
 #include "history/PeriodStore.h"
 #include "history/StoredRow.h"
 

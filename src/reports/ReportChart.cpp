@@ -1,6 +1,7 @@
 #include "reports/ReportChart.h"
 
 #include "common/NaiveDateTime.h"
+#include "history/view/DateTimeTicker.h"
 #include "reports/ReportPageLayout.h"
 
 #include <qcustomplot.h>
@@ -39,9 +40,7 @@ void ReportChart::clear()
     plot.clearItems();
     plot.setBackground(Qt::white);
 
-    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
-    ticker->setDateTimeSpec(Qt::UTC);
-    ticker->setDateTimeFormat(QStringLiteral("dd-MM-yyyy\nhh:mm:ss"));
+    auto ticker = NaiveDateTimeTicker();
     ticker->setTickCount(6);
     plot.xAxis->setTicker(ticker);
 

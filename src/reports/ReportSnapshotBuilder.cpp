@@ -1,5 +1,6 @@
 #include "reports/ReportSnapshot.h"
 
+#include "config/DeviceColor.h"
 #include "history/PeriodStore.h"
 #include "reports/ReportTexts.h"
 

@@ -19,7 +19,4 @@ QString ReportDateTimeText(const QDateTime &naive);
 // The report user, or "-" when none is set.
 QString ReportUserText(const QString &reportsUser);
 
-// The colour of a device's dev_val_color (red in the lowest byte).
-QColor DeviceColor(const DeviceRecord &device);
-
 } // namespace orvek

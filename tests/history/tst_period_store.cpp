@@ -1,8 +1,7 @@
 #include "StoreFixture.h"
 #include "TestLocale.h"
-#include "common/FormatFixed.h"
 #include "history/DateTimeText.h"
-#include "history/FixedText.h"
+#include "common/FormatFixed.h"
 
 #include <QRandomGenerator>
 #include <QtTest>

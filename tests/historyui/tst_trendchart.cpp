@@ -1,3 +1,4 @@
+#include "config/DeviceColor.h"
 #include "config/Settings.h"
 #include "history/view/ChartLegend.h"
 #include "history/view/TrendChart.h"
@@ -170,7 +171,9 @@ private slots:
 
     void deviceColourBytes()
     {
-        QCOMPARE(TrendChart::deviceColor(0x00FF8001u), QColor(1, 128, 255));
+        DeviceRecord device;
+        device.dev_val_color = 0x00FF8001u;
+        QCOMPARE(DeviceColor(device), QColor(1, 128, 255));
     }
 };
 

@@ -2,6 +2,7 @@
 #include "TestLocale.h"
 
 #include "common/AppError.h"
+#include "config/DeviceColor.h"
 #include "reports/PdfOneColumn.h"
 #include "reports/ReportSnapshot.h"
 #include "reports/ReportTexts.h"

@@ -2,6 +2,7 @@
 
 #include "config/Settings.h"
 #include "history/view/ChartLegend.h"
+#include "history/view/DateTimeTicker.h"
 
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -27,10 +28,7 @@ TrendChart::TrendChart(QWidget *parent) : QWidget(parent)
     m_plot->setNoAntialiasingOnDrag(true);
     m_plot->setInteractions({});
 
-    auto ticker = QSharedPointer<QCPAxisTickerDateTime>::create();
-    ticker->setDateTimeSpec(Qt::UTC); // keys are naive seconds: never through the local zone
-    ticker->setDateTimeFormat(QStringLiteral("dd-MM-yyyy\nhh:mm:ss"));
-    m_plot->xAxis->setTicker(ticker);
+    m_plot->xAxis->setTicker(NaiveDateTimeTicker());
 
     m_legend = new ChartLegend(this);
     m_legend->setObjectName(QStringLiteral("ChartLegend"));
@@ -55,11 +53,6 @@ TrendChart::TrendChart(QWidget *parent) : QWidget(parent)
 }
 
 TrendChart::~TrendChart() = default;
-
-QColor TrendChart::deviceColor(std::uint32_t value)
-{
-    return QColor(int(value & 0xFFu), int((value >> 8) & 0xFFu), int((value >> 16) & 0xFFu));
-}
 
 int TrendChart::addLine(const QString &title, const QColor &color)
 {

@@ -60,9 +60,6 @@ public:
     QPushButton *selectAllButton() const { return m_selectAll; }
     QPushButton *selectNoneButton() const { return m_selectNone; }
 
-    // The device list's colour value: red in the lowest byte, then green, then blue.
-    static QColor deviceColor(std::uint32_t value);
-
 signals:
     void lineVisibilityChanged(int line, bool visible);
 
