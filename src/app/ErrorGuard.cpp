@@ -12,17 +12,31 @@ void ShowErrorBox(const QString &message)
     Prompts::current().error(message, QApplication::applicationDisplayName());
 }
 
-bool RunGuarded(const std::function<void()> &work)
+namespace {
+
+// Shows the error being handled; called from inside a catch block.
+void showCurrentError()
 {
     try {
-        work();
-        return true;
+        throw;
     } catch (const AppError &error) {
         ShowErrorBox(error.message());
     } catch (const std::exception &error) {
         ShowErrorBox(QString::fromLocal8Bit(error.what()));
     } catch (...) {
         ShowErrorBox(QString());
+    }
+}
+
+} // namespace
+
+bool RunGuarded(const std::function<void()> &work)
+{
+    try {
+        work();
+        return true;
+    } catch (...) {
+        showCurrentError();
     }
     return false;
 }
@@ -31,9 +45,13 @@ GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(ar
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 {
-    bool handled = false;
-    RunGuarded([&] { handled = QApplication::notify(receiver, event); });
-    return handled;
+    // Every event passes here: a plain try block, no wrapper object per event.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        showCurrentError();
+    }
+    return false;
 }
 
 } // namespace orvek
