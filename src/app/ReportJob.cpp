@@ -6,7 +6,6 @@
 #include "config/DeviceList.h"
 #include "config/Settings.h"
 #include "db/CDataBase.h"
-#include "db/MeasurementQueries.h"
 #include "history/CsvExport.h"
 #include "history/PeriodFetch.h"
 #include "history/PeriodStore.h"
@@ -155,9 +154,7 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
         if (options.from) {
             start = *options.from;
         } else {
-            // The viewer's preset: the oldest reading, or now for an empty table.
-            const auto oldest = QueryOldestRow(db, c.table);
-            start = oldest && oldest->DT && oldest->DTValue ? *oldest->DTValue : naiveNow();
+            start = OldestReadingOrNow(db, c.table); // as the viewer presets it
         }
         store.reset(&config.devices, config.settings.fullName);
         std::unique_ptr<TerminalProgress> progress;

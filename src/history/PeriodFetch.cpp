@@ -1,5 +1,6 @@
 #include "history/PeriodFetch.h"
 
+#include "common/NaiveDateTime.h"
 #include "db/MeasurementQueries.h"
 
 namespace orvek {
@@ -29,6 +30,12 @@ private:
 };
 
 } // namespace
+
+QDateTime OldestReadingOrNow(CDataBase &db, const QString &table)
+{
+    const std::optional<MeasurementRow> oldest = QueryOldestRow(db, table);
+    return oldest && oldest->DT && oldest->DTValue ? *oldest->DTValue : naiveNow();
+}
 
 void FetchPeriod(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
                  const QDateTime &end, FetchObserver *observer)

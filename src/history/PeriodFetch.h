@@ -17,6 +17,10 @@ public:
     virtual void deviceDone(int /*device*/) {}
 };
 
+// Where the report period starts by default: the DT of the oldest reading of the table, or
+// the current time when the table has none.
+QDateTime OldestReadingOrNow(CDataBase &db, const QString &table);
+
 // Reads the rows of [start, end] of every device of the store, in device order, into the
 // store. Does nothing while the database is not connected. An AppError (query failure,
 // unparsable DT) ends the fetch there; what was already read stays.

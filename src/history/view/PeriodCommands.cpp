@@ -1,8 +1,6 @@
 #include "history/view/PeriodCommands.h"
 
-#include "common/NaiveDateTime.h"
 #include "db/CDataBase.h"
-#include "db/MeasurementQueries.h"
 #include "history/PeriodStore.h"
 #include "history/PeriodFetch.h"
 #include "history/view/FetchProgress.h"
@@ -53,11 +51,7 @@ void PresetPeriodStart(ReportsTab &tab, CDataBase &db, const QString &table)
 {
     if (!db.connected())
         return;
-    const std::optional<MeasurementRow> oldest = QueryOldestRow(db, table);
-    if (oldest && oldest->DT && oldest->DTValue)
-        tab.setPeriodStart(*oldest->DTValue);
-    else
-        tab.setPeriodStart(naiveNow());
+    tab.setPeriodStart(OldestReadingOrNow(db, table));
 }
 
 } // namespace orvek
