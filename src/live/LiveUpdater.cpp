@@ -1,6 +1,7 @@
 #include "live/LiveUpdater.h"
 
 #include "common/AppError.h"
+#include "live/LiveErrorBox.h"
 #include "live/LiveRefresh.h"
 #include "live/LiveView.h"
 
@@ -9,9 +10,9 @@
 namespace orvek {
 
 LiveUpdater::LiveUpdater(CDataBase &db, QString table, const DeviceTable &devices, LiveView &view,
-                         std::function<void(const QString &)> showError, QObject *parent)
+                         LiveErrorBox *errorBox, QObject *parent)
     : QObject(parent), m_db(db), m_table(std::move(table)), m_keys(SensorKeys(devices)), m_view(view),
-      m_showError(std::move(showError))
+      m_errorBox(errorBox)
 {
     m_timer.setObjectName(QStringLiteral("TimerUpdate"));
     connect(&m_timer, &QTimer::timeout, this, &LiveUpdater::refresh);
@@ -33,8 +34,8 @@ void LiveUpdater::stop()
 
 void LiveUpdater::refresh()
 {
-    // The error box runs a nested event loop: ticks arriving meanwhile must not start a
-    // pass or open another box.
+    // Showing the box or a slot of a signal may run a nested event loop: a request arriving
+    // meanwhile must not start a second pass.
     if (m_busy || !m_db.connected())
         return;
     m_busy = true;
@@ -48,20 +49,21 @@ void LiveUpdater::refresh()
         error = QString::fromUtf8(e.what());
     }
     if (!error) {
+        if (m_errorBox && m_errorBox->isOpen())
+            m_errorBox->close();
         m_busy = false;
         emit refreshed(changed);
         return;
     }
     if (error->isEmpty())
         error = QStringLiteral("Błąd odczytu bazy danych");
-    m_errorShowing = true;
     try {
-        if (m_showError)
-            m_showError(*error);
+        if (m_errorBox && !m_errorBox->isOpen())
+            m_errorBox->show(*error);
     } catch (...) {
     }
-    m_errorShowing = false;
     m_busy = false;
+    emit failed(*error);
 }
 
 } // namespace orvek

@@ -2,6 +2,7 @@
 #include "TestDatabase.h"
 #include "TestLocale.h"
 #include "TestRuntimeFolder.h"
+#include "app/ErrorGuard.h"
 #include "app/TFMain.h"
 #include "common/FileTimeStamp.h"
 #include "common/NaiveDateTime.h"
@@ -156,6 +157,46 @@ private slots:
         QCOMPARE(main.liveView->liveRowCount(), 0);
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(!main.StatusBarField->text().contains(settings.password));
+    }
+
+    // The period preset fails at connect time (the table is not there yet): the live view
+    // still refreshes on a tab switch; the status line and the one error box follow the
+    // passes: red and one box while they fail, green and the box closed once one succeeds.
+    void liveViewFollowsTheServerAfterAFailedPreset()
+    {
+        test::TestDatabase db;
+        ProgramFolder folder;
+        folder.write(db.connectionSettings(), kHeader + deviceLine("T01", "Czujnik 1"), 0);
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.show();
+        QVERIFY(!RunGuarded([&] { main.ConnectDatabase(); }));
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY(main.liveUpdater);
+
+        const auto switchToLive = [&] {
+            main.PageControlMain->setCurrentWidget(main.ReportSheet);
+            main.PageControlMain->setCurrentWidget(main.ActualSheet);
+        };
+        switchToLive();
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Błąd połączenia z baza danych."));
+        QCOMPARE(main.LabelStatus->palette().color(QPalette::Window), QColor(253, 124, 102));
+        QCOMPARE(prompts.openShown(), 1);
+        switchToLive();
+        QCOMPARE(prompts.errors.size(), 2); // the preset's box and one box of the live view
+        QCOMPARE(prompts.openShown(), 1);
+
+        db.createMeasurementTable();
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-03-03 10:00:00', 'HALA_T01', 22.5)"));
+        switchToLive();
+        QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("22,5 °C"));
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Połączono poprawnie z bazą daych."));
+        QCOMPARE(main.LabelStatus->palette().color(QPalette::Window), QColor(192, 220, 192));
+        QCOMPARE(prompts.openShown(), 0);
+        QCOMPARE(prompts.errors.size(), 2);
+        prompts.answer = true;
+        main.close();
     }
 
     void refreshZeroRunsNoTimer()

@@ -125,11 +125,11 @@ private slots:
         view.build(devices, true);
         view.resize(1200, 400);
         view.show();
-        int errors = 0;
-        LiveUpdater updater(db, settings.table, devices, view, [&](const QString &) { ++errors; });
+        test::CountingErrorBox box;
+        LiveUpdater updater(db, settings.table, devices, view, &box);
         QSignalSpy passes(&updater, &LiveUpdater::refreshed);
         updater.refresh();
-        QCOMPARE(errors, 0);
+        QCOMPARE(box.shown, 0);
         QCOMPARE(passes.size(), 1);
         QCOMPARE(passes.at(0).at(0).toInt(), devices.count()); // every row changed from its initial texts
 
@@ -163,20 +163,20 @@ private slots:
         const ConnectionSettings settings = database.connectionSettings();
         LiveView view(nullptr);
         view.build(devices, true);
-        int errors = 0;
-        LiveUpdater updater(db, settings.table, devices, view, [&](const QString &) { ++errors; });
+        test::CountingErrorBox box;
+        LiveUpdater updater(db, settings.table, devices, view, &box);
         updater.refresh(); // never connected
         QVERIFY(connectTo(db, settings, settings.host));
         QCOMPARE(db.Disconnect(), 0);
         updater.refresh(); // closed again
-        QCOMPARE(errors, 0);
+        QCOMPARE(box.shown, 0);
         QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("- °C"));
         QCOMPARE(view.model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("??"));
     }
 
-    // The server goes away while the timer runs: one error box at a time, ticks during the
-    // box do nothing, the rows keep their values, and after the server is back the rows
-    // refresh again without a new connection being set up.
+    // The server goes away while the timer runs: one error box, passes go on while it is
+    // open, the rows keep their values; once the server is back the next pass refreshes
+    // the rows (without a new connection being set up) and closes the box by itself.
     void serverAwayShowsErrorOnce()
     {
         ScratchServer server;
@@ -200,35 +200,19 @@ private slots:
         LiveView view(nullptr);
         view.build(devices, true);
 
-        int boxes = 0;
-        int openBoxes = 0;
-        int maxOpenBoxes = 0;
-        QString lastError;
-        LiveUpdater *updater = nullptr;
-        LiveUpdater liveUpdater(db, settings.table, devices, view, [&](const QString &message) {
-            ++boxes;
-            maxOpenBoxes = std::max(maxOpenBoxes, ++openBoxes);
-            lastError = message;
-            // Stands in for the modal box: a nested event loop in which refresh requests keep
-            // arriving (timer ticks, the live tab coming to the front).
-            QEventLoop box;
-            QTimer ticks;
-            QObject::connect(&ticks, &QTimer::timeout, &box, [&] { updater->refresh(); });
-            ticks.start(20);
-            QTimer::singleShot(boxes == 1 ? 400 : 0, &box, &QEventLoop::quit);
-            box.exec();
-            --openBoxes;
-        });
-        updater = &liveUpdater;
-        liveUpdater.refresh();
+        test::CountingErrorBox box;
+        LiveUpdater updater(db, settings.table, devices, view, &box);
+        QSignalSpy failures(&updater, &LiveUpdater::failed);
+        updater.refresh();
         QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("1,0 °C"));
 
         server.stop();
-        liveUpdater.start(50);
-        QTRY_VERIFY_WITH_TIMEOUT(boxes >= 2, 15000); // the tick after the first box tries again
-        liveUpdater.stop();
-        QCOMPARE(maxOpenBoxes, 1);
-        QVERIFY(!lastError.isEmpty());
+        updater.start(50);
+        QTRY_VERIFY_WITH_TIMEOUT(failures.size() >= 3, 15000); // passes go on while the box is open
+        updater.stop();
+        QCOMPARE(box.shown, 1);
+        QVERIFY(box.isOpen());
+        QVERIFY(!box.lastMessage.isEmpty());
         QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("1,0 °C"));
         QCOMPARE(view.model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("03.02.2024 10:15:00"));
         QVERIFY(db.connected());
@@ -238,11 +222,17 @@ private slots:
         relay.setTarget(newPort);
         server.sql(databaseName,
                    QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-02-03 10:30:00', 'G1_D00', 2)"));
-        const int boxesBefore = boxes;
-        liveUpdater.start(50);
+        updater.start(50);
         QTRY_COMPARE_WITH_TIMEOUT(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("2,0 °C"), 15000);
+        updater.stop();
         QCOMPARE(view.model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("03.02.2024 10:30:00"));
-        QVERIFY(boxes - boxesBefore <= 1); // at most the one query that finds the old link broken
+        QVERIFY(!box.isOpen()); // closed by the pass that succeeded
+        QCOMPARE(box.shown, 1);
+
+        // Once closed, the box opens again at the next failure.
+        server.stop();
+        updater.refresh();
+        QCOMPARE(box.shown, 2);
     }
 };
 
