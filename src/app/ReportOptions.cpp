@@ -50,7 +50,10 @@ QString ReportUsageText()
         "\n"
         "Options:\n"
         "  --config-dir DIR   folder with connection.ini and config.ini (default: the\n"
-        "                     program's folder); nothing there is created or changed.\n"
+        "                     viewer's: the program's folder, or, for the programs\n"
+        "                     installed by the package, $XDG_CONFIG_HOME/orvek-viewer,\n"
+        "                     else ~/.config/orvek-viewer); nothing there is created\n"
+        "                     or changed.\n"
         "                     connection.ini and the device list it names must exist (a\n"
         "                     relative device list path is taken from DIR); without\n"
         "                     config.ini the viewer's default settings apply\n"
@@ -65,6 +68,7 @@ QString ReportUsageText()
         "                     none of the three: all three\n"
         "  --out DIR          write into DIR (it must exist) instead of the reports folder\n"
         "                     of config.ini (empty there: DIR/Reports of --config-dir)\n"
+        "  --version          show the version\n"
         "  --help             show this text\n"
         "Date-times are the wall-clock times stored in the measurement table.\n"
         "\n"
@@ -85,6 +89,7 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption configDir(QStringLiteral("config-dir"), {}, QStringLiteral("DIR"));
     const QCommandLineOption from(QStringLiteral("from"), {}, QStringLiteral("DT"));
     const QCommandLineOption to(QStringLiteral("to"), {}, QStringLiteral("DT"));
@@ -93,7 +98,7 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     const QCommandLineOption sensorReport(QStringLiteral("sensor-report"));
     const QCommandLineOption summaryReport(QStringLiteral("summary-report"));
     const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("DIR"));
-    parser.addOptions({help, configDir, from, to, last, csv, sensorReport, summaryReport, out});
+    parser.addOptions({help, version, configDir, from, to, last, csv, sensorReport, summaryReport, out});
 
     // The parser skips the first entry as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("orvek-report")} + arguments))
@@ -104,6 +109,10 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     ReportOptions options;
     if (parser.isSet(help)) {
         options.help = true;
+        return {options, {}};
+    }
+    if (parser.isSet(version)) {
+        options.version = true;
         return {options, {}};
     }
 

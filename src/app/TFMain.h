@@ -28,7 +28,7 @@ class SingleInstance;
 class TFMain : public QMainWindow {
     Q_OBJECT
 public:
-    // appFolder: the folder of the executable, which holds the INI files.
+    // appFolder: the folder of the INI files and of "Reports" (see ChooseConfigFolder).
     explicit TFMain(const QString &appFolder);
     ~TFMain() override;
 

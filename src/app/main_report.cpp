@@ -1,7 +1,9 @@
 #include "app/ReportJob.h"
 #include "app/ReportOptions.h"
+#include "app/VersionInfo.h"
 #include "common/LocaleRules.h"
 #include "common/NaiveDateTime.h"
+#include "config/ConfigFolder.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -44,13 +46,17 @@ int main(int argc, char *argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const ReportOptionsResult parsed =
-        ParseReportOptions(arguments, naiveNow(), QCoreApplication::applicationDirPath());
+        ParseReportOptions(arguments, naiveNow(), ConfigFolderOfThisProgram({}));
     if (!parsed.options) {
         err << "orvek-report: " << parsed.error << " (see orvek-report --help)\n";
         return exitcode::BadArguments;
     }
     if (parsed.options->help) {
         out << ReportUsageText();
+        return exitcode::Done;
+    }
+    if (parsed.options->version) {
+        out << "orvek-report " << ProgramVersion() << '\n';
         return exitcode::Done;
     }
     return RunReportJob(*parsed.options, out, err, isatty(fileno(stderr)) != 0);
