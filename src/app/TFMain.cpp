@@ -191,6 +191,8 @@ void TFMain::closeEvent(QCloseEvent *event)
         return;
     }
     RunGuarded([&] { SaveWindowPlacement(settingsIniPath, currentWindowPlacement()); });
+    if (liveUpdater)
+        liveUpdater->shutDown();
     if (database)
         database->Disconnect();
     event->accept();

@@ -18,6 +18,9 @@ public:
     // user, password, host ("host" or "host:port"), database; clears `connected`.
     void SetParameters(const QString &user, const QString &password, const QString &host,
                        const QString &database);
+    // The parameters of another connection object, for a second connection of the same
+    // login (one per thread: a connection is used by one thread at a time).
+    void CopyParameters(const CDataBase &other);
     int Connect();
     int Disconnect();
 

@@ -1,3 +1,4 @@
+#include "LivePass.h"
 #include "RecordingPrompts.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
@@ -107,6 +108,7 @@ private slots:
         QVERIFY(main.liveUpdater);
         QVERIFY(main.liveUpdater->timer().isActive());
         QCOMPARE(main.liveUpdater->timer().interval(), 2000);
+        QVERIFY(test::waitForPass(*main.liveUpdater));
         QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("21,5 °C"));
         QCOMPARE(main.liveView->model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("02.03.2024 09:30:00"));
         QVERIFY(prompts.errors.isEmpty());
@@ -116,13 +118,15 @@ private slots:
         main.PageControlMain->setCurrentWidget(main.ReportSheet);
         QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("21,5 °C"));
         main.PageControlMain->setCurrentWidget(main.ActualSheet);
+        QVERIFY(main.liveUpdater->passRunning());
+        QVERIFY(test::waitForPass(*main.liveUpdater));
         QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("22,5 °C"));
 
         // Closing stops nothing but the connection; a later refresh does nothing.
         prompts.answer = true;
         QVERIFY(main.close());
         QVERIFY(!main.database->connected());
-        main.liveUpdater->refresh();
+        QVERIFY(!main.liveUpdater->refresh());
         QVERIFY(prompts.errors.isEmpty());
     }
 
@@ -178,6 +182,7 @@ private slots:
         const auto switchToLive = [&] {
             main.PageControlMain->setCurrentWidget(main.ReportSheet);
             main.PageControlMain->setCurrentWidget(main.ActualSheet);
+            QVERIFY(test::waitForPass(*main.liveUpdater));
         };
         switchToLive();
         QCOMPARE(main.LabelStatus->text(), QStringLiteral("Błąd połączenia z baza danych."));
@@ -211,6 +216,7 @@ private slots:
         main.ConnectDatabase();
         QVERIFY(main.database->connected());
         QVERIFY(!main.liveUpdater->timer().isActive());
+        QVERIFY(test::waitForPass(*main.liveUpdater));
         QCOMPARE(main.liveView->model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("- "));
     }
 
