@@ -99,6 +99,9 @@ void TFMain::buildFrame()
     StatusBarField->setObjectName(QStringLiteral("StatusBarField"));
     statusBar()->setObjectName(QStringLiteral("StatusBar"));
     statusBar()->addWidget(StatusBarField, 1);
+    AlarmCountField = new QLabel;
+    AlarmCountField->setObjectName(QStringLiteral("AlarmCountField"));
+    statusBar()->addPermanentWidget(AlarmCountField);
 }
 
 void TFMain::FormCreate()

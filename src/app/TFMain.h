@@ -70,6 +70,7 @@ public:
     QWidget *ActualSheet = nullptr;
     QWidget *ReportSheet = nullptr;
     QLabel *StatusBarField = nullptr;
+    QLabel *AlarmCountField = nullptr; // devices per indicator state, after every pass
     LiveView *liveView = nullptr;
     ReportsTab *reportsTab = nullptr;
     LiveUpdater *liveUpdater = nullptr; // exists once connected

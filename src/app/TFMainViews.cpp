@@ -7,9 +7,11 @@
 #include "history/view/PeriodCommands.h"
 #include "history/view/ReportsTab.h"
 #include "history/view/TrendChart.h"
+#include "live/AlarmCounts.h"
 #include "live/LiveUpdater.h"
 #include "live/LiveView.h"
 
+#include <QLabel>
 #include <QTabWidget>
 #include <limits>
 
@@ -70,8 +72,10 @@ void TFMain::createLiveUpdater()
     // The status line follows the connection as the passes find it.
     connect(liveUpdater, &LiveUpdater::failed, this,
             [this] { setStatusLine(QStringLiteral("Błąd połączenia z baza danych."), false); });
-    connect(liveUpdater, &LiveUpdater::refreshed, this,
-            [this] { setStatusLine(QStringLiteral("Połączono poprawnie z bazą daych."), true); });
+    connect(liveUpdater, &LiveUpdater::refreshed, this, [this] {
+        setStatusLine(QStringLiteral("Połączono poprawnie z bazą daych."), true);
+        AlarmCountField->setText(AlarmCountsText(CountAlarms(liveView->model())));
+    });
 }
 
 LiveErrorBox *TFMain::liveErrorBox() const

@@ -2,11 +2,13 @@
 
 #include "live/DeviceInformation.h"
 #include "live/IndicatorPictures.h"
+#include "live/LiveFindBar.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QShortcut>
 
 namespace orvek {
 
@@ -31,6 +33,7 @@ int roomBeforeNextColumn(LivePart part)
 
 
 const QColor kSeparatorColour(192, 192, 192);
+const QColor kMarkedRowColour(255, 236, 150);
 
 } // namespace
 
@@ -42,6 +45,37 @@ LiveView::LiveView(QWidget *parent) : QAbstractScrollArea(parent)
     horizontalScrollBar()->setSingleStep(20);
     connect(&m_model, &LiveViewModel::rowChanged, this, &LiveView::repaintRow);
     connect(&m_model, &LiveViewModel::lineWidthChanged, viewport(), qOverload<>(&QWidget::update));
+
+    m_findBar = new LiveFindBar(*this);
+    // Window-wide keys, active only while the live view is shown.
+    const auto key = [this](const QKeySequence &sequence, auto slot) {
+        auto *shortcut = new QShortcut(sequence, this);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, m_findBar, slot);
+    };
+    key(QKeySequence::Find, &LiveFindBar::open);
+    key(QKeySequence(Qt::Key_F3), &LiveFindBar::findNext);
+    key(QKeySequence(Qt::SHIFT | Qt::Key_F3), &LiveFindBar::findPrevious);
+    key(QKeySequence(Qt::Key_F4), &LiveFindBar::nextAlarm);
+}
+
+void LiveView::setMarkedRow(std::optional<int> device)
+{
+    if (device && (*device < 0 || *device >= m_model.liveRowCount()))
+        device.reset();
+    if (device == m_markedRow)
+        return;
+    if (m_markedRow)
+        repaintRow(*m_markedRow);
+    m_markedRow = device;
+    if (m_markedRow)
+        repaintRow(*m_markedRow);
+}
+
+void LiveView::scrollToRow(int device)
+{
+    const int top = device * LiveViewModel::RowPitch;
+    verticalScrollBar()->setValue(top - (viewport()->height() - LiveViewModel::RowPitch) / 2);
 }
 
 void LiveView::build(const DeviceTable &devices, bool fullName)
@@ -116,6 +150,12 @@ void LiveView::paintEvent(QPaintEvent *event)
 
     QPainter painter(viewport());
     painter.translate(-offset);
+    if (m_markedRow && *m_markedRow >= first && *m_markedRow <= last) {
+        // Behind the row's texts, above its separator line.
+        const int top = *m_markedRow * LiveViewModel::RowPitch + 10;
+        painter.fillRect(QRect(0, top, std::max(contentWidth(), offset.x() + viewport()->width()), 44),
+                         kMarkedRowColour);
+    }
     painter.setPen(palette().color(QPalette::WindowText));
     for (LivePart part : kTextParts) {
         const QFont font = LiveViewModel::font(part);

@@ -7,6 +7,8 @@
 
 namespace orvek {
 
+class LiveFindBar;
+
 // The live view: one scrolling widget that paints the visible rows of its model. Part
 // geometry comes from the model in content pixels; the view maps it by its scroll offset.
 class LiveView : public QAbstractScrollArea {
@@ -27,6 +29,14 @@ public:
     std::optional<int> indicatorAt(const QPoint &viewportPos) const;
     int contentWidth() const;
 
+    // The row found by the find bar, painted marked; nullopt for none.
+    void setMarkedRow(std::optional<int> device);
+    std::optional<int> markedRow() const { return m_markedRow; }
+    // Scrolls so that the row is in the middle of the viewport.
+    void scrollToRow(int device);
+    // Ctrl+F opens it, F4 goes to the next device in alarm.
+    LiveFindBar *findBar() const { return m_findBar; }
+
 signals:
     // Emitted after the device information window has been opened.
     void indicatorDoubleClicked(int device);
@@ -43,6 +53,8 @@ private:
     void repaintRow(int device);
 
     LiveViewModel m_model;
+    std::optional<int> m_markedRow;
+    LiveFindBar *m_findBar = nullptr;
 };
 
 } // namespace orvek

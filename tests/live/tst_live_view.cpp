@@ -1,13 +1,17 @@
 #include "LiveFixtures.h"
 #include "TestLocale.h"
 #include "live/DeviceInformation.h"
+#include "live/AlarmCounts.h"
 #include "live/IndicatorPictures.h"
+#include "live/LiveFind.h"
+#include "live/LiveFindBar.h"
 #include "live/LiveRowFormat.h"
 #include "live/LiveView.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -33,6 +37,24 @@ QString informationTextOf(QDialog *window)
 {
     auto *label = window->findChild<QLabel *>(QStringLiteral("DeviceInformationText"));
     return label ? label->text() : QString();
+}
+
+// Devices D00.. with some display names replaced.
+DeviceTable namedDevices(int count, const QHash<int, QString> &names)
+{
+    DeviceTable devices;
+    for (int i = 0; i < count; ++i) {
+        DeviceRecord d = test::liveDevice(QStringLiteral("D%1").arg(i, 2, 10, QLatin1Char('0')));
+        if (names.contains(i))
+            d.dev_name_ext = names.value(i);
+        devices.append(d);
+    }
+    return devices;
+}
+
+DeviceTable findDevices()
+{
+    return namedDevices(5, {{2, QStringLiteral("Hala Łódź")}, {3, QStringLiteral("Żuraw wieżowy")}});
 }
 
 } // namespace
@@ -284,6 +306,89 @@ private slots:
         QFETCH(DeviceRecord, device);
         QFETCH(QString, expected);
         QCOMPARE(DeviceInformationText(device, true), expected);
+    }
+
+    void find_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<bool>("forward");
+        QTest::addColumn<int>("found"); // -1: none
+        QTest::newRow("first match") << "czujnik" << 0 << true << 0;
+        QTest::newRow("Polish capital folds") << "ŁÓDŹ" << 0 << true << 2;
+        QTest::newRow("Polish small folds") << "żuraw" << 0 << true << 3;
+        QTest::newRow("key in brackets") << "[g1_d04]" << 0 << true << 4;
+        QTest::newRow("from the row itself") << "czujnik" << 1 << true << 1;
+        QTest::newRow("wraps forward") << "łódź" << 3 << true << 2;
+        QTest::newRow("backward") << "czujnik" << 3 << false << 1;
+        QTest::newRow("wraps backward") << "żuraw" << 2 << false << 3;
+        QTest::newRow("no match") << "pompa" << 0 << true << -1;
+        QTest::newRow("empty text") << "" << 0 << true << -1;
+    }
+    void find()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, from);
+        QFETCH(bool, forward);
+        QFETCH(int, found);
+        LiveView view(nullptr);
+        view.build(findDevices(), true);
+        const LiveFind finder(view.model());
+        const auto result = finder.find(text, from, forward ? LiveFind::Direction::Forward : LiveFind::Direction::Backward);
+        QCOMPARE(result.value_or(-1), found);
+    }
+
+    // Ctrl+F, typing, F3, Shift+F3, F4 and Esc as a user presses them; the found row is
+    // marked and scrolled into view; the status bar counts devices per indicator state.
+    void findBarKeys()
+    {
+        const DeviceTable devices =
+            namedDevices(300, {{250, QStringLiteral("Zbiornik Łódź")}, {280, QStringLiteral("Zbiornik wody")}});
+        LiveView view(nullptr);
+        view.build(devices, true);
+        view.resize(1000, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        LiveRowValues alarm;
+        alarm.indicator = Indicator::Red;
+        view.model().setValues(120, alarm);
+        alarm.indicator = Indicator::Blue;
+        view.model().setValues(20, alarm);
+        alarm.indicator = Indicator::Orange;
+        view.model().setValues(21, alarm);
+        const AlarmCounts counts = CountAlarms(view.model());
+        QCOMPARE(AlarmCountsText(counts), QStringLiteral("Alarm: 1 · Ostrzeżenie: 1 · Komunikacja: 1 / 300"));
+
+        LiveFindBar *bar = view.findBar();
+        QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);
+        QVERIFY(bar->isVisible());
+        QTRY_COMPARE(QApplication::focusWidget(), bar->edit());
+        QTest::keyClicks(bar->edit(), QStringLiteral("zbiornik"));
+        QCOMPARE(view.markedRow(), std::optional<int>(250));
+        QVERIFY(view.viewport()->rect().contains(view.viewportRect(250, LivePart::Name)));
+        QTest::keyClick(bar->edit(), Qt::Key_Return);
+        QCOMPARE(view.markedRow(), std::optional<int>(280));
+        QTest::keyClick(bar->edit(), Qt::Key_F3);
+        QCOMPARE(view.markedRow(), std::optional<int>(250)); // wrapped round
+        QTest::keyClick(bar->edit(), Qt::Key_F3, Qt::ShiftModifier);
+        QCOMPARE(view.markedRow(), std::optional<int>(280));
+        QTest::keyClicks(bar->edit(), QStringLiteral("xyz"));
+        QCOMPARE(bar->message(), QStringLiteral("Nie znaleziono"));
+        QCOMPARE(view.markedRow(), std::optional<int>(280)); // stays where it was
+
+        QTest::keyClick(bar->edit(), Qt::Key_F4);
+        QCOMPARE(view.markedRow(), std::optional<int>(20)); // the next alarm, wrapped round
+        QTest::keyClick(bar->edit(), Qt::Key_F4);
+        QCOMPARE(view.markedRow(), std::optional<int>(21));
+        QTest::keyClick(bar->edit(), Qt::Key_F4);
+        QCOMPARE(view.markedRow(), std::optional<int>(120));
+        QVERIFY(view.viewport()->rect().contains(view.viewportRect(120, LivePart::Image)));
+
+        QTest::keyClick(bar->edit(), Qt::Key_Escape);
+        QVERIFY(!bar->isVisible());
+        QCOMPARE(view.markedRow(), std::nullopt);
     }
 
     void rowFromMeasurement_data()

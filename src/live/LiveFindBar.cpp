@@ -1,0 +1,149 @@
+#include "live/LiveFindBar.h"
+
+#include "live/LiveView.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QToolButton>
+
+namespace orvek {
+
+namespace {
+
+QToolButton *button(QWidget *parent, const QString &text, const QString &tip)
+{
+    auto *b = new QToolButton(parent);
+    b->setText(text);
+    b->setToolTip(tip);
+    b->setAutoRaise(true);
+    b->setFocusPolicy(Qt::NoFocus);
+    return b;
+}
+
+} // namespace
+
+LiveFindBar::LiveFindBar(LiveView &view) : QFrame(&view), m_view(view), m_find(view.model())
+{
+    setObjectName(QStringLiteral("LiveFindBar"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 4, 4, 4);
+    layout->setSpacing(4);
+    m_edit = new QLineEdit(this);
+    m_edit->setObjectName(QStringLiteral("LiveFindText"));
+    m_edit->setPlaceholderText(QStringLiteral("Szukaj urządzenia"));
+    m_edit->setClearButtonEnabled(true);
+    m_edit->setMinimumWidth(220);
+    m_message = new QLabel(this);
+    QToolButton *previous = button(this, QStringLiteral("▲"), QStringLiteral("Poprzedni (Shift+F3)"));
+    QToolButton *next = button(this, QStringLiteral("▼"), QStringLiteral("Następny (Enter, F3)"));
+    QToolButton *alarm = button(this, QStringLiteral("Następny alarm"), QStringLiteral("Następne urządzenie w stanie alarmu (F4)"));
+    alarm->setObjectName(QStringLiteral("LiveFindAlarm"));
+    QToolButton *closer = button(this, QStringLiteral("✕"), QStringLiteral("Zamknij (Esc)"));
+    layout->addWidget(m_edit);
+    layout->addWidget(previous);
+    layout->addWidget(next);
+    layout->addWidget(alarm);
+    layout->addWidget(m_message);
+    layout->addWidget(closer);
+
+    connect(m_edit, &QLineEdit::textEdited, this, &LiveFindBar::textEdited);
+    connect(m_edit, &QLineEdit::returnPressed, this, &LiveFindBar::findNext);
+    connect(previous, &QToolButton::clicked, this, &LiveFindBar::findPrevious);
+    connect(next, &QToolButton::clicked, this, &LiveFindBar::findNext);
+    connect(alarm, &QToolButton::clicked, this, &LiveFindBar::nextAlarm);
+    connect(closer, &QToolButton::clicked, this, &LiveFindBar::dismiss);
+    m_edit->installEventFilter(this);
+    m_view.installEventFilter(this);
+    hide();
+}
+
+QString LiveFindBar::message() const
+{
+    return m_message->text();
+}
+
+void LiveFindBar::open()
+{
+    place();
+    QFrame::show();
+    raise();
+    m_edit->setFocus(Qt::ShortcutFocusReason);
+    m_edit->selectAll();
+}
+
+void LiveFindBar::dismiss()
+{
+    hide();
+    m_message->clear();
+    m_view.setMarkedRow(std::nullopt);
+    m_view.setFocus(Qt::OtherFocusReason);
+}
+
+void LiveFindBar::textEdited()
+{
+    if (m_edit->text().isEmpty()) {
+        m_message->clear();
+        m_view.setMarkedRow(std::nullopt);
+        return;
+    }
+    // Typing looks again from the row found so far, so a longer text keeps its place.
+    const int from = m_view.markedRow().value_or(0);
+    goTo(m_find.find(m_edit->text(), from), QStringLiteral("Nie znaleziono"));
+}
+
+void LiveFindBar::findNext()
+{
+    const int from = m_view.markedRow() ? *m_view.markedRow() + 1 : 0;
+    goTo(m_find.find(m_edit->text(), from), QStringLiteral("Nie znaleziono"));
+}
+
+void LiveFindBar::findPrevious()
+{
+    const int from = m_view.markedRow() ? *m_view.markedRow() - 1 : m_view.liveRowCount() - 1;
+    goTo(m_find.find(m_edit->text(), from, LiveFind::Direction::Backward), QStringLiteral("Nie znaleziono"));
+}
+
+void LiveFindBar::nextAlarm()
+{
+    if (isHidden())
+        open();
+    const int from = m_view.markedRow().value_or(-1);
+    goTo(m_find.nextAlarm(from), QStringLiteral("Brak alarmów"));
+}
+
+void LiveFindBar::goTo(std::optional<int> device, const QString &missing)
+{
+    m_message->setText(device ? QString() : missing);
+    if (!device)
+        return;
+    m_view.setMarkedRow(device);
+    m_view.scrollToRow(*device);
+}
+
+void LiveFindBar::place()
+{
+    adjustSize();
+    const QRect area = m_view.viewport()->geometry();
+    move(area.right() - width() - 8, area.top() + 4);
+}
+
+bool LiveFindBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_view && event->type() == QEvent::Resize && isVisible())
+        place();
+    if (watched == m_edit && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Escape) {
+            dismiss();
+            return true;
+        }
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
+} // namespace orvek
