@@ -9,7 +9,7 @@ namespace orvek {
 
 void ShowErrorBox(const QString &message)
 {
-    Prompts::current().error(message, QApplication::applicationDisplayName());
+    Prompts::current().error(message, QApplication::applicationName());
 }
 
 namespace {

@@ -11,7 +11,6 @@ int main(int argc, char *argv[])
 {
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVEK Viewer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ORVEK Viewer"));
     QApplication::setQuitOnLastWindowClosed(true);
     ApplyLightStyle(app);
     InstallPolishQtTexts(app);
