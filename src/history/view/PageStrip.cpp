@@ -253,7 +253,10 @@ void PageStrip::paintEvent(QPaintEvent *)
         tab.initFrom(this);
         tab.shape = QTabBar::RoundedNorth;
         tab.rect = rect;
-        tab.text = fontMetrics().elidedText(m_captions[i], Qt::ElideRight, rect.width() - TabPadding);
+        // Elided to the style's own text area: a text wider than it is centred and loses
+        // its first letters.
+        const int textWidth = style()->subElementRect(QStyle::SE_TabBarTabText, &tab, this).width();
+        tab.text = fontMetrics().elidedText(m_captions[i], Qt::ElideRight, textWidth);
         tab.row = 0;
         tab.position = count() == 1 ? QStyleOptionTab::OnlyOneTab
                      : i == 0       ? QStyleOptionTab::Beginning
