@@ -47,6 +47,32 @@ private slots:
         QCOMPARE(strip.currentIndex(), 0);
     }
 
+    // Labels are shortened at their end, only when they do not fit, to the style's own text
+    // area (a wider text is centred and loses its first letters), selected or not.
+    void labelsFitTheirTabs()
+    {
+        PageStrip strip;
+        strip.resize(900, 40);
+        const QString longCaption =
+            QStringLiteral("Temperatura hali – strefa północna [HALA_T01] przy bramie numer 2");
+        strip.setPages({QStringLiteral("Podsumowanie"), longCaption, QStringLiteral("Czujnik B")});
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        for (int current : {0, 1, 2}) {
+            strip.setCurrentIndex(current);
+            QCOMPARE(strip.tabText(0), QStringLiteral("Podsumowanie"));
+            QCOMPARE(strip.tabText(2), QStringLiteral("Czujnik B"));
+            const QString shown = strip.tabText(1);
+            QVERIFY2(shown.startsWith(QStringLiteral("Temperatura hali")) && shown.endsWith(QChar(0x2026)),
+                     qPrintable(shown));
+            for (int i = 0; i < strip.count(); ++i) {
+                const QStyleOptionTab tab = strip.tabOption(i, strip.tabRect(i));
+                const int room = strip.style()->subElementRect(QStyle::SE_TabBarTabText, &tab, &strip).width();
+                QVERIFY2(strip.fontMetrics().horizontalAdvance(strip.tabText(i)) <= room, qPrintable(strip.tabText(i)));
+            }
+        }
+    }
+
     void manyPagesScrollAndFind()
     {
         QStringList captions;
