@@ -88,10 +88,24 @@ private slots:
         QVERIFY(find->isVisible());
         QVERIFY(strip.tabRect(1500).isEmpty());
 
-        // Selecting a page far away scrolls it into view.
+        // Selecting a page far away scrolls it into view; the row starts with a whole tab.
+        auto firstTabLeft = [&] {
+            for (int i = 0; i < strip.count(); ++i) {
+                if (!strip.tabRect(i).isEmpty())
+                    return strip.tabRect(i).left();
+            }
+            return -1;
+        };
         strip.setCurrentIndex(1500);
         QVERIFY(!strip.tabRect(1500).isEmpty());
         QVERIFY(strip.tabRect(0).isEmpty());
+        QCOMPARE(firstTabLeft(), 0);
+        QTest::mouseClick(strip.findChild<QToolButton *>(QStringLiteral("PageStripRight")), Qt::LeftButton);
+        QCOMPARE(firstTabLeft(), 0);
+        strip.setCurrentIndex(2000);
+        QVERIFY(!strip.tabRect(2000).isEmpty());
+        QCOMPARE(firstTabLeft(), 0);
+        strip.setCurrentIndex(1500);
         QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(1500).center());
         QCOMPARE(strip.currentIndex(), 1500);
 

@@ -213,11 +213,21 @@ void PageStrip::layoutButtons()
     scrollTo(m_scroll);
 }
 
+int PageStrip::tabStartFrom(int x) const
+{
+    if (m_starts.size() < 2)
+        return 0;
+    const auto lastStart = m_starts.end() - 2;
+    const auto it = std::lower_bound(m_starts.begin(), lastStart, x);
+    return *it;
+}
+
 void PageStrip::scrollTo(int offset)
 {
+    // The row always starts at a tab's left edge, so no label is cut at the left.
     const int total = m_starts.empty() ? 0 : m_starts.back();
-    const int limit = std::max(0, total - stripWidth());
-    const int clamped = std::clamp(offset, 0, limit);
+    const int limit = tabStartFrom(std::max(0, total - stripWidth()));
+    const int clamped = tabStartFrom(std::clamp(offset, 0, limit));
     m_left->setEnabled(clamped > 0);
     m_right->setEnabled(clamped < limit);
     if (clamped != m_scroll) {

@@ -54,6 +54,7 @@ private:
     int textPadding() const;
     void measure();
     void layoutButtons();
+    int tabStartFrom(int x) const; // left edge of the first tab starting at x or after (or of the last tab)
     void scrollTo(int offset);
     void openFind();
 
