@@ -1,5 +1,6 @@
 // CSV export of 20 device tables and the summary after a fetch of 1,000,000 rows, against
 // the mariadb client writing the same rows to a file in the same run.
+#include "BenchLine.h"
 #include "common/AppError.h"
 #include "common/FileTimeStamp.h"
 #include "common/NaiveDateTime.h"
@@ -129,10 +130,10 @@ int run()
 
     const double csvMs = median(csv);
     const double cliMs = median(cli);
-    std::printf("BENCH csv_ms %.1f\n", csvMs);
-    std::printf("BENCH csv_cli_ms %.1f\n", cliMs);
-    std::printf("BENCH csv_ratio %.3f\n", csvMs / cliMs);
-    std::printf("BENCH csv_store_bytes_per_row %.1f\n", double(store.memoryBytes()) / double(rows));
+    printBench("csv_ms", csvMs, 1);
+    printBench("csv_cli_ms", cliMs, 1);
+    printBench("csv_ratio", csvMs / cliMs, 3);
+    printBench("csv_store_bytes_per_row", double(store.memoryBytes()) / double(rows), 1);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 //   latest row of 9,997 devices: group-wise read vs one query per device;
 //   1,000,000 period rows (20 devices x 50,000) read into a compact store vs the mariadb
 //   client (--quick --batch) running the same statements.
+#include "BenchLine.h"
 #include "common/LocaleRules.h"
 #include "config/DeviceTable.h"
 #include "history/PeriodStore.h"
@@ -26,7 +27,7 @@ constexpr int RowsPerDevice = 50000;
 
 void print(const char *name, double value)
 {
-    std::printf("BENCH %s %.3f\n", name, value);
+    printBench(name, value, 3);
     std::fflush(stdout);
 }
 

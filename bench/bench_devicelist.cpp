@@ -1,4 +1,5 @@
 // Loads a generated list of 9,997 devices; prints the median load time in milliseconds.
+#include "BenchLine.h"
 #include "config/DeviceList.h"
 #include "config/DeviceTable.h"
 #include "TestLocale.h"
@@ -53,6 +54,6 @@ int main(int argc, char **argv)
         }
     }
     std::sort(times.begin(), times.end());
-    std::printf("BENCH devicelist_load_ms %.1f\n", times[times.size() / 2]);
+    printBench("devicelist_load_ms", times[times.size() / 2], 1);
     return 0;
 }

@@ -11,6 +11,7 @@
 //   chart_replot_noise_ms the same with 1,000,000 points of pure noise over the whole
 //                        value range (worst case: every pixel column a full-height stroke)
 //   tables_build_ms      BuildDataTables for 9,997 devices, up to the first paint
+#include "BenchLine.h"
 #include "TestDatabase.h"
 #include "common/NaiveDateTime.h"
 #include "config/DeviceColor.h"
@@ -40,7 +41,7 @@ const QString Table = QStringLiteral("pomiary");
 
 void print(const char *name, double value)
 {
-    std::printf("BENCH %s %.2f\n", name, value);
+    printBench(name, value, 2);
     std::fflush(stdout);
 }
 

@@ -1,5 +1,6 @@
 // Live view at full scale: building the rows of 9,997 devices, and one refresh pass read
 // with group-wise queries against one query per device.
+#include "BenchLine.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
 #include "common/AppError.h"
@@ -38,7 +39,7 @@ double rssMegabytes()
 
 void print(const char *name, double value)
 {
-    std::printf("BENCH %s %.3f\n", name, value);
+    printBench(name, value, 3);
     std::fflush(stdout);
 }
 

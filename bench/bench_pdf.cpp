@@ -1,4 +1,5 @@
 // Sensor and summary reports of 100 devices with 10,000 points each.
+#include "BenchLine.h"
 #include "TestLocale.h"
 
 #include "config/DeviceColor.h"
@@ -88,9 +89,9 @@ int main(int argc, char **argv)
     TFReport002().BuildReport(snapshot, summaryFile);
     const double summaryMs = double(timer.nsecsElapsed()) / 1e6;
 
-    std::printf("BENCH pdf_sensor_ms_per_page %.2f\n", sensorMs / Devices);
-    std::printf("BENCH pdf_sensor_kb_per_page %.2f\n", sensorKb / Devices);
-    std::printf("BENCH pdf_summary_ms %.1f\n", summaryMs);
-    std::printf("BENCH pdf_summary_kb %.1f\n", double(QFileInfo(summaryFile).size()) / 1024.0);
+    printBench("pdf_sensor_ms_per_page", sensorMs / Devices, 2);
+    printBench("pdf_sensor_kb_per_page", sensorKb / Devices, 2);
+    printBench("pdf_summary_ms", summaryMs, 1);
+    printBench("pdf_summary_kb", double(QFileInfo(summaryFile).size()) / 1024.0, 1);
     return 0;
 }

@@ -9,7 +9,7 @@ namespace orvek {
 
 QString ErrorBoxCaption()
 {
-    return QApplication::applicationDisplayName();
+    return QApplication::applicationName();
 }
 
 void ShowErrorBox(const QString &message)

@@ -12,7 +12,9 @@
 namespace orvek {
 
 TFIntro::TFIntro(std::function<void()> finished)
-    : QWidget(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+    // An ordinary top-level window without frame: window managers give a splash-type
+    // window no keyboard focus, and Esc would never arrive.
+    : QWidget(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       m_finished(std::move(finished))
 {
     setObjectName(QStringLiteral("FIntro"));
@@ -59,6 +61,13 @@ void TFIntro::Timer1Timer()
     m_progress->setValue(m_ticks);
     if (m_ticks >= 200)
         finish();
+}
+
+void TFIntro::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    raise();
+    activateWindow();
 }
 
 void TFIntro::keyPressEvent(QKeyEvent *event)

@@ -21,6 +21,7 @@ public:
     QLabel *versionLabel() const { return m_version; }
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
 
 private:

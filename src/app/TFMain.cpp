@@ -150,7 +150,7 @@ void TFMain::applyReportsPath()
         return;
     if (QFileInfo(appSettings.reportsPath).isDir())
         ReportsFolder = withSeparator(appSettings.reportsPath);
-    else
+    else if (!m_terminateRequested) // a second instance shows only its notice
         Prompts::current().error(QStringLiteral("Błąd ścieżki do zapisu raportów!"),
                                  QStringLiteral("Zapis danych"));
 }

@@ -42,7 +42,6 @@ int main(int argc, char *argv[])
 
     GuardedApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVEK Viewer"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ORVEK Viewer"));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvek-viewer"));
     QApplication::setQuitOnLastWindowClosed(true);
 

@@ -4,6 +4,8 @@
 
 #include <QRegularExpression>
 
+#include <charconv>
+
 namespace orvek {
 
 namespace {
@@ -124,8 +126,15 @@ std::optional<double> LocaleRules::parseNumber(QStringView text) const
     }
     if (i != n)
         return std::nullopt;
-    buffer[out] = '\0';
-    return std::strtod(buffer, nullptr);
+    // from_chars ignores the C library's locale; it takes no leading '+'.
+    const char *first = buffer[0] == '+' ? buffer + 1 : buffer;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(first, buffer + out, value);
+    if (error == std::errc::result_out_of_range)
+        return std::nullopt;
+    if (error != std::errc() || end != buffer + out)
+        return std::nullopt;
+    return value;
 }
 
 } // namespace orvek

@@ -36,6 +36,13 @@ bool isNumericType(enum_field_types type)
     }
 }
 
+// Numbers the server sends in binary form. A DECIMAL comes as text, and the client
+// library turns it into a double with strtod, which follows the C library's locale.
+bool isBinaryNumberType(enum_field_types type)
+{
+    return type != MYSQL_TYPE_DECIMAL && type != MYSQL_TYPE_NEWDECIMAL && isNumericType(type);
+}
+
 bool isDateTimeType(enum_field_types type)
 {
     return type == MYSQL_TYPE_DATETIME || type == MYSQL_TYPE_TIMESTAMP || type == MYSQL_TYPE_DATE
@@ -120,7 +127,7 @@ MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, Lead
                 || MeasurementColumn(c) == MeasurementColumn::EXCEEDII;
             if (MeasurementColumn(c) == MeasurementColumn::DT && isDateTimeType(fields[f].type))
                 s.kind = Slot::Time;
-            else if (numberColumn && s.numericSource && purpose == Purpose::ForPeriod)
+            else if (numberColumn && isBinaryNumberType(fields[f].type) && purpose == Purpose::ForPeriod)
                 s.kind = Slot::Number;
             else {
                 s.kind = Slot::Text;

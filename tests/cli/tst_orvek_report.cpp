@@ -172,6 +172,7 @@ private slots:
     void failures();
     void writeFailureListsFilesWrittenBefore_data();
     void writeFailureListsFilesWrittenBefore();
+    void decimalTextsUnderPolishSystemLocale();
 
 private:
     std::unique_ptr<test::TestDatabase> m_db;
@@ -486,6 +487,60 @@ void OrvekReportTest::writeFailureListsFilesWrittenBefore()
         QVERIFY(QFileInfo(run.out[i]).isFile());
     }
     QCOMPARE(fileNames(setup.outDir()).size(), listed.size()); // nothing after the failure
+}
+
+// Decimal texts in the device list, config.ini and a text VALUE column, read with the C
+// library set to pl_PL as QCoreApplication sets it from LANG: the fractions survive.
+void OrvekReportTest::decimalTextsUnderPolishSystemLocale()
+{
+    {
+        const test::ScopedCLibraryLocale polish("pl_PL.UTF-8");
+        QVERIFY2(polish.ok(), "pl_PL.UTF-8 is not generated (scripts/setup does it)");
+    }
+    m_db->createMeasurementTable(QStringLiteral("pomiary_tekst"));
+    m_db->exec(QStringLiteral("ALTER TABLE pomiary_tekst MODIFY VALUE VARCHAR(32) NULL"));
+    m_db->exec(QStringLiteral(
+        "INSERT INTO pomiary_tekst (DT, SENSOR, VALUE, UNIT) VALUES"
+        " ('2024-04-01 10:00:00', 'LOK_T1', '21,5', '°C'),"
+        " ('2024-04-01 11:00:00', 'LOK_T1', '-0.25', '°C'),"
+        " ('2024-04-01 12:00:00', 'LOK_T1', '6,125', '°C')"));
+
+    Setup setup;
+    setup.table = QStringLiteral("pomiary_tekst");
+    setup.deviceList =
+        QByteArray(DeviceListText).left(QByteArray(DeviceListText).indexOf('\n') + 1)
+        + "1;LOK;T1;Temperatura;NULL;NULL;10.0.0.1;502;TCP;1;3;100;float;2;1.5;0,5;12.5;-;-;7,5;0;10;temp;°C;#FF0000;\n";
+    setup.configIni = "[Chart]\nMin=5,5\nMax=6,5\nScale=1\n[Reports]\nAllCharts=1\n";
+    setup.write(*m_db);
+    const Run run = setup.run({"--csv", "--sensor-report", "--from", "2024-04-01 00:00:00", "--to",
+                               "2024-04-02 00:00:00", "--out", setup.outDir()});
+    QVERIFY2(run.status == 0 && run.out.size() == 3, qPrintable(describe(run)));
+
+    // Grid: "21,5" read in full; "-0.25" is no number under a comma locale (empty cell).
+    const QByteArray grid = fileBytes(run.out[0]);
+    QVERIFY2(grid.contains("\"21,50\";"), grid.constData());
+    QVERIFY2(grid.contains("\"6,13\";"), grid.constData());
+    QVERIFY2(!grid.contains("-0") && !grid.contains("\"0,00\""), grid.constData());
+    // Summary: the thresholds, and statistics over 21,5 and 6,125.
+    const QByteArray summary = fileBytes(run.out[1]);
+    for (const char *piece : {"\"2\";\"6,13\";\"21,50\";\"13,81\";\"15,38\";", "\"1,50\";\"0,50\";\"12,50\";",
+                              "\"7,50\";"})
+        QVERIFY2(summary.contains(piece), qPrintable(QString::fromLatin1(summary) + "\nmissing: " + piece));
+
+    if (!test::PdfProbe::toolsAvailable())
+        return;
+    const QString report = test::PdfProbe::text(run.out[2], 1);
+    const std::pair<const char *, const char *> labels[] = {
+        {"Próg górny 1", "12,50"}, {"Histereza 1 +/-", "0,50"}, {"Próg dolny 1", "1,50"}, {"Próg górny 2", "7,50"}};
+    for (const auto &[label, value] : labels) {
+        const QString line = report.section(QString::fromUtf8(label), 1, 1).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(line.trimmed().startsWith(QLatin1String(value)), qPrintable(QString::fromUtf8(label) + ": " + line + '\n' + report));
+    }
+    // config.ini's axis 5,5 .. 6,5.
+    const QList<double> ticks = test::PdfProbe::sensorAxisTicks(run.out[2], 1);
+    QVERIFY2(ticks.size() >= 3, qPrintable(test::PdfProbe::textIn(run.out[2], 1, 37, 79, 60, 449)));
+    QVERIFY2(ticks.first() >= 5.5 && ticks.first() < 5.9 && ticks.last() <= 6.5 && ticks.last() > 6.1,
+             qPrintable(test::PdfProbe::textIn(run.out[2], 1, 37, 79, 60, 449)));
 }
 
 QTEST_GUILESS_MAIN(OrvekReportTest)

@@ -109,6 +109,8 @@ private slots:
         QTest::newRow("comma under english") << "21,5" << false << false << 0.0;
         QTest::newRow("negative") << "-0,3" << true << true << -0.3;
         QTest::newRow("exponent") << "1,5E3" << true << true << 1500.0;
+        QTest::newRow("plus sign") << "+7,25" << true << true << 7.25;
+        QTest::newRow("negative fraction under english") << "-0.25" << false << true << -0.25;
         QTest::newRow("empty") << "" << true << false << 0.0;
         QTest::newRow("blank around") << " 1" << true << false << 0.0;
         QTest::newRow("trailing text") << "12abc" << true << false << 0.0;
@@ -120,11 +122,17 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(double, value);
         polish ? test::pinPolishLocale() : test::pinEnglishLocale();
-        const auto parsed = LocaleRules::current().parseNumber(text);
+        const LocaleRules rules = LocaleRules::current();
         test::pinPolishLocale();
-        QCOMPARE(parsed.has_value(), ok);
-        if (ok)
-            QCOMPARE(*parsed, value);
+        // The same values whatever the C library's locale says.
+        for (const char *cLocale : test::CLibraryLocales) {
+            const test::ScopedCLibraryLocale scoped(cLocale);
+            QVERIFY2(scoped.ok(), cLocale);
+            const auto parsed = rules.parseNumber(text);
+            QVERIFY2(parsed.has_value() == ok, cLocale);
+            if (ok)
+                QVERIFY2(*parsed == value, cLocale);
+        }
     }
 };
 

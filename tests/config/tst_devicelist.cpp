@@ -207,19 +207,23 @@ private slots:
         QFETCH(bool, accepted);
         QFETCH(double, expected);
 
-        DeviceTable table;
-        QVERIFY(parseDeviceList(header + "\n" + deviceLine("T1", column, field), true, table));
-        QCOMPARE(table.count(), accepted ? 1 : 0);
-        if (!accepted)
-            return;
-        const DeviceRecord &d = table.at(0);
-        if (column == 13)
-            QCOMPARE(d.dev_decimal, std::int32_t(expected));
-        else if (column == 24)
-            QCOMPARE(d.dev_val_color, std::uint32_t(expected));
-        else {
-            const float stored = column == 14 ? d.dev_alarm_low : column == 16 ? d.dev_alarm_high : d.dev_max_val;
-            QCOMPARE(stored, float(expected));
+        for (const char *cLocale : test::CLibraryLocales) {
+            const test::ScopedCLibraryLocale scoped(cLocale);
+            QVERIFY2(scoped.ok(), cLocale);
+            DeviceTable table;
+            QVERIFY(parseDeviceList(header + "\n" + deviceLine("T1", column, field), true, table));
+            QVERIFY2(table.count() == (accepted ? 1 : 0), cLocale);
+            if (!accepted)
+                continue;
+            const DeviceRecord &d = table.at(0);
+            if (column == 13)
+                QCOMPARE(d.dev_decimal, std::int32_t(expected));
+            else if (column == 24)
+                QCOMPARE(d.dev_val_color, std::uint32_t(expected));
+            else {
+                const float stored = column == 14 ? d.dev_alarm_low : column == 16 ? d.dev_alarm_high : d.dev_max_val;
+                QVERIFY2(stored == float(expected), cLocale);
+            }
         }
     }
 

@@ -167,7 +167,11 @@ private slots:
         const QString path = dir.filePath("config.ini");
         writeBytes(path, content);
 
-        QCOMPARE(appField(LoadAppSettings(path), field), expected);
+        for (const char *cLocale : test::CLibraryLocales) {
+            const test::ScopedCLibraryLocale scoped(cLocale);
+            QVERIFY2(scoped.ok(), cLocale);
+            QVERIFY2(appField(LoadAppSettings(path), field) == expected, cLocale);
+        }
         QCOMPARE(readBytes(path), content); // never completed or rewritten
         AppSettings readOnly;
         QVERIFY(ReadAppSettings(path, readOnly));

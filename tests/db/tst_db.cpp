@@ -365,18 +365,22 @@ private slots:
         m_db->exec(QStringLiteral("DROP TABLE IF EXISTS liczby;"
                                   "CREATE TABLE liczby (SENSOR VARCHAR(64), VALUE %1, DT DATETIME)").arg(type));
         m_db->exec(QStringLiteral("INSERT INTO liczby VALUES ('A_1', %1, '2024-05-01 10:00:00')").arg(stored));
-        for (bool polish : {true, false}) {
-            if (!polish)
-                test::pinEnglishLocale();
-            const auto row = QueryLatestRow(m_conn, QStringLiteral("liczby"), QStringLiteral("A_1"));
-            QVERIFY(row);
-            QCOMPARE(row->VALUE, polish ? polishText : QString(polishText).replace(u',', u'.'));
-            QCOMPARE(row->VALUENumber, std::optional<float>(number));
-            CollectingSink sink;
-            QueryPeriodRows(m_conn, QStringLiteral("liczby"), QStringLiteral("A_1"), at("2024-05-01 10:00:00"),
-                            at("2024-05-01 10:00:00"), sink);
-            QCOMPARE(sink.rows.size(), std::size_t(1));
-            QCOMPARE(sink.rows[0].value, std::optional<float>(number));
+        // The client library's own conversions must not follow the C library's locale either.
+        for (const char *cLocale : test::CLibraryLocales) {
+            const test::ScopedCLibraryLocale scoped(cLocale);
+            QVERIFY2(scoped.ok(), cLocale);
+            for (bool polish : {true, false}) {
+                polish ? test::pinPolishLocale() : test::pinEnglishLocale();
+                const auto row = QueryLatestRow(m_conn, QStringLiteral("liczby"), QStringLiteral("A_1"));
+                QVERIFY(row);
+                QCOMPARE(row->VALUE, polish ? polishText : QString(polishText).replace(u',', u'.'));
+                QVERIFY2(row->VALUENumber == std::optional<float>(number), cLocale);
+                CollectingSink sink;
+                QueryPeriodRows(m_conn, QStringLiteral("liczby"), QStringLiteral("A_1"), at("2024-05-01 10:00:00"),
+                                at("2024-05-01 10:00:00"), sink);
+                QCOMPARE(sink.rows.size(), std::size_t(1));
+                QVERIFY2(sink.rows[0].value == std::optional<float>(number), cLocale);
+            }
         }
     }
 

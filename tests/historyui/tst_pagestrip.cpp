@@ -47,6 +47,32 @@ private slots:
         QCOMPARE(strip.currentIndex(), 0);
     }
 
+    // Labels are shortened at their end, only when they do not fit, to the style's own text
+    // area (a wider text is centred and loses its first letters), selected or not.
+    void labelsFitTheirTabs()
+    {
+        PageStrip strip;
+        strip.resize(900, 40);
+        const QString longCaption =
+            QStringLiteral("Temperatura hali – strefa północna [HALA_T01] przy bramie numer 2");
+        strip.setPages({QStringLiteral("Podsumowanie"), longCaption, QStringLiteral("Czujnik B")});
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+        for (int current : {0, 1, 2}) {
+            strip.setCurrentIndex(current);
+            QCOMPARE(strip.tabText(0), QStringLiteral("Podsumowanie"));
+            QCOMPARE(strip.tabText(2), QStringLiteral("Czujnik B"));
+            const QString shown = strip.tabText(1);
+            QVERIFY2(shown.startsWith(QStringLiteral("Temperatura hali")) && shown.endsWith(QChar(0x2026)),
+                     qPrintable(shown));
+            for (int i = 0; i < strip.count(); ++i) {
+                const QStyleOptionTab tab = strip.tabOption(i, strip.tabRect(i));
+                const int room = strip.style()->subElementRect(QStyle::SE_TabBarTabText, &tab, &strip).width();
+                QVERIFY2(strip.fontMetrics().horizontalAdvance(strip.tabText(i)) <= room, qPrintable(strip.tabText(i)));
+            }
+        }
+    }
+
     void manyPagesScrollAndFind()
     {
         QStringList captions;
@@ -62,10 +88,24 @@ private slots:
         QVERIFY(find->isVisible());
         QVERIFY(strip.tabRect(1500).isEmpty());
 
-        // Selecting a page far away scrolls it into view.
+        // Selecting a page far away scrolls it into view; the row starts with a whole tab.
+        auto firstTabLeft = [&] {
+            for (int i = 0; i < strip.count(); ++i) {
+                if (!strip.tabRect(i).isEmpty())
+                    return strip.tabRect(i).left();
+            }
+            return -1;
+        };
         strip.setCurrentIndex(1500);
         QVERIFY(!strip.tabRect(1500).isEmpty());
         QVERIFY(strip.tabRect(0).isEmpty());
+        QCOMPARE(firstTabLeft(), 0);
+        QTest::mouseClick(strip.findChild<QToolButton *>(QStringLiteral("PageStripRight")), Qt::LeftButton);
+        QCOMPARE(firstTabLeft(), 0);
+        strip.setCurrentIndex(2000);
+        QVERIFY(!strip.tabRect(2000).isEmpty());
+        QCOMPARE(firstTabLeft(), 0);
+        strip.setCurrentIndex(1500);
         QTest::mouseClick(&strip, Qt::LeftButton, {}, strip.tabRect(1500).center());
         QCOMPARE(strip.currentIndex(), 1500);
 

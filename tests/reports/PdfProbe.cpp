@@ -1,10 +1,13 @@
 #include "PdfProbe.h"
 
 #include <QFile>
+#include <QLocale>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QtEndian>
+
+#include <algorithm>
 
 namespace orvek::test::PdfProbe {
 
@@ -92,6 +95,19 @@ QByteArray inflatedStreams(const QByteArray &pdf)
         from = end + 9;
     }
     return all;
+}
+
+QList<double> sensorAxisTicks(const QString &file, int page)
+{
+    QList<double> ticks;
+    const QString text = textIn(file, page, 37, 79, 60, 449);
+    static const QRegularExpression number(QStringLiteral("^-?\\d+(,\\d+)?$"));
+    for (QString word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts)) {
+        if (number.match(word).hasMatch())
+            ticks << QLocale::c().toDouble(word.replace(QLatin1Char(','), QLatin1Char('.')));
+    }
+    std::sort(ticks.begin(), ticks.end());
+    return ticks;
 }
 
 } // namespace orvek::test::PdfProbe

@@ -16,6 +16,8 @@ QString info(const QString &file, const QString &key);
 QString text(const QString &file, int page = 0);
 // pdftotext (no layout) of an area of a page, in points from the page's top-left corner.
 QString textIn(const QString &file, int page, int x, int y, int width, int height);
+// Left-axis tick values printed in the chart area of a sensor report page, ascending.
+QList<double> sensorAxisTicks(const QString &file, int page);
 // Every Flate stream of the file, inflated and joined (page contents, among others).
 QByteArray inflatedStreams(const QByteArray &pdf);
 

@@ -116,19 +116,6 @@ int count(const QByteArray &haystack, const QByteArray &needle)
     return int(haystack.count(needle));
 }
 
-// Left-axis tick values printed in the chart area of a sensor report page.
-QList<double> leftAxisTicks(const QString &file)
-{
-    QList<double> ticks;
-    const QString text = Probe::textIn(file, 1, 37, 79, 60, 449);
-    static const QRegularExpression number(QStringLiteral("^-?\\d+(,\\d+)?$"));
-    for (QString word : text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts))
-        if (number.match(word).hasMatch())
-            ticks << word.replace(QLatin1Char(','), QLatin1Char('.')).toDouble();
-    std::sort(ticks.begin(), ticks.end());
-    return ticks;
-}
-
 QByteArray readFile(const QString &file)
 {
     QFile f(file);
@@ -422,7 +409,7 @@ private slots:
         const QString file = path(QStringLiteral("report001_axis.pdf"));
         TFReport001().BuildReport(snapshot, file);
 
-        const QList<double> ticks = leftAxisTicks(file);
+        const QList<double> ticks = Probe::sensorAxisTicks(file, 1);
         QVERIFY2(ticks.size() >= 3, qPrintable(Probe::textIn(file, 1, 37, 79, 60, 449)));
         if (std::isnan(lower)) {
             // The data and limit lines span 41 .. 59.

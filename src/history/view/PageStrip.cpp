@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 #include <algorithm>
+#include <cmath>
 
 namespace orvek {
 
@@ -124,14 +125,65 @@ void PageStrip::setPages(const QStringList &captions)
     update();
 }
 
+QStyleOptionTab PageStrip::tabOption(int index, const QRect &rect) const
+{
+    QStyleOptionTab tab;
+    tab.initFrom(this);
+    tab.shape = QTabBar::RoundedNorth;
+    tab.rect = rect;
+    tab.row = 0;
+    tab.position = count() == 1 ? QStyleOptionTab::OnlyOneTab
+                 : index == 0   ? QStyleOptionTab::Beginning
+                 : index == count() - 1 ? QStyleOptionTab::End
+                                        : QStyleOptionTab::Middle;
+    tab.state &= ~QStyle::State_HasFocus;
+    if (index == m_current) {
+        tab.state |= QStyle::State_Selected;
+        if (hasFocus())
+            tab.state |= QStyle::State_HasFocus;
+    }
+    if (index == m_current - 1)
+        tab.selectedPosition = QStyleOptionTab::NextIsSelected;
+    else if (index == m_current + 1)
+        tab.selectedPosition = QStyleOptionTab::PreviousIsSelected;
+    return tab;
+}
+
+QString PageStrip::tabText(int index) const
+{
+    if (index < 0 || index >= count())
+        return {};
+    const QRect rect(0, 0, m_starts[std::size_t(index) + 1] - m_starts[std::size_t(index)], tabHeight());
+    // Elided to the style's own text area: a text wider than it is centred and loses its
+    // first letters.
+    return fontMetrics().elidedText(m_captions[index], Qt::ElideRight, textWidth(tabOption(index, rect)));
+}
+
+int PageStrip::textWidth(const QStyleOptionTab &tab) const
+{
+    return style()->subElementRect(QStyle::SE_TabBarTabText, &tab, this).width();
+}
+
+int PageStrip::textPadding() const
+{
+    // What the style keeps of a tab for other things than its text, selected or not.
+    QStyleOptionTab tab = tabOption(-1, QRect(0, 0, 1000, tabHeight()));
+    int padding = 1000 - textWidth(tab);
+    tab.state |= QStyle::State_Selected;
+    padding = std::max(padding, 1000 - textWidth(tab));
+    return std::max(padding, 2 * TabPadding);
+}
+
 void PageStrip::measure()
 {
-    const QFontMetrics metrics(font());
+    // Fractional widths, rounded up: elidedText shortens a text that is wider by a fraction.
+    const QFontMetricsF metrics(font());
+    const int padding = textPadding();
     m_starts.assign(std::size_t(m_captions.size()) + 1, 0);
     int x = 0;
     for (int i = 0; i < m_captions.size(); ++i) {
         m_starts[std::size_t(i)] = x;
-        x += std::min(MaxTabWidth, metrics.horizontalAdvance(m_captions[i]) + 2 * TabPadding);
+        x += std::min(MaxTabWidth, int(std::ceil(metrics.horizontalAdvance(m_captions[i]))) + padding);
     }
     m_starts.back() = x;
     layoutButtons();
@@ -161,11 +213,21 @@ void PageStrip::layoutButtons()
     scrollTo(m_scroll);
 }
 
+int PageStrip::tabStartFrom(int x) const
+{
+    if (m_starts.size() < 2)
+        return 0;
+    const auto lastStart = m_starts.end() - 2;
+    const auto it = std::lower_bound(m_starts.begin(), lastStart, x);
+    return *it;
+}
+
 void PageStrip::scrollTo(int offset)
 {
+    // The row always starts at a tab's left edge, so no label is cut at the left.
     const int total = m_starts.empty() ? 0 : m_starts.back();
-    const int limit = std::max(0, total - stripWidth());
-    const int clamped = std::clamp(offset, 0, limit);
+    const int limit = tabStartFrom(std::max(0, total - stripWidth()));
+    const int clamped = tabStartFrom(std::clamp(offset, 0, limit));
     m_left->setEnabled(clamped > 0);
     m_right->setEnabled(clamped < limit);
     if (clamped != m_scroll) {
@@ -249,26 +311,8 @@ void PageStrip::paintEvent(QPaintEvent *)
         const QRect rect = tabRect(i);
         if (rect.isEmpty())
             break;
-        QStyleOptionTab tab;
-        tab.initFrom(this);
-        tab.shape = QTabBar::RoundedNorth;
-        tab.rect = rect;
-        tab.text = fontMetrics().elidedText(m_captions[i], Qt::ElideRight, rect.width() - TabPadding);
-        tab.row = 0;
-        tab.position = count() == 1 ? QStyleOptionTab::OnlyOneTab
-                     : i == 0       ? QStyleOptionTab::Beginning
-                     : i == count() - 1 ? QStyleOptionTab::End
-                                        : QStyleOptionTab::Middle;
-        tab.state &= ~QStyle::State_HasFocus;
-        if (i == m_current) {
-            tab.state |= QStyle::State_Selected;
-            if (hasFocus())
-                tab.state |= QStyle::State_HasFocus;
-        }
-        if (i == m_current - 1)
-            tab.selectedPosition = QStyleOptionTab::NextIsSelected;
-        else if (i == m_current + 1)
-            tab.selectedPosition = QStyleOptionTab::PreviousIsSelected;
+        QStyleOptionTab tab = tabOption(i, rect);
+        tab.text = tabText(i);
         painter.drawControl(QStyle::CE_TabBarTab, tab);
     }
 }

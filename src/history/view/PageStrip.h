@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <QStyleOptionTab>
 #include <QWidget>
 #include <vector>
 
@@ -26,6 +27,9 @@ public:
 
     // Where tab `index` is drawn now, in widget coordinates; empty when out of view.
     QRect tabRect(int index) const;
+    // The label as drawn on tab `index` (elided to fit), with the style option it is drawn with.
+    QString tabText(int index) const;
+    QStyleOptionTab tabOption(int index, const QRect &rect) const;
     void ensureVisible(int index);
 
     QSize sizeHint() const override;
@@ -46,8 +50,11 @@ private:
     int tabHeight() const;
     int stripWidth() const; // room for tabs, without the buttons
     int indexAt(int x) const;
+    int textWidth(const QStyleOptionTab &tab) const;
+    int textPadding() const;
     void measure();
     void layoutButtons();
+    int tabStartFrom(int x) const; // left edge of the first tab starting at x or after (or of the last tab)
     void scrollTo(int offset);
     void openFind();
 
