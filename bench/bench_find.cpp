@@ -1,13 +1,12 @@
 // Finding a device in the live view of 9,997 devices: one find step (the worst case, a text
 // that only the last device holds) and one step to the next device in alarm.
+#include "BenchLine.h"
 #include "live/LiveFind.h"
 #include "live/LiveView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <algorithm>
-#include <charconv>
-#include <cstdio>
 #include <vector>
 
 using namespace orvek;
@@ -16,14 +15,6 @@ namespace {
 
 constexpr int kDevices = 9997;
 constexpr int kRuns = 25;
-
-void print(const char *name, double value)
-{
-    char text[64];
-    const auto end = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3).ptr;
-    std::printf("BENCH %s %.*s\n", name, int(end - text), text);
-    std::fflush(stdout);
-}
 
 template <typename Step>
 double medianMs(Step step)
@@ -69,9 +60,9 @@ int main(int argc, char **argv)
         view.setMarkedRow(finder.find(QStringLiteral("żuraw"), 0));
         view.scrollToRow(kDevices - 1);
     });
-    print("find_step_ms", std::max({firstMs, findMs, alarmMs, stepMs}));
-    print("find_first_step_ms", firstMs);
-    print("find_text_ms", findMs);
-    print("find_alarm_ms", alarmMs);
+    printBench("find_step_ms", std::max({firstMs, findMs, alarmMs, stepMs}), 3);
+    printBench("find_first_step_ms", firstMs, 3);
+    printBench("find_text_ms", findMs, 3);
+    printBench("find_alarm_ms", alarmMs, 3);
     return sink == -2;
 }

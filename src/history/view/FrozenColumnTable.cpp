@@ -1,6 +1,13 @@
 #include "history/view/FrozenColumnTable.h"
 
+#include "history/view/TableCopy.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 
 namespace orvek {
@@ -65,6 +72,36 @@ void FrozenColumnTable::updateFrozenGeometry()
 {
     m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), columnWidth(0),
                           viewport()->height() + horizontalHeader()->height());
+}
+
+void FrozenColumnTable::copySelection()
+{
+    if (!model() || !selectionModel())
+        return;
+    const QString text = SelectionAsTsv(*model(), selectionModel()->selection());
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void FrozenColumnTable::keyPressEvent(QKeyEvent *event)
+{
+    if (event == QKeySequence::Copy) {
+        copySelection();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event); // Ctrl+A selects all
+}
+
+void FrozenColumnTable::contextMenuEvent(QContextMenuEvent *event)
+{
+    QMenu menu(this);
+    QAction *copy = menu.addAction(QStringLiteral("Kopiuj"), this, &FrozenColumnTable::copySelection);
+    copy->setShortcut(QKeySequence::Copy);
+    copy->setEnabled(selectionModel() && selectionModel()->hasSelection());
+    QAction *all = menu.addAction(QStringLiteral("Zaznacz wszystko"), this, &QTableView::selectAll);
+    all->setShortcut(QKeySequence::SelectAll);
+    menu.exec(event->globalPos());
 }
 
 void FrozenColumnTable::resizeEvent(QResizeEvent *event)

@@ -14,8 +14,13 @@ public:
     void setModel(QAbstractItemModel *model) override;
     QTableView *frozenView() const { return m_frozen; }
 
+    // The selection as tab-separated lines to the clipboard (Ctrl+C, "Kopiuj").
+    void copySelection();
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
     void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 

@@ -1,0 +1,71 @@
+#include "history/view/TableCopy.h"
+
+#include <QAbstractItemModel>
+#include <limits>
+#include <vector>
+
+namespace orvek {
+
+namespace {
+
+void appendCell(QString &out, const QVariant &value)
+{
+    const QString text = value.toString();
+    const qsizetype start = out.size();
+    out += text;
+    for (qsizetype i = start; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            out[i] = u' ';
+    }
+}
+
+} // namespace
+
+QString SelectionAsTsv(const QAbstractItemModel &model, const QItemSelection &selection)
+{
+    if (selection.isEmpty())
+        return QString();
+    int top = std::numeric_limits<int>::max(), bottom = -1;
+    int left = std::numeric_limits<int>::max(), right = -1;
+    bool wholeColumns = true;
+    for (const QItemSelectionRange &range : selection) {
+        top = std::min(top, range.top());
+        bottom = std::max(bottom, range.bottom());
+        left = std::min(left, range.left());
+        right = std::max(right, range.right());
+        wholeColumns = wholeColumns && range.top() == 0 && range.bottom() == model.rowCount() - 1;
+    }
+    if (bottom < top || right < left)
+        return QString();
+    const int width = right - left + 1;
+    // Which columns of the rectangle each row has selected; one range (the usual case) needs no look-up.
+    const bool oneRange = selection.size() == 1;
+
+    QString out;
+    if (wholeColumns) {
+        for (int column = left; column <= right; ++column) {
+            if (column > left)
+                out += u'\t';
+            appendCell(out, model.headerData(column, Qt::Horizontal, Qt::DisplayRole));
+        }
+        out += u'\n';
+    }
+    std::vector<char> selected(std::size_t(width), 1);
+    for (int row = top; row <= bottom; ++row) {
+        if (!oneRange) {
+            for (int column = left; column <= right; ++column)
+                selected[std::size_t(column - left)] = selection.contains(model.index(row, column)) ? 1 : 0;
+        }
+        for (int column = left; column <= right; ++column) {
+            if (column > left)
+                out += u'\t';
+            if (selected[std::size_t(column - left)])
+                appendCell(out, model.data(model.index(row, column), Qt::DisplayRole));
+        }
+        out += u'\n';
+    }
+    return out;
+}
+
+} // namespace orvek
