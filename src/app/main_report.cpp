@@ -1,3 +1,4 @@
+#include "app/ConfigurationCheck.h"
 #include "app/ReportJob.h"
 #include "app/ReportOptions.h"
 #include "common/LocaleRules.h"
@@ -53,5 +54,7 @@ int main(int argc, char *argv[])
         out << ReportUsageText();
         return exitcode::Done;
     }
+    if (parsed.options->check)
+        return RunConfigurationCheck(*parsed.options, out);
     return RunReportJob(*parsed.options, out, err, isatty(fileno(stderr)) != 0);
 }
