@@ -85,8 +85,9 @@ int CDataBase::Connect()
                                            address.port, nullptr, 0)
         != nullptr;
     password.fill('\0');
-    if (!opened) {
-        m_lastError = QString::fromUtf8(mysql_error(m_mysql));
+    if (!opened || !linkMeetsTls(m_mysql, m_tls, m_lastError)) {
+        if (!opened)
+            m_lastError = QString::fromUtf8(mysql_error(m_mysql));
         if (!m_password.isEmpty())
             m_lastError.replace(m_password, QStringLiteral("****"));
         mysql_close(m_mysql);

@@ -46,4 +46,12 @@ bool applyConnectionSecurity(MYSQL *mysql, const ConnectionTls &tls, QString &re
     return true;
 }
 
+bool linkMeetsTls(MYSQL *mysql, const ConnectionTls &tls, QString &reason)
+{
+    if (tls.mode == TlsMode::Off || mysql_get_ssl_cipher(mysql) != nullptr)
+        return true;
+    reason = QStringLiteral("SSL is required, but the server does not support it");
+    return false;
+}
+
 } // namespace orvek

@@ -20,4 +20,8 @@ inline constexpr char PasswordSafeLoginMethods[] = "mysql_native_password,client
 // value, a named file that does not exist).
 bool applyConnectionSecurity(st_mysql *mysql, const ConnectionTls &tls, QString &reason);
 
+// After the connection opened: false, with the reason, when TLS was asked for and the link
+// is plain (the client library requires TLS by itself only when it verifies the server).
+bool linkMeetsTls(st_mysql *mysql, const ConnectionTls &tls, QString &reason);
+
 } // namespace orvek

@@ -18,7 +18,11 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
 #include <csignal>
+#include <cstring>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -544,15 +548,27 @@ void OrvekReportTest::writeFailureListsFilesWrittenBefore()
 void OrvekReportTest::writeFailureGivesTheSystemsReason_data()
 {
     QTest::addColumn<QString>("limit");
-    QTest::addColumn<QString>("reason");
-    QTest::newRow("full filesystem") << "tmpfs" << "No space left on device";
-    QTest::newRow("file size limit") << "rlimit" << "File too large";
+    QTest::addColumn<QString>("output");  // the option and the file name that fails
+    QTest::addColumn<int>("code"); // errno whose text, in the run's locale or in English, is the reason
+    QTest::newRow("report on a full filesystem") << "tmpfs" << "--sensor-report report001_" << ENOSPC;
+    QTest::newRow("report over the file size limit") << "rlimit" << "--sensor-report report001_" << EFBIG;
+    QTest::newRow("csv over the file size limit") << "rlimit" << "--csv data_HALA_A1_" << EFBIG;
 }
 
 void OrvekReportTest::writeFailureGivesTheSystemsReason()
 {
     QFETCH(QString, limit);
-    QFETCH(QString, reason);
+    QFETCH(QString, output);
+    QFETCH(int, code);
+    QStringList reasons;
+    for (const char *name : {"pl_PL.UTF-8", "C"}) {
+        if (const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t(nullptr))) {
+            const QString text = QString::fromUtf8(strerror_l(code, locale));
+            if (!text.isEmpty())
+                reasons << text;
+            freelocale(locale);
+        }
+    }
     Setup setup;
     setup.write(*m_db);
     if (limit == u"tmpfs") {
@@ -566,13 +582,17 @@ void OrvekReportTest::writeFailureGivesTheSystemsReason()
     } else {
         setup.childModifier = [] {
             std::signal(SIGXFSZ, SIG_IGN);
-            const rlimit size{8192, 8192};
+            const rlimit size{200, 200};
             setrlimit(RLIMIT_FSIZE, &size);
         };
     }
-    const Run run = setup.run({QStringLiteral("--sensor-report"), QStringLiteral("--out"), setup.outDir()});
+    const Run run = setup.run({output.section(u' ', 0, 0), QStringLiteral("--last"), QStringLiteral("7d"),
+                               QStringLiteral("--out"), setup.outDir()});
     QVERIFY2(run.status == 5, qPrintable(describe(run)));
-    QVERIFY2(run.err.contains(QLatin1String("report001_")) && run.err.contains(reason), qPrintable(run.err));
+    QVERIFY2(run.err.contains(output.section(u' ', 1)), qPrintable(run.err));
+    QVERIFY(!reasons.isEmpty());
+    QVERIFY2(std::any_of(reasons.begin(), reasons.end(), [&](const QString &r) { return run.err.contains(r); }),
+             qPrintable(run.err + reasons.join(u'|')));
     QVERIFY2(!run.err.contains(QLatin1String("Unknown error")), qPrintable(run.err));
     QCOMPARE(run.out, QStringList());
     QCOMPARE(fileNames(setup.outDir()), QStringList()); // no cut file left behind
@@ -587,7 +607,8 @@ void OrvekReportTest::skippedAndRepeatedDeviceLinesAreNamed()
         + QByteArray(lines[2]).replace("#0080FF", "#ZZ0000").replace(";A2;", ";A9;") + '\n' + lines[1] + '\n'
         + lines[3] + '\n';
     setup.write(*m_db);
-    const Run run = setup.run({QStringLiteral("--csv"), QStringLiteral("--last"), QStringLiteral("7d")});
+    const Run run = setup.run({QStringLiteral("--csv"), QStringLiteral("--last"), QStringLiteral("7d"),
+                               QStringLiteral("--out"), setup.outDir()});
     QVERIFY2(run.status == 0, qPrintable(describe(run)));
     const QStringList warnings = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(warnings.size(), 2);

@@ -61,7 +61,7 @@ private slots:
             << listOf({deviceLine("A"), deviceLine("B").left(40), deviceLine("C", 13, "1.5"),
                        deviceLine("D", 16, ""), deviceLine("E", 24, "GG0000"), deviceLine("F")})
             << QString()
-            << QStringList{"3: has 5 fields, 26 needed", "4: dev_decimal is not a whole number: \"1.5\"",
+            << QStringList{"3: has 9 fields, 26 needed", "4: dev_decimal is not a whole number: \"1.5\"",
                            "5: dev_alarm_high is neither \"-\" nor a number: \"\"",
                            "6: dev_val_color is not a hexadecimal colour: \"GG0000\""}
             << QStringList{} << 0;

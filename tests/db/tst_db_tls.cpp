@@ -99,7 +99,7 @@ private slots:
         QTest::newRow("SSL=1 without a CA: encrypted")
             << "tls" << "SSL=1" << "" << "" << true << true << "";
         QTest::newRow("SSL=1 against a server without TLS: refused")
-            << "plain" << "SSL=1" << "" << "" << false << false << "";
+            << "plain" << "SSL=1" << "" << "" << false << false << "server does not support it";
         QTest::newRow("no SSL key: plain, as before") << "plain" << "" << "" << "" << true << false << "";
         QTest::newRow("no SSL key on a TLS server: plain") << "tls" << "" << "" << "" << true << false << "";
         QTest::newRow("SSL=yes: refused, not guessed")
@@ -110,9 +110,9 @@ private slots:
             << "tls" << "" << "orvek_admin" << "Zle-Haslo-77" << false << false << "Access denied";
         QTest::newRow("ed25519 login: allowed") << "tls" << "" << "ed_user" << "ed-haslo" << true << false << "";
         QTest::newRow("login asking for the password in clear: refused")
-            << "tls" << "" << "pam_user" << "pam-haslo" << false << false << "dialog";
+            << "tls" << "" << "pam_user" << "pam-haslo" << false << false << "restricted_auth";
         QTest::newRow("in clear over TLS to an unchecked peer: refused")
-            << "tls" << "SSL=1" << "pam_user" << "pam-haslo" << false << false << "dialog";
+            << "tls" << "SSL=1" << "pam_user" << "pam-haslo" << false << false << "restricted_auth";
     }
 
     void connect()
