@@ -85,16 +85,26 @@ QIcon ReportsTabIcon()
     return QIcon(pixmap);
 }
 
-QIcon ApplicationIcon()
+QImage ApplicationIconImage(int size)
 {
-    QPixmap pixmap = canvas(64, 64);
-    QPainter p(&pixmap);
+    QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
+    p.scale(size / 64.0, size / 64.0); // drawn on a 64 x 64 grid
     p.setPen(Qt::NoPen);
     p.setBrush(kBrandDark);
     p.drawRoundedRect(QRectF(2, 2, 60, 60), 12, 12);
     drawTrend(p, QRectF(10, 14, 44, 36), kAccent, 5);
-    return QIcon(pixmap);
+    return image;
+}
+
+QIcon ApplicationIcon()
+{
+    QIcon icon;
+    for (const int size : ApplicationIconSizes)
+        icon.addPixmap(QPixmap::fromImage(ApplicationIconImage(size)));
+    return icon;
 }
 
 } // namespace orvek

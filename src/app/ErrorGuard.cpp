@@ -7,9 +7,14 @@
 
 namespace orvek {
 
+QString ErrorBoxCaption()
+{
+    return QApplication::applicationDisplayName();
+}
+
 void ShowErrorBox(const QString &message)
 {
-    Prompts::current().error(message, QApplication::applicationDisplayName());
+    Prompts::current().error(message, ErrorBoxCaption());
 }
 
 namespace {

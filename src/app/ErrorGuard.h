@@ -8,6 +8,7 @@ namespace orvek {
 
 // The standard error box: critical icon, OK, no owner window.
 void ShowErrorBox(const QString &message);
+QString ErrorBoxCaption();
 
 // Runs an event handler's work; an error that escapes it is shown in the standard error
 // box and the program goes on. Every handler that can fail runs through it.

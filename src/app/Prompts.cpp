@@ -3,11 +3,26 @@
 #include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
+#include <QPointer>
 #include <QUrl>
 
 namespace orvek {
 
 namespace {
+
+class ShownMessageBox final : public ShownBox {
+public:
+    explicit ShownMessageBox(QMessageBox *box) : m_box(box) {}
+    bool isOpen() const override { return m_box && m_box->isVisible(); }
+    void close() override
+    {
+        if (m_box)
+            m_box->close();
+    }
+
+private:
+    QPointer<QMessageBox> m_box;
+};
 
 class MessageBoxPrompts final : public Prompts {
 public:
@@ -27,6 +42,14 @@ public:
     {
         QMessageBox box(QMessageBox::Critical, caption, text, QMessageBox::Ok);
         box.exec();
+    }
+    std::unique_ptr<ShownBox> showError(const QString &text, const QString &caption) override
+    {
+        auto *box = new QMessageBox(QMessageBox::Critical, caption, text, QMessageBox::Ok);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->setWindowModality(Qt::ApplicationModal);
+        box->show();
+        return std::make_unique<ShownMessageBox>(box);
     }
     void open(const QString &path) override
     {

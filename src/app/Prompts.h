@@ -1,11 +1,20 @@
 #pragma once
 
 #include <QString>
+#include <memory>
 
 namespace orvek {
 
 // The program's message boxes and shell calls, behind one interface so that GUI tests can
 // answer them. All boxes are modal and have no owner window.
+// A box shown without waiting for its answer.
+class ShownBox {
+public:
+    virtual ~ShownBox() = default;
+    virtual bool isOpen() const = 0;
+    virtual void close() = 0;
+};
+
 class Prompts {
 public:
     virtual ~Prompts() = default;
@@ -15,6 +24,8 @@ public:
     virtual void notice(const QString &text) = 0;
     // Error icon and OK.
     virtual void error(const QString &text, const QString &caption) = 0;
+    // The same box, modal too, but the call returns at once.
+    virtual std::unique_ptr<ShownBox> showError(const QString &text, const QString &caption) = 0;
     // Opens a file or folder with its default application; failures are not reported.
     virtual void open(const QString &path) = 0;
 

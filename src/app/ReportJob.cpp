@@ -116,8 +116,8 @@ void writeOutputs(const ReportOptions &options, const JobConfiguration &config,
                     written(path);
             } catch (const AppError &) {
                 // List the files that were written before the one that failed.
-                for (int i = 0; i < config.devices.count(); ++i) {
-                    const QString path = folder.filePath(deviceCsvFileName(config.devices.at(i), stamp));
+                for (const QString &fileName : deviceCsvFileNames(config.devices, stamp)) {
+                    const QString path = folder.filePath(fileName);
                     if (path == lastOutputFile)
                         break;
                     written(path);

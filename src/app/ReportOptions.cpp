@@ -51,7 +51,10 @@ QString ReportUsageText()
         "\n"
         "Options:\n"
         "  --config-dir DIR   folder with connection.ini and config.ini (default: the\n"
-        "                     program's folder); nothing there is created or changed.\n"
+        "                     viewer's: the program's folder, or, for the programs\n"
+        "                     installed by the package, $XDG_CONFIG_HOME/orvek-viewer,\n"
+        "                     else ~/.config/orvek-viewer); nothing there is created\n"
+        "                     or changed.\n"
         "                     connection.ini and the device list it names must exist (a\n"
         "                     relative device list path is taken from DIR); without\n"
         "                     config.ini the viewer's default settings apply\n"
@@ -71,6 +74,7 @@ QString ReportUsageText()
         "                     output folder, the connection, the table and its columns,\n"
         "                     and the index on (SENSOR, DT); the findings go to standard\n"
         "                     output, the exit status is that of a run\n"
+        "  --version          show the version\n"
         "  --help             show this text\n"
         "Date-times are the wall-clock times stored in the measurement table.\n"
         "A device list line that is skipped as invalid, or that repeats a device, is named\n"
@@ -93,6 +97,7 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
     const QCommandLineOption help(QStringList{QStringLiteral("h"), QStringLiteral("help")});
+    const QCommandLineOption version(QStringLiteral("version"));
     const QCommandLineOption configDir(QStringLiteral("config-dir"), {}, QStringLiteral("DIR"));
     const QCommandLineOption from(QStringLiteral("from"), {}, QStringLiteral("DT"));
     const QCommandLineOption to(QStringLiteral("to"), {}, QStringLiteral("DT"));
@@ -102,7 +107,7 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     const QCommandLineOption summaryReport(QStringLiteral("summary-report"));
     const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("DIR"));
     const QCommandLineOption check(QStringLiteral("check"));
-    parser.addOptions({help, configDir, from, to, last, csv, sensorReport, summaryReport, out, check});
+    parser.addOptions({help, version, configDir, from, to, last, csv, sensorReport, summaryReport, out, check});
 
     // The parser skips the first entry as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("orvek-report")} + arguments))
@@ -113,6 +118,10 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     ReportOptions options;
     if (parser.isSet(help)) {
         options.help = true;
+        return {options, {}};
+    }
+    if (parser.isSet(version)) {
+        options.version = true;
         return {options, {}};
     }
 

@@ -18,6 +18,7 @@ struct ReportOptions {
     QString outDir;                    // empty: the reports folder of config.ini
     bool help = false;
     bool check = false;                // --check: check the configuration, write nothing
+    bool version = false;
 };
 
 struct ReportOptionsResult {
@@ -26,7 +27,7 @@ struct ReportOptionsResult {
 };
 
 // Parses the arguments (without the program name). `now` is the naive current time used
-// by --last and as the default end. With --help nothing else is checked. None of --csv,
+// by --last and as the default end. With --help or --version nothing else is checked. None of --csv,
 // --sensor-report, --summary-report comes back as all three.
 ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDateTime &now,
                                        const QString &defaultConfigDir);

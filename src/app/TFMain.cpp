@@ -2,11 +2,13 @@
 
 #include "app/AppPictures.h"
 #include "app/ErrorGuard.h"
+#include "app/LiveErrorPrompt.h"
 #include "app/Prompts.h"
 #include "app/SingleInstance.h"
 #include "app/VersionInfo.h"
 #include "config/DeviceList.h"
 #include "history/view/ReportsTab.h"
+#include "live/LiveUpdater.h"
 #include "live/LiveView.h"
 
 #include <QCloseEvent>
@@ -41,7 +43,10 @@ TFMain::TFMain(const QString &appFolder) : m_appFolder(QDir(appFolder).absoluteP
     buildFrame();
 }
 
-TFMain::~TFMain() = default;
+TFMain::~TFMain()
+{
+    delete liveUpdater; // before the error box it uses
+}
 
 void TFMain::buildFrame()
 {
@@ -186,6 +191,8 @@ void TFMain::closeEvent(QCloseEvent *event)
         return;
     }
     RunGuarded([&] { SaveWindowPlacement(settingsIniPath, currentWindowPlacement()); });
+    if (liveUpdater)
+        liveUpdater->shutDown();
     if (database)
         database->Disconnect();
     event->accept();

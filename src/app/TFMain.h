@@ -4,6 +4,7 @@
 #include "config/Settings.h"
 #include "db/CDataBase.h"
 #include "history/PeriodStore.h"
+#include "live/LiveErrorBox.h"
 #include "reports/TFReport001.h"
 #include "reports/TFReport002.h"
 
@@ -16,6 +17,7 @@ class QTabWidget;
 
 namespace orvek {
 
+class LiveErrorPrompt;
 class LiveUpdater;
 class LiveView;
 class ReportsTab;
@@ -26,7 +28,7 @@ class SingleInstance;
 class TFMain : public QMainWindow {
     Q_OBJECT
 public:
-    // appFolder: the folder of the executable, which holds the INI files.
+    // appFolder: the folder of the INI files and of "Reports" (see ChooseConfigFolder).
     explicit TFMain(const QString &appFolder);
     ~TFMain() override;
 
@@ -71,6 +73,7 @@ public:
     LiveView *liveView = nullptr;
     ReportsTab *reportsTab = nullptr;
     LiveUpdater *liveUpdater = nullptr; // exists once connected
+    LiveErrorBox *liveErrorBox() const;
     PeriodStore store;
     TFReport001 FReport001;
     TFReport002 FReport002;
@@ -92,12 +95,14 @@ private:
     void BuildDataTables(int deviceCount);
     void PresetPeriodStart(const QString &table);
     void RefreshLiveView(const QString &table, bool refresh);
+    void createLiveUpdater();
     void startRefreshTimer();
     template <typename Report>
     void runReportCommand(Report &report, const QString &prefix);
 
     QString m_appFolder;
     std::unique_ptr<SingleInstance> m_instance;
+    std::unique_ptr<LiveErrorPrompt> m_liveErrorBox;
     bool m_terminateRequested = false;
 };
 

@@ -29,6 +29,7 @@ void TFMain::ConnectDatabase()
 
     BuildLiveView(devices.count());
     BuildDataTables(devices.count());
+    createLiveUpdater(); // before the preset, which may fail: the live view still refreshes
     PresetPeriodStart(connectionSettings.table);
     RefreshLiveView(connectionSettings.table, false);
     startRefreshTimer();

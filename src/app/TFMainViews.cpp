@@ -1,6 +1,7 @@
 #include "app/TFMain.h"
 
 #include "app/ErrorGuard.h"
+#include "app/LiveErrorPrompt.h"
 #include "common/NaiveDateTime.h"
 #include "config/DeviceColor.h"
 #include "history/view/PeriodCommands.h"
@@ -59,11 +60,28 @@ void TFMain::RefreshLiveView(const QString &, bool refresh)
         liveUpdater->refresh();
 }
 
+void TFMain::createLiveUpdater()
+{
+    if (liveUpdater)
+        return;
+    m_liveErrorBox = std::make_unique<LiveErrorPrompt>();
+    liveUpdater = new LiveUpdater(*database, connectionSettings.table, devices, *liveView,
+                                  m_liveErrorBox.get(), this);
+    // The status line follows the connection as the passes find it.
+    connect(liveUpdater, &LiveUpdater::failed, this,
+            [this] { setStatusLine(QStringLiteral("Błąd połączenia z baza danych."), false); });
+    connect(liveUpdater, &LiveUpdater::refreshed, this,
+            [this] { setStatusLine(QStringLiteral("Połączono poprawnie z bazą daych."), true); });
+}
+
+LiveErrorBox *TFMain::liveErrorBox() const
+{
+    return m_liveErrorBox.get();
+}
+
 void TFMain::startRefreshTimer()
 {
-    if (!liveUpdater)
-        liveUpdater = new LiveUpdater(*database, connectionSettings.table, devices, *liveView,
-                                      [](const QString &message) { ShowErrorBox(message); }, this);
+    createLiveUpdater();
     // The interval is refresh x 1000 ms; 0 or less: no periodic refresh.
     const qint64 interval = qint64(appSettings.refresh) * 1000;
     liveUpdater->start(int(std::min<qint64>(interval, std::numeric_limits<int>::max())));

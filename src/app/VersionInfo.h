@@ -19,6 +19,13 @@ inline VersionNumbers GetVersionNumbers()
     return {ORVEK_VERSION_MAJOR, ORVEK_VERSION_MINOR, ORVEK_VERSION_PATCH, ORVEK_VERSION_TWEAK};
 }
 
+// The full version of the build: "1.0.0.0".
+inline QString ProgramVersion()
+{
+    const VersionNumbers v = GetVersionNumbers();
+    return QStringLiteral("%1.%2.%3.%4").arg(v.major).arg(v.minor).arg(v.release).arg(v.build);
+}
+
 // "wersja: 1.00.06": major, minor with at least two digits, then the fixed ".06".
 inline QString VersionText(const VersionNumbers &v)
 {

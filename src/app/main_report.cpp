@@ -1,8 +1,10 @@
 #include "app/ConfigurationCheck.h"
 #include "app/ReportJob.h"
 #include "app/ReportOptions.h"
+#include "app/VersionInfo.h"
 #include "common/LocaleRules.h"
 #include "common/NaiveDateTime.h"
+#include "config/ConfigFolder.h"
 
 #include <QApplication>
 #include <QTextStream>
@@ -45,13 +47,17 @@ int main(int argc, char *argv[])
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     const ReportOptionsResult parsed =
-        ParseReportOptions(arguments, naiveNow(), QCoreApplication::applicationDirPath());
+        ParseReportOptions(arguments, naiveNow(), ConfigFolderOfThisProgram({}));
     if (!parsed.options) {
         err << "orvek-report: " << parsed.error << " (see orvek-report --help)\n";
         return exitcode::BadArguments;
     }
     if (parsed.options->help) {
         out << ReportUsageText();
+        return exitcode::Done;
+    }
+    if (parsed.options->version) {
+        out << "orvek-report " << ProgramVersion() << '\n';
         return exitcode::Done;
     }
     if (parsed.options->check)

@@ -19,6 +19,10 @@ constexpr unsigned int IoTimeoutSeconds = 120;
 
 CDataBase::CDataBase()
 {
+    // The client library's global set-up is not thread-safe: done once, before any
+    // connection is opened on any thread.
+    static const bool libraryReady = mysql_library_init(0, nullptr, nullptr) == 0;
+    (void)libraryReady;
     SetParameters(QString(), QString(), QString(), QString());
 }
 
@@ -37,6 +41,12 @@ void CDataBase::SetParameters(const QString &user, const QString &password, cons
     m_host = host;
     m_database = database;
     m_connected = false;
+}
+
+void CDataBase::CopyParameters(const CDataBase &other)
+{
+    SetParameters(other.m_user, other.m_password, other.m_host, other.m_database);
+    m_tls = other.m_tls;
 }
 
 int CDataBase::Connect()

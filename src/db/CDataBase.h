@@ -23,6 +23,9 @@ public:
                        const QString &database);
     // Optional TLS settings, kept across SetParameters.
     void SetTls(const ConnectionTls &tls) { m_tls = tls; }
+    // The parameters of another connection object, for a second connection of the same
+    // login (one per thread: a connection is used by one thread at a time).
+    void CopyParameters(const CDataBase &other);
     int Connect();
     int Disconnect();
 

@@ -5,6 +5,7 @@
 #include "db/MeasurementResult.h"
 #include "db/Statement.h"
 
+#include <algorithm>
 #include <cstring>
 #include <mysql.h>
 #include <string_view>
@@ -61,12 +62,36 @@ QString QuoteIdentifier(const QString &table)
 
 std::optional<MeasurementRow> QueryOldestRow(CDataBase &db, const QString &table)
 {
-    // Rows without a DT have no place in time; they are left out.
-    const QString sql = QStringLiteral("SELECT * FROM %1 WHERE DT IS NOT NULL ORDER BY DT ASC LIMIT 1")
-                            .arg(QuoteIdentifier(table));
-    Statement statement(openHandle(db), sql.toUtf8());
-    statement.execute();
-    return firstRow(statement);
+    // Rows without a DT have no place in time; they are left out, and so are rows whose DT
+    // cannot be read as a date (a zero date, a text of another form). Such rows sort first,
+    // so the pages grow until one readable row is found.
+    const QString quoted = QuoteIdentifier(table);
+    MYSQL *mysql = openHandle(db);
+    const LocaleRules &rules = LocaleRules::current();
+    std::optional<MeasurementRow> firstUnreadable;
+    qulonglong offset = 0;
+    for (qulonglong page = 16;; page = std::min<qulonglong>(page * 16, 1u << 20)) {
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE DT IS NOT NULL ORDER BY DT ASC LIMIT %2 OFFSET %3")
+                                .arg(quoted).arg(page).arg(offset);
+        Statement statement(mysql, sql.toUtf8());
+        statement.execute();
+        MeasurementResult result(statement, MeasurementResult::Purpose::ForRows);
+        statement.storeResult();
+        qulonglong read = 0;
+        while (result.fetch()) {
+            ++read;
+            MeasurementRow row = result.row(rules);
+            if (row.DTValue)
+                return row;
+            if (!firstUnreadable)
+                firstUnreadable = std::move(row);
+        }
+        if (read < page)
+            break;
+        offset += read;
+    }
+    // Only unreadable dates: the row is still the table's first, without a date value.
+    return firstUnreadable;
 }
 
 std::optional<MeasurementRow> QueryLatestRow(CDataBase &db, const QString &table, const QString &key)

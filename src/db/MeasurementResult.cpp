@@ -257,6 +257,28 @@ std::optional<QByteArrayView> MeasurementResult::optionalText(MeasurementColumn 
     return text(column);
 }
 
+std::optional<QByteArrayView> MeasurementResult::shownBytes(MeasurementColumn column,
+                                                           const LocaleRules &rules) const
+{
+    if (null(column))
+        return std::nullopt;
+    const QByteArrayView raw = text(column);
+    if (!slot(column).numericSource || !raw.contains('.'))
+        return raw;
+    // The server's canonical text of a numeric column, with the locale's separator.
+    m_numericText = raw.toByteArray();
+    m_numericText.replace(".", QString(rules.decimalSeparator).toUtf8());
+    return QByteArrayView(m_numericText);
+}
+
+std::optional<QString> MeasurementResult::shownText(MeasurementColumn column, const LocaleRules &rules) const
+{
+    const std::optional<QByteArrayView> bytes = shownBytes(column, rules);
+    if (!bytes)
+        return std::nullopt;
+    return QString::fromUtf8(*bytes);
+}
+
 std::optional<QString> MeasurementResult::optionalString(MeasurementColumn column) const
 {
     if (null(column))
@@ -292,7 +314,7 @@ MeasurementRow MeasurementResult::row(const LocaleRules &rules) const
     r.SENSOR = optionalString(MeasurementColumn::SENSOR);
     r.UNIT = optionalString(MeasurementColumn::UNIT);
     r.VALUETYPE = optionalString(MeasurementColumn::VALUETYPE);
-    r.RSSI = optionalString(MeasurementColumn::RSSI);
+    r.RSSI = shownText(MeasurementColumn::RSSI, rules);
     r.ALARMI = optionalString(MeasurementColumn::ALARMI);
     r.ALARMII = optionalString(MeasurementColumn::ALARMII);
     r.ALARM = optionalString(MeasurementColumn::ALARM);
@@ -302,15 +324,7 @@ MeasurementRow MeasurementResult::row(const LocaleRules &rules) const
                             std::optional<float> &numberOut) {
         if (null(column))
             return;
-        const QByteArrayView raw = text(column);
-        if (slot(column).numericSource) {
-            // The server's canonical text, shown with the locale's separator.
-            QString shown = QString::fromLatin1(raw);
-            shown.replace(QLatin1Char('.'), rules.decimalSeparator);
-            textOut = shown;
-        } else {
-            textOut = QString::fromUtf8(raw);
-        }
+        textOut = shownText(column, rules);
         numberOut = this->number(column, rules);
     };
     number(MeasurementColumn::VALUE, r.VALUE, r.VALUENumber);
@@ -344,7 +358,7 @@ void MeasurementResult::periodFields(const LocaleRules &rules, PeriodRowFields &
     out.exceedII = number(MeasurementColumn::EXCEEDII, rules);
     out.unit = optionalText(MeasurementColumn::UNIT);
     out.valueType = optionalText(MeasurementColumn::VALUETYPE);
-    out.rssi = optionalText(MeasurementColumn::RSSI);
+    out.rssi = shownBytes(MeasurementColumn::RSSI, rules);
     out.alarmI = optionalText(MeasurementColumn::ALARMI);
     out.alarmII = optionalText(MeasurementColumn::ALARMII);
     out.alarm = optionalText(MeasurementColumn::ALARM);

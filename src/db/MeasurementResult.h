@@ -64,11 +64,15 @@ private:
     // parsed by the locale's rules; nullopt for NULL or a text that is no number.
     std::optional<float> number(MeasurementColumn column, const LocaleRules &rules) const;
     std::optional<QString> optionalString(MeasurementColumn column) const;
+    // A column's text as shown: a numeric column's with the locale's decimal separator.
+    std::optional<QByteArrayView> shownBytes(MeasurementColumn column, const LocaleRules &rules) const;
+    std::optional<QString> shownText(MeasurementColumn column, const LocaleRules &rules) const;
     void bindAll();
     std::array<Slot *, MeasurementColumnCount + 1> allSlots();
 
     // Texts of the DATETIME values met so far (rows read together often share them).
     mutable QHash<NaiveSeconds, QString> m_dateTimeTexts;
+    mutable QByteArray m_numericText; // a numeric column's text with the locale's separator
     mutable const LocaleRules *m_dateTimeRules = nullptr;
 
     Statement &m_statement;

@@ -5,6 +5,9 @@
 #include "history/PeriodStore.h"
 
 #include <QDir>
+#include <QHash>
+#include <QSet>
+#include <algorithm>
 
 namespace orvek {
 
@@ -48,10 +51,38 @@ QString safeFileNamePart(const QString &text)
     return safe;
 }
 
-QString deviceCsvFileName(const DeviceRecord &device, const QString &stamp)
+QString deviceCsvFileName(const DeviceRecord &device, const QString &stamp, int occurrence)
 {
-    return QStringLiteral("data_") + safeFileNamePart(device.dev_group) + QLatin1Char('_')
-        + safeFileNamePart(device.dev_name) + QLatin1Char('_') + stamp + QStringLiteral(".csv");
+    QString name = QStringLiteral("data_") + safeFileNamePart(device.dev_group) + QLatin1Char('_')
+        + safeFileNamePart(device.dev_name);
+    if (occurrence > 1)
+        name += QLatin1Char('~') + QString::number(occurrence);
+    return name + QLatin1Char('_') + stamp + QStringLiteral(".csv");
+}
+
+QStringList deviceCsvFileNames(const DeviceTable &devices, const QString &stamp)
+{
+    // Names taken so far, case-folded: devices whose names become the same file name (or
+    // differ only in case: one file on Windows) each keep a file of their own.
+    QSet<QString> used;
+    used.insert(summaryCsvFileName(stamp).toCaseFolded());
+    QHash<QString, int> nextOccurrence; // per first-occurrence name, where to go on counting
+    QStringList names;
+    names.reserve(devices.count());
+    for (int i = 0; i < devices.count(); ++i) {
+        QString fileName = deviceCsvFileName(devices.at(i), stamp);
+        const QString base = fileName.toCaseFolded();
+        if (used.contains(base)) {
+            int &occurrence = nextOccurrence[base];
+            occurrence = std::max(occurrence, 2);
+            do
+                fileName = deviceCsvFileName(devices.at(i), stamp, occurrence++);
+            while (used.contains(fileName.toCaseFolded()));
+        }
+        used.insert(fileName.toCaseFolded());
+        names << fileName;
+    }
+    return names;
 }
 
 QString summaryCsvFileName(const QString &stamp)
@@ -73,8 +104,10 @@ QStringList exportAll(const PeriodStore &store, const QString &folder, const QSt
             *lastOutputFile = path;
         return path;
     };
+    const QStringList fileNames = deviceCsvFileNames(*store.devices(), stamp);
     for (int i = 0; i < count; ++i) {
-        const QString path = begin(deviceCsvFileName(store.devices()->at(i), stamp));
+        const QString &fileName = fileNames[i];
+        const QString path = begin(fileName);
         writeDeviceGridCsv(path, store, i);
         written << path;
     }

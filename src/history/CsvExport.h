@@ -22,13 +22,16 @@ void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int d
 // A device list text made safe as part of a file name: "..", "/", "\", ":", control
 // characters and < > " | ? * become "_", so a name never leaves the reports folder.
 QString safeFileNamePart(const QString &text);
-// "data_" group "_" name "_" stamp ".csv" and "data_all_" stamp ".csv".
-QString deviceCsvFileName(const DeviceRecord &device, const QString &stamp);
+// "data_" group "_" name "_" stamp ".csv" and "data_all_" stamp ".csv". The second and later
+// devices whose names give the same file name get "~2", "~3"... before the stamp.
+QString deviceCsvFileName(const DeviceRecord &device, const QString &stamp, int occurrence = 1);
 QString summaryCsvFileName(const QString &stamp);
+// The file name of every device of the table, in table order, each one different.
+QStringList deviceCsvFileNames(const DeviceTable &devices, const QString &stamp);
 
 // Writes every device grid of the store and then the summary grid into `folder`, all with
-// the one stamp (FileTimeStamp of the export's start); a file of the same name is
-// replaced. Nothing is written when the store has no devices. Returns the paths written.
+// the one stamp (FileTimeStamp of the export's start), one file per device; a file of the
+// same name from an earlier export is replaced. Nothing is written when the store has no devices. Returns the paths written.
 // `lastOutputFile` (if given) is set to each path before it is written. A file that cannot
 // be written stops the export with AppError; the files written before it stay.
 QStringList exportAll(const PeriodStore &store, const QString &folder, const QString &stamp,

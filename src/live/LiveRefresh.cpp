@@ -14,18 +14,35 @@ QStringList SensorKeys(const DeviceTable &devices)
     return keys;
 }
 
+std::vector<LiveRowValues> ReadLiveRows(CDataBase &db, const QString &table, const QStringList &keys,
+                                        const DeviceTable &devices)
+{
+    const int n = std::min(devices.count(), int(keys.size()));
+    const std::vector<std::optional<MeasurementRow>> rows = QueryLatestRows(db, table, keys.mid(0, n));
+    std::vector<LiveRowValues> values;
+    values.reserve(std::size_t(n));
+    for (int i = 0; i < n && i < int(rows.size()); ++i)
+        values.push_back(LiveRowFromMeasurement(devices.at(i), rows[std::size_t(i)]));
+    return values;
+}
+
+int ApplyLiveRows(LiveViewModel &model, const std::vector<LiveRowValues> &rows)
+{
+    const int n = std::min(model.liveRowCount(), int(rows.size()));
+    int changed = 0;
+    for (int i = 0; i < n; ++i) {
+        if (model.setValues(i, rows[std::size_t(i)]))
+            ++changed;
+    }
+    return changed;
+}
+
 int RefreshLiveView(CDataBase &db, const QString &table, const QStringList &keys, LiveViewModel &model)
 {
     if (!db.connected())
         return 0;
     const int n = std::min(model.liveRowCount(), int(keys.size()));
-    const std::vector<std::optional<MeasurementRow>> rows = QueryLatestRows(db, table, keys.mid(0, n));
-    int changed = 0;
-    for (int i = 0; i < n && i < int(rows.size()); ++i) {
-        if (model.setValues(i, LiveRowFromMeasurement(model.devices().at(i), rows[std::size_t(i)])))
-            ++changed;
-    }
-    return changed;
+    return ApplyLiveRows(model, ReadLiveRows(db, table, keys.mid(0, n), model.devices()));
 }
 
 } // namespace orvek

@@ -17,4 +17,11 @@ QStringList SensorKeys(const DeviceTable &devices);
 // number of rows whose content changed.
 int RefreshLiveView(CDataBase &db, const QString &table, const QStringList &keys, LiveViewModel &model);
 
+// The two halves of a pass. ReadLiveRows touches no widget or model (any thread): the
+// newest row of devices 0..keys.size()-1, formatted; a failing query throws AppError.
+// ApplyLiveRows writes them into the model in one step and returns the rows changed.
+std::vector<LiveRowValues> ReadLiveRows(CDataBase &db, const QString &table, const QStringList &keys,
+                                        const DeviceTable &devices);
+int ApplyLiveRows(LiveViewModel &model, const std::vector<LiveRowValues> &rows);
+
 } // namespace orvek

@@ -1,20 +1,37 @@
 #include "live/LiveUpdater.h"
 
-#include "common/AppError.h"
+#include "live/LiveErrorBox.h"
+#include "live/LivePassWorker.h"
 #include "live/LiveRefresh.h"
 #include "live/LiveView.h"
-
-#include <optional>
 
 namespace orvek {
 
 LiveUpdater::LiveUpdater(CDataBase &db, QString table, const DeviceTable &devices, LiveView &view,
-                         std::function<void(const QString &)> showError, QObject *parent)
-    : QObject(parent), m_db(db), m_table(std::move(table)), m_keys(SensorKeys(devices)), m_view(view),
-      m_showError(std::move(showError))
+                         LiveErrorBox *errorBox, QObject *parent)
+    : QObject(parent), m_db(db), m_table(std::move(table)), m_keys(SensorKeys(devices)), m_devices(devices),
+      m_view(view), m_errorBox(errorBox)
 {
     m_timer.setObjectName(QStringLiteral("TimerUpdate"));
     connect(&m_timer, &QTimer::timeout, this, &LiveUpdater::refresh);
+    m_thread.setObjectName(QStringLiteral("LiveRefresh"));
+    m_threadContext = new QObject;
+    m_threadContext->moveToThread(&m_thread);
+    m_thread.start();
+}
+
+LiveUpdater::~LiveUpdater()
+{
+    shutDown();
+    delete m_threadContext; // its thread has ended
+}
+
+void LiveUpdater::shutDown()
+{
+    m_timer.stop();
+    m_thread.quit();
+    m_thread.wait();
+    m_worker.reset(); // closes the worker's connection
 }
 
 void LiveUpdater::start(int intervalMs)
@@ -31,37 +48,44 @@ void LiveUpdater::stop()
     m_timer.stop();
 }
 
-void LiveUpdater::refresh()
+bool LiveUpdater::refresh()
 {
-    // The error box runs a nested event loop: ticks arriving meanwhile must not start a
-    // pass or open another box.
-    if (m_busy || !m_db.connected())
-        return;
-    m_busy = true;
-    std::optional<QString> error;
-    int changed = 0;
-    try {
-        changed = RefreshLiveView(m_db, m_table, m_keys, m_view.model());
-    } catch (const AppError &e) {
-        error = e.message();
-    } catch (const std::exception &e) {
-        error = QString::fromUtf8(e.what());
-    }
-    if (!error) {
-        m_busy = false;
+    if (m_running || !m_db.connected() || m_thread.isFinished())
+        return false;
+    m_running = true;
+    const int rowCount = std::min(m_view.model().liveRowCount(), int(m_keys.size()));
+    if (!m_worker)
+        m_worker = std::make_unique<LivePassWorker>(m_db, m_table, m_keys.mid(0, rowCount), m_devices);
+    LivePassWorker *worker = m_worker.get();
+    QMetaObject::invokeMethod(m_threadContext, [this, worker] {
+        LivePassResult result = worker->run();
+        QMetaObject::invokeMethod(this, [this, result = std::move(result)] { passDone(result); },
+                                  Qt::QueuedConnection);
+    }, Qt::QueuedConnection);
+    return true;
+}
+
+void LiveUpdater::passDone(const LivePassResult &result)
+{
+    if (!result.error) {
+        const int changed = ApplyLiveRows(m_view.model(), result.rows);
+        if (m_errorBox && m_errorBox->isOpen())
+            m_errorBox->close();
+        m_running = false;
         emit refreshed(changed);
+        emit passEnded();
         return;
     }
-    if (error->isEmpty())
-        error = QStringLiteral("Błąd odczytu bazy danych");
-    m_errorShowing = true;
+    // The box may run a nested event loop: the pass counts as ended before it opens, so
+    // the timer's passes go on while it is open.
+    m_running = false;
     try {
-        if (m_showError)
-            m_showError(*error);
+        if (m_errorBox && !m_errorBox->isOpen())
+            m_errorBox->show(*result.error);
     } catch (...) {
     }
-    m_errorShowing = false;
-    m_busy = false;
+    emit failed(*result.error);
+    emit passEnded();
 }
 
 } // namespace orvek

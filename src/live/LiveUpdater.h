@@ -5,45 +5,68 @@
 
 #include <QObject>
 #include <QStringList>
+#include <QThread>
 #include <QTimer>
-#include <functional>
+#include <memory>
 
 namespace orvek {
 
+class LiveErrorBox;
+class LivePassWorker;
+struct LivePassResult;
 class LiveView;
 
-// Runs the live refresh passes: on its timer `TimerUpdate` and on demand. A failed pass
-// shows its error once through `showError` (expected to open a modal box); ticks while that
-// box is open do nothing, and the next tick after it is closed tries again. The rows keep
-// their last values while the server cannot be read.
+// Runs the live refresh passes: on its timer `TimerUpdate` and on demand. A pass reads on a
+// worker thread with its own connection (same login as `db`) and its rows are written into
+// the model on this thread in one step. A request while a pass runs is skipped, not queued.
+// A failed pass opens the error box unless it is open already; passes go on while it is
+// open, and the first pass that succeeds closes it. The rows keep their last values while
+// the server cannot be read.
 class LiveUpdater : public QObject {
     Q_OBJECT
 public:
+    // errorBox may be null (failures are then only signalled); it must outlive the updater.
+    // db tells whether passes may run (they stop once it is disconnected).
     LiveUpdater(CDataBase &db, QString table, const DeviceTable &devices, LiveView &view,
-                std::function<void(const QString &)> showError, QObject *parent = nullptr);
+                LiveErrorBox *errorBox, QObject *parent = nullptr);
+    // Waits for a running pass to end.
+    ~LiveUpdater() override;
+    // Stops the timer, waits for a running pass and closes the worker's connection; no pass
+    // runs afterwards.
+    void shutDown();
 
     // Refresh every intervalMs milliseconds; 0 (or less) means no periodic refresh.
     void start(int intervalMs);
     void stop();
     QTimer &timer() { return m_timer; }
 
-    // One pass now (after connecting, and when the live view comes to the front).
-    void refresh();
-    bool errorShowing() const { return m_errorShowing; }
+    // Starts one pass now (after connecting, and when the live view comes to the front);
+    // false when none was started (a pass still running, or no connection).
+    bool refresh();
+    bool passRunning() const { return m_running; }
 
 signals:
     // After a pass that read the rows; changedRows counts the rows whose content changed.
     void refreshed(int changedRows);
+    // After a pass that failed, with the error's message.
+    void failed(const QString &message);
+    // After every pass, once the signals above are handled.
+    void passEnded();
 
 private:
+    void passDone(const LivePassResult &result);
+
     CDataBase &m_db;
     QString m_table;
     QStringList m_keys;
+    const DeviceTable &m_devices;
     LiveView &m_view;
-    std::function<void(const QString &)> m_showError;
+    LiveErrorBox *m_errorBox;
     QTimer m_timer;
-    bool m_busy = false;
-    bool m_errorShowing = false;
+    QThread m_thread;
+    QObject *m_threadContext = nullptr; // lives on m_thread: passes are posted to it
+    std::unique_ptr<LivePassWorker> m_worker;
+    bool m_running = false;
 };
 
 } // namespace orvek

@@ -1,7 +1,9 @@
+#include "LivePass.h"
 #include "RecordingPrompts.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
 #include "TestRuntimeFolder.h"
+#include "app/ErrorGuard.h"
 #include "app/TFMain.h"
 #include "common/FileTimeStamp.h"
 #include "common/NaiveDateTime.h"
@@ -106,6 +108,7 @@ private slots:
         QVERIFY(main.liveUpdater);
         QVERIFY(main.liveUpdater->timer().isActive());
         QCOMPARE(main.liveUpdater->timer().interval(), 2000);
+        QVERIFY(test::waitForPass(*main.liveUpdater));
         QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("21,5 °C"));
         QCOMPARE(main.liveView->model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("02.03.2024 09:30:00"));
         QVERIFY(prompts.errors.isEmpty());
@@ -115,13 +118,15 @@ private slots:
         main.PageControlMain->setCurrentWidget(main.ReportSheet);
         QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("21,5 °C"));
         main.PageControlMain->setCurrentWidget(main.ActualSheet);
+        QVERIFY(main.liveUpdater->passRunning());
+        QVERIFY(test::waitForPass(*main.liveUpdater));
         QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("22,5 °C"));
 
         // Closing stops nothing but the connection; a later refresh does nothing.
         prompts.answer = true;
         QVERIFY(main.close());
         QVERIFY(!main.database->connected());
-        main.liveUpdater->refresh();
+        QVERIFY(!main.liveUpdater->refresh());
         QVERIFY(prompts.errors.isEmpty());
     }
 
@@ -158,6 +163,47 @@ private slots:
         QVERIFY(!main.StatusBarField->text().contains(settings.password));
     }
 
+    // The period preset fails at connect time (the table is not there yet): the live view
+    // still refreshes on a tab switch; the status line and the one error box follow the
+    // passes: red and one box while they fail, green and the box closed once one succeeds.
+    void liveViewFollowsTheServerAfterAFailedPreset()
+    {
+        test::TestDatabase db;
+        ProgramFolder folder;
+        folder.write(db.connectionSettings(), kHeader + deviceLine("T01", "Czujnik 1"), 0);
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.show();
+        QVERIFY(!RunGuarded([&] { main.ConnectDatabase(); }));
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY(main.liveUpdater);
+
+        const auto switchToLive = [&] {
+            main.PageControlMain->setCurrentWidget(main.ReportSheet);
+            main.PageControlMain->setCurrentWidget(main.ActualSheet);
+            QVERIFY(test::waitForPass(*main.liveUpdater));
+        };
+        switchToLive();
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Błąd połączenia z baza danych."));
+        QCOMPARE(main.LabelStatus->palette().color(QPalette::Window), QColor(253, 124, 102));
+        QCOMPARE(prompts.openShown(), 1);
+        switchToLive();
+        QCOMPARE(prompts.errors.size(), 2); // the preset's box and one box of the live view
+        QCOMPARE(prompts.openShown(), 1);
+
+        db.createMeasurementTable();
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-03-03 10:00:00', 'HALA_T01', 22.5)"));
+        switchToLive();
+        QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("22,5 °C"));
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Połączono poprawnie z bazą daych."));
+        QCOMPARE(main.LabelStatus->palette().color(QPalette::Window), QColor(192, 220, 192));
+        QCOMPARE(prompts.openShown(), 0);
+        QCOMPARE(prompts.errors.size(), 2);
+        prompts.answer = true;
+        main.close();
+    }
+
     void refreshZeroRunsNoTimer()
     {
         test::TestDatabase db;
@@ -170,6 +216,7 @@ private slots:
         main.ConnectDatabase();
         QVERIFY(main.database->connected());
         QVERIFY(!main.liveUpdater->timer().isActive());
+        QVERIFY(test::waitForPass(*main.liveUpdater));
         QCOMPARE(main.liveView->model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("- "));
     }
 

@@ -462,6 +462,35 @@ private slots:
         QCOMPARE(sink.rows[1].dt, secondsAt("2024-05-01 10:00:00"));
     }
 
+    // Odd tables met on sites: zero dates and dates of another form are passed over when
+    // looking for the oldest reading; a numeric RSSI shows the locale's separator.
+    void oddColumns()
+    {
+        m_db->exec(QStringLiteral(
+            "SET SESSION sql_mode = '';"
+            "CREATE TABLE dziwna (DT DATETIME, SENSOR VARCHAR(64), VALUE DOUBLE, RSSI DECIMAL(6,1));"
+            "INSERT INTO dziwna VALUES ('0000-00-00 00:00:00', 'A_1', 1, NULL), ('0000-00-00 00:00:00', 'A_1', 2, NULL),"
+            " (NULL, 'A_1', 3, NULL), ('2024-05-01 10:00:00', 'A_1', 4, -70.5), ('2024-05-02 10:00:00', 'A_1', 5, 12)"));
+        const auto oldest = QueryOldestRow(m_conn, QStringLiteral("dziwna"));
+        QVERIFY(oldest);
+        QCOMPARE(oldest->DTValue, at("2024-05-01 10:00:00"));
+        QCOMPARE(oldest->RSSI, QStringLiteral("-70,5"));
+        QCOMPARE(QueryLatestRow(m_conn, QStringLiteral("dziwna"), QStringLiteral("A_1"))->RSSI, QStringLiteral("12,0"));
+        CollectingSink sink;
+        QueryPeriodRows(m_conn, QStringLiteral("dziwna"), QStringLiteral("A_1"), at("2024-05-01 00:00:00"),
+                        at("2024-05-03 00:00:00"), sink);
+        QCOMPARE(sink.rows.size(), std::size_t(2));
+        QCOMPARE(sink.rows[1].rssi.value_or("<null>"), QByteArray("-70,5"));
+
+        m_db->exec(QStringLiteral("CREATE TABLE dttekst2 (DT VARCHAR(32), SENSOR VARCHAR(64), VALUE DOUBLE);"
+                                  "INSERT INTO dttekst2 VALUES ('00.00.0000 00:00:00', 'A_1', 1), ('bez daty', 'A_1', 2),"
+                                  " ('02.05.2024 10:00:00', 'A_1', 3)"));
+        QCOMPARE(QueryOldestRow(m_conn, QStringLiteral("dttekst2"))->DTValue, at("2024-05-02 10:00:00"));
+        m_db->exec(QStringLiteral("DELETE FROM dttekst2 WHERE VALUE = 3"));
+        const auto unreadable = QueryOldestRow(m_conn, QStringLiteral("dttekst2"));
+        QVERIFY(unreadable && !unreadable->DTValue); // only unreadable dates: no start from them
+    }
+
     // The group-wise read gives for every key exactly the row of the per-key query,
     // across statement batches, for keys that differ in case or trailing blanks, for a
     // key listed twice and for texts longer than the first read buffers.

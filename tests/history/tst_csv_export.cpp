@@ -140,6 +140,27 @@ private slots:
         QVERIFY(readFile(written[1]).contains("\"N [../x_a/b:c\\d*?]\";"));
     }
 
+    // Devices whose names become the same file name each get a file; later ones a suffix.
+    void sameFileNameGetsSuffix()
+    {
+        m_devices.clear();
+        m_devices.append(device("a/b", "x", "Pierwszy", 0));
+        m_devices.append(device("a_b", "x", "Drugi", 0));
+        m_devices.append(device("A_B", "X", "Trzeci", 0));
+        m_devices.append(device("a_b", "x~2", "Czwarty", 0));
+        m_store.reset(&m_devices, false);
+        fetch(m_store, 1, {RowSpec{at(2024, 3, 5, 12, 0, 0), 7.0f}});
+        const QStringList written = exportAll(m_store, m_dir->path(), m_stamp);
+        QCOMPARE(written.size(), 5);
+        QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name),
+                 QStringList({"data_A_B_X~3_20240305_071502.csv", "data_a_b_x_20240305_071502.csv",
+                              "data_a_b_x~2_20240305_071502.csv", "data_a_b_x~2~2_20240305_071502.csv",
+                              "data_all_20240305_071502.csv"}));
+        QCOMPARE(written[1], path("data_a_b_x~2_20240305_071502.csv"));
+        QVERIFY(readFile(written[1]).contains(";\"7\";")); // the second device's own rows
+        QCOMPARE(readFile(written[0]), kGridHeaderLine + kEmptyGridLine);
+    }
+
     void secondExportInSameSecondReplacesFirst()
     {
         fetch(m_store, 0, {RowSpec{at(2024, 3, 5, 12, 0, 0), 1.0f}, RowSpec{at(2024, 3, 5, 11, 0, 0), 2.0f}});

@@ -1,8 +1,29 @@
 #pragma once
 
+#include "live/LiveErrorBox.h"
+
 #include "config/DeviceTable.h"
 
 namespace orvek::test {
+
+// Stands in for the live view's error box: counts how often it was opened.
+class CountingErrorBox final : public LiveErrorBox {
+public:
+    void show(const QString &message) override
+    {
+        ++shown;
+        lastMessage = message;
+        m_open = true;
+    }
+    bool isOpen() const override { return m_open; }
+    void close() override { m_open = false; }
+
+    int shown = 0;
+    QString lastMessage;
+
+private:
+    bool m_open = false;
+};
 
 // A device with the fields the live view shows; limits unset.
 inline DeviceRecord liveDevice(const QString &name, const QString &unit = QStringLiteral("°C"), int decimals = 1)

@@ -1,4 +1,5 @@
 #include "LiveFixtures.h"
+#include "LivePass.h"
 #include "TcpRelay.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
@@ -125,11 +126,11 @@ private slots:
         view.build(devices, true);
         view.resize(1200, 400);
         view.show();
-        int errors = 0;
-        LiveUpdater updater(db, settings.table, devices, view, [&](const QString &) { ++errors; });
+        test::CountingErrorBox box;
+        LiveUpdater updater(db, settings.table, devices, view, &box);
         QSignalSpy passes(&updater, &LiveUpdater::refreshed);
-        updater.refresh();
-        QCOMPARE(errors, 0);
+        QVERIFY(test::runPass(updater));
+        QCOMPARE(box.shown, 0);
         QCOMPARE(passes.size(), 1);
         QCOMPARE(passes.at(0).at(0).toInt(), devices.count()); // every row changed from its initial texts
 
@@ -144,10 +145,10 @@ private slots:
         QCOMPARE(model.text(LiveViewModel::partName(device, LivePart::Project)), QStringLiteral("Projekt A"));
 
         // A pass without new rows changes nothing; a new row changes only its device.
-        updater.refresh();
+        QVERIFY(test::runPass(updater));
         QCOMPARE(passes.at(1).at(0).toInt(), 0);
         database.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-02-03 10:20:00', 'G1_D04', 5)"));
-        updater.refresh();
+        QVERIFY(test::runPass(updater));
         QCOMPARE(passes.at(2).at(0).toInt(), 1);
         QCOMPARE(model.text(QStringLiteral("ViewValue_0004")), QStringLiteral("5,0 °C"));
     }
@@ -163,20 +164,52 @@ private slots:
         const ConnectionSettings settings = database.connectionSettings();
         LiveView view(nullptr);
         view.build(devices, true);
-        int errors = 0;
-        LiveUpdater updater(db, settings.table, devices, view, [&](const QString &) { ++errors; });
-        updater.refresh(); // never connected
+        test::CountingErrorBox box;
+        LiveUpdater updater(db, settings.table, devices, view, &box);
+        QVERIFY(!updater.refresh()); // never connected
         QVERIFY(connectTo(db, settings, settings.host));
         QCOMPARE(db.Disconnect(), 0);
-        updater.refresh(); // closed again
-        QCOMPARE(errors, 0);
+        QVERIFY(!updater.refresh()); // closed again
+        QCOMPARE(box.shown, 0);
         QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("- °C"));
         QCOMPARE(view.model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("??"));
     }
 
-    // The server goes away while the timer runs: one error box at a time, ticks during the
-    // box do nothing, the rows keep their values, and after the server is back the rows
-    // refresh again without a new connection being set up.
+    // The pass reads on a worker: the window keeps answering while it runs, and a request
+    // meanwhile (a tick, the tab coming to the front) is skipped, never queued.
+    void overlappingRequestIsSkipped()
+    {
+        test::TestDatabase database(QStringLiteral("liveslow"));
+        database.createMeasurementTable();
+        database.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-02-03 10:15:00', 'G1_D00', 1)"));
+        database.exec(QStringLiteral("CREATE VIEW wolne AS SELECT * FROM pomiary WHERE SLEEP(0.5) = 0"));
+        const DeviceTable devices = test::liveDevices(1);
+        CDataBase db;
+        const ConnectionSettings settings = database.connectionSettings(QStringLiteral("wolne"));
+        QVERIFY(connectTo(db, settings, settings.host));
+        LiveView view(nullptr);
+        view.build(devices, true);
+        test::CountingErrorBox box;
+        LiveUpdater updater(db, settings.table, devices, view, &box);
+        QSignalSpy ended(&updater, &LiveUpdater::passEnded);
+
+        int ticks = 0;
+        QTimer clock;
+        QObject::connect(&clock, &QTimer::timeout, [&] { ++ticks; });
+        clock.start(10);
+        QVERIFY(updater.refresh());
+        QVERIFY(!updater.refresh());
+        QVERIFY(ended.wait(20000));
+        QVERIFY2(ticks >= 5, qPrintable(QString::number(ticks)));
+        QTest::qWait(200);
+        QCOMPARE(ended.size(), 1);
+        QCOMPARE(box.shown, 0);
+        QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("1,0 °C"));
+    }
+
+    // The server goes away while the timer runs: one error box, passes go on while it is
+    // open, the rows keep their values; once the server is back the next pass refreshes
+    // the rows (without a new connection being set up) and closes the box by itself.
     void serverAwayShowsErrorOnce()
     {
         ScratchServer server;
@@ -200,35 +233,20 @@ private slots:
         LiveView view(nullptr);
         view.build(devices, true);
 
-        int boxes = 0;
-        int openBoxes = 0;
-        int maxOpenBoxes = 0;
-        QString lastError;
-        LiveUpdater *updater = nullptr;
-        LiveUpdater liveUpdater(db, settings.table, devices, view, [&](const QString &message) {
-            ++boxes;
-            maxOpenBoxes = std::max(maxOpenBoxes, ++openBoxes);
-            lastError = message;
-            // Stands in for the modal box: a nested event loop in which refresh requests keep
-            // arriving (timer ticks, the live tab coming to the front).
-            QEventLoop box;
-            QTimer ticks;
-            QObject::connect(&ticks, &QTimer::timeout, &box, [&] { updater->refresh(); });
-            ticks.start(20);
-            QTimer::singleShot(boxes == 1 ? 400 : 0, &box, &QEventLoop::quit);
-            box.exec();
-            --openBoxes;
-        });
-        updater = &liveUpdater;
-        liveUpdater.refresh();
+        test::CountingErrorBox box;
+        LiveUpdater updater(db, settings.table, devices, view, &box);
+        QSignalSpy failures(&updater, &LiveUpdater::failed);
+        QVERIFY(test::runPass(updater));
         QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("1,0 °C"));
 
         server.stop();
-        liveUpdater.start(50);
-        QTRY_VERIFY_WITH_TIMEOUT(boxes >= 2, 15000); // the tick after the first box tries again
-        liveUpdater.stop();
-        QCOMPARE(maxOpenBoxes, 1);
-        QVERIFY(!lastError.isEmpty());
+        updater.start(50);
+        QTRY_VERIFY_WITH_TIMEOUT(failures.size() >= 3, 15000); // passes go on while the box is open
+        updater.stop();
+        QVERIFY(test::waitForPass(updater));
+        QCOMPARE(box.shown, 1);
+        QVERIFY(box.isOpen());
+        QVERIFY(!box.lastMessage.isEmpty());
         QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("1,0 °C"));
         QCOMPARE(view.model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("03.02.2024 10:15:00"));
         QVERIFY(db.connected());
@@ -238,11 +256,18 @@ private slots:
         relay.setTarget(newPort);
         server.sql(databaseName,
                    QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-02-03 10:30:00', 'G1_D00', 2)"));
-        const int boxesBefore = boxes;
-        liveUpdater.start(50);
+        updater.start(50);
         QTRY_COMPARE_WITH_TIMEOUT(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("2,0 °C"), 15000);
+        updater.stop();
+        QVERIFY(test::waitForPass(updater));
         QCOMPARE(view.model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("03.02.2024 10:30:00"));
-        QVERIFY(boxes - boxesBefore <= 1); // at most the one query that finds the old link broken
+        QVERIFY(!box.isOpen()); // closed by the pass that succeeded
+        QCOMPARE(box.shown, 1);
+
+        // Once closed, the box opens again at the next failure.
+        server.stop();
+        QVERIFY(test::runPass(updater));
+        QCOMPARE(box.shown, 2);
     }
 };
 

@@ -1,0 +1,32 @@
+#include "live/LivePassWorker.h"
+
+#include "common/AppError.h"
+#include "live/LiveRefresh.h"
+
+namespace orvek {
+
+LivePassWorker::LivePassWorker(const CDataBase &login, QString table, QStringList keys,
+                               const DeviceTable &devices)
+    : m_table(std::move(table)), m_keys(std::move(keys)), m_devices(devices)
+{
+    m_db.CopyParameters(login);
+}
+
+LivePassResult LivePassWorker::run()
+{
+    LivePassResult result;
+    try {
+        if (!m_db.connected() && m_db.Connect() != 0)
+            throw AppError(QStringLiteral("Brak połączenia z bazą danych."));
+        result.rows = ReadLiveRows(m_db, m_table, m_keys, m_devices);
+    } catch (const AppError &e) {
+        result.error = e.message();
+    } catch (const std::exception &e) {
+        result.error = QString::fromUtf8(e.what());
+    }
+    if (result.error && result.error->isEmpty())
+        result.error = QStringLiteral("Błąd odczytu bazy danych");
+    return result;
+}
+
+} // namespace orvek

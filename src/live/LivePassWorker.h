@@ -1,0 +1,34 @@
+#pragma once
+
+#include "config/DeviceTable.h"
+#include "db/CDataBase.h"
+#include "live/LiveViewModel.h"
+
+#include <QStringList>
+#include <optional>
+#include <vector>
+
+namespace orvek {
+
+// What one live pass read: every row's values, or the error that ended the pass.
+struct LivePassResult {
+    std::vector<LiveRowValues> rows;
+    std::optional<QString> error;
+};
+
+// Reads live passes on its own connection; used by one thread at a time (the updater's
+// worker thread). The connection opens at the first pass and again after it was lost.
+class LivePassWorker {
+public:
+    LivePassWorker(const CDataBase &login, QString table, QStringList keys, const DeviceTable &devices);
+
+    LivePassResult run();
+
+private:
+    CDataBase m_db;
+    QString m_table;
+    QStringList m_keys;
+    const DeviceTable &m_devices;
+};
+
+} // namespace orvek
