@@ -1,5 +1,7 @@
 #include "app/ReportJob.h"
 
+#include "app/ReportConfiguration.h"
+
 #include "common/AppError.h"
 #include "common/FileTimeStamp.h"
 #include "common/NaiveDateTime.h"
@@ -21,19 +23,6 @@
 namespace orvek {
 
 namespace {
-
-// Failure of one step, with the exit status it maps to.
-struct JobFailure {
-    int status;
-    QString message;
-};
-
-struct JobConfiguration {
-    ConnectionSettings connection;
-    AppSettings settings;
-    DeviceTable devices;
-    QString folder; // absolute; the files go here
-};
 
 // One line on the terminal, rewritten as the fetch goes on.
 class TerminalProgress final : public FetchObserver {
@@ -77,67 +66,6 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// The viewer's reports folder, or --out; checked before anything is fetched.
-QString outputFolder(const ReportOptions &options, const AppSettings &settings, const QDir &configDir)
-{
-    if (!options.outDir.isEmpty()) {
-        const QFileInfo out(options.outDir);
-        if (!out.isDir())
-            throw JobFailure{exitcode::WriteFailed,
-                             QStringLiteral("output folder does not exist: ") + quoted(options.outDir)};
-        if (!out.isWritable())
-            throw JobFailure{exitcode::WriteFailed,
-                             QStringLiteral("output folder is not writable: ") + quoted(options.outDir)};
-        return out.absoluteFilePath();
-    }
-    const QString folder = settings.reportsPath.isEmpty()
-        ? configDir.filePath(QStringLiteral("Reports"))
-        : settings.reportsPath;
-    if (!QFileInfo(folder).isDir())
-        throw JobFailure{exitcode::BadArguments,
-                         QStringLiteral("configuration: reports folder does not exist: %1 (give --out)")
-                             .arg(quoted(folder))};
-    return QFileInfo(folder).absoluteFilePath();
-}
-
-void readConfiguration(const ReportOptions &options, JobConfiguration &config)
-{
-    const QDir configDir(options.configDir);
-    if (!configDir.exists())
-        throw JobFailure{exitcode::BadArguments,
-                         QStringLiteral("configuration: folder does not exist: ") + quoted(options.configDir)};
-
-    const QString connectionIni = configDir.filePath(QStringLiteral("connection.ini"));
-    if (!ReadConnectionSettings(connectionIni, config.connection))
-        throw JobFailure{exitcode::BadArguments,
-                         QStringLiteral("configuration: cannot read ") + quoted(connectionIni)};
-    if (config.connection.table.isEmpty())
-        throw JobFailure{exitcode::BadArguments,
-                         QStringLiteral("configuration: no measurement table in ") + quoted(connectionIni)};
-
-    // Without config.ini the viewer's defaults apply (the viewer would create it with them).
-    const QString configIni = configDir.filePath(QStringLiteral("config.ini"));
-    if (QFileInfo::exists(configIni) && !ReadAppSettings(configIni, config.settings))
-        throw JobFailure{exitcode::BadArguments,
-                         QStringLiteral("configuration: cannot read ") + quoted(configIni)};
-
-    if (config.connection.configPath.isEmpty())
-        throw JobFailure{exitcode::BadArguments,
-                         QStringLiteral("configuration: no device list in ") + quoted(connectionIni)};
-    const QString deviceList = configDir.filePath(config.connection.configPath);
-    if (!QFileInfo(deviceList).isFile())
-        throw JobFailure{exitcode::BadArguments,
-                         QStringLiteral("configuration: device list not found: ") + quoted(deviceList)};
-    if (!LoadDeviceList(deviceList, config.settings.activeOnly, config.devices))
-        throw JobFailure{exitcode::BadArguments,
-                         QStringLiteral("configuration: device list rejected: ") + quoted(deviceList)};
-    if (config.devices.count() == 0)
-        throw JobFailure{exitcode::BadArguments,
-                         QStringLiteral("configuration: no device in the device list: ") + quoted(deviceList)};
-
-    config.folder = outputFolder(options, config.settings, configDir);
-}
-
 // Connects, fetches the period into `store` and returns the period's start.
 QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &config,
                       PeriodStore &store, QTextStream &err, bool progressOnTerminal)
@@ -145,10 +73,9 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
     const ConnectionSettings &c = config.connection;
     CDataBase db;
     db.SetParameters(c.user, c.password, c.host, c.name);
+    db.SetTls(c.tls);
     if (db.Connect() != 0)
-        throw JobFailure{exitcode::NoConnection,
-                         QStringLiteral("database: cannot connect to %1 on %2 as %3")
-                             .arg(quoted(c.name), quoted(c.host), quoted(c.user))};
+        throw JobFailure{exitcode::NoConnection, ConnectionFailureMessage(c, db)};
     try {
         QDateTime start;
         if (options.from) {
@@ -231,13 +158,13 @@ int RunReportJob(const ReportOptions &options, QTextStream &out, QTextStream &er
 {
     try {
         JobConfiguration config;
-        readConfiguration(options, config);
+        ReadReportConfiguration(options, config, err);
         PeriodStore store;
         const QDateTime periodStart = fetchPeriod(options, config, store, err, progressOnTerminal);
         writeOutputs(options, config, store, periodStart, out);
         return exitcode::Done;
     } catch (const JobFailure &failure) {
-        err << "orvek-report: " << QString(failure.message).replace(QLatin1Char('\n'), QLatin1Char(' ')) << '\n';
+        err << "orvek-report: " << OneMessageLine(failure.message) << '\n';
         err.flush();
         return failure.status;
     } catch (const std::exception &error) {

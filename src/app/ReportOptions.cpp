@@ -1,5 +1,6 @@
 #include "app/ReportOptions.h"
 
+#include "common/EchoText.h"
 #include "common/NaiveDateTime.h"
 
 #include <QCommandLineParser>
@@ -68,9 +69,16 @@ QString ReportUsageText()
         "                     none of the three: all three\n"
         "  --out DIR          write into DIR (it must exist) instead of the reports folder\n"
         "                     of config.ini (empty there: DIR/Reports of --config-dir)\n"
+        "  --check            check the configuration and write nothing: the INI files,\n"
+        "                     the device list (every skipped or repeated line), the\n"
+        "                     output folder, the connection, the table and its columns,\n"
+        "                     and the index on (SENSOR, DT); the findings go to standard\n"
+        "                     output, the exit status is that of a run\n"
         "  --version          show the version\n"
         "  --help             show this text\n"
         "Date-times are the wall-clock times stored in the measurement table.\n"
+        "A device list line that is skipped as invalid, or that repeats a device, is named\n"
+        "in a warning on standard error.\n"
         "\n"
         "Exit status:\n"
         "  0  done\n"
@@ -98,13 +106,14 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     const QCommandLineOption sensorReport(QStringLiteral("sensor-report"));
     const QCommandLineOption summaryReport(QStringLiteral("summary-report"));
     const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("DIR"));
-    parser.addOptions({help, version, configDir, from, to, last, csv, sensorReport, summaryReport, out});
+    const QCommandLineOption check(QStringLiteral("check"));
+    parser.addOptions({help, version, configDir, from, to, last, csv, sensorReport, summaryReport, out, check});
 
     // The parser skips the first entry as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("orvek-report")} + arguments))
-        return fail(parser.errorText());
+        return fail(parser.errorText().left(300));
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument: ") + parser.positionalArguments().first());
+        return fail(QStringLiteral("unexpected argument: ") + echoText(parser.positionalArguments().first()));
 
     ReportOptions options;
     if (parser.isSet(help)) {
@@ -132,8 +141,8 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
         const QString text = parser.value(*bound);
         const auto instant = parseInstant(text);
         if (!instant)
-            return fail(QStringLiteral("--%1: not a date-time of the form %2: \"%3\"")
-                            .arg(name, DateTimeForm, text));
+            return fail(QStringLiteral("--%1: not a date-time of the form %2: %3")
+                            .arg(name, DateTimeForm, echoText(text)));
         (bound == &from ? options.from : options.to) = instant;
     }
 
@@ -143,8 +152,8 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
         const auto length = parseLastLength(parser.value(last));
         if (!length)
             return fail(QStringLiteral("--last: expected a positive number of hours or days, "
-                                       "e.g. 24h or 7d: \"%1\"")
-                            .arg(parser.value(last)));
+                                       "e.g. 24h or 7d: %1")
+                            .arg(echoText(parser.value(last))));
         options.from = now.addSecs(-*length);
         options.to = now;
     }
@@ -153,6 +162,7 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     if (options.from && *options.from > *options.to)
         return fail(QStringLiteral("the start of the period lies after its end"));
 
+    options.check = parser.isSet(check);
     options.csv = parser.isSet(csv);
     options.sensorReport = parser.isSet(sensorReport);
     options.summaryReport = parser.isSet(summaryReport);

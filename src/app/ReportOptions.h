@@ -17,6 +17,7 @@ struct ReportOptions {
     bool summaryReport = false;
     QString outDir;                    // empty: the reports folder of config.ini
     bool help = false;
+    bool check = false;                // --check: check the configuration, write nothing
     bool version = false;
 };
 

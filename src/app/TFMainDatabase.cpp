@@ -10,6 +10,7 @@ void TFMain::ConnectDatabase()
     if (deviceListLoaded) {
         database->SetParameters(connectionSettings.user, connectionSettings.password,
                                 connectionSettings.host, connectionSettings.name);
+        database->SetTls(connectionSettings.tls);
         opened = database->Connect() == 0;
     }
     if (!opened) {

@@ -1,3 +1,4 @@
+#include "app/ConfigurationCheck.h"
 #include "app/ReportJob.h"
 #include "app/ReportOptions.h"
 #include "app/VersionInfo.h"
@@ -59,5 +60,7 @@ int main(int argc, char *argv[])
         out << "orvek-report " << ProgramVersion() << '\n';
         return exitcode::Done;
     }
+    if (parsed.options->check)
+        return RunConfigurationCheck(*parsed.options, out);
     return RunReportJob(*parsed.options, out, err, isatty(fileno(stderr)) != 0);
 }

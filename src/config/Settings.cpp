@@ -70,6 +70,7 @@ ConnectionSettings connectionFrom(const IniFile &ini)
     s.host = ini.readString(dataBase, QStringLiteral("Host"), QString());
     s.table = ini.readString(dataBase, QStringLiteral("Table"), QString());
     s.configPath = ini.readString(configSection, QStringLiteral("Path"), QString());
+    s.tls = readConnectionTls(ini);
     return s;
 }
 

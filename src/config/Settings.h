@@ -1,5 +1,7 @@
 #pragma once
 
+#include "config/ConnectionTls.h"
+
 #include <QString>
 
 namespace orvek {
@@ -21,6 +23,7 @@ struct ConnectionSettings {
     QString host;       // [DataBase] Host, optionally "host:port"
     QString table;      // [DataBase] Table
     QString configPath; // [Config] Path: the device list file
+    ConnectionTls tls;  // [DataBase] SSL, SSLCA, SSLCert, SSLKey (optional)
 };
 
 // config.ini.

@@ -1,5 +1,6 @@
 #include "db/CDataBase.h"
 
+#include "db/ConnectionSecurity.h"
 #include "db/HostAddress.h"
 
 #include <mysql.h>
@@ -45,6 +46,7 @@ void CDataBase::SetParameters(const QString &user, const QString &password, cons
 void CDataBase::CopyParameters(const CDataBase &other)
 {
     SetParameters(other.m_user, other.m_password, other.m_host, other.m_database);
+    m_tls = other.m_tls;
 }
 
 int CDataBase::Connect()
@@ -54,13 +56,18 @@ int CDataBase::Connect()
         mysql_close(m_mysql);
         m_mysql = nullptr;
     }
+    m_lastError.clear();
     const HostAddress address = SplitHostAddress(m_host);
-    if (!address.valid)
+    if (!address.valid) {
+        m_lastError = QStringLiteral("the port in Host is not a number from 1 to 65535");
         return -1;
+    }
 
     m_mysql = mysql_init(nullptr);
-    if (!m_mysql)
+    if (!m_mysql) {
+        m_lastError = QStringLiteral("out of memory");
         return -1;
+    }
     const my_bool reconnect = 1;
     mysql_options(m_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_options(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &ConnectTimeoutSeconds);
@@ -71,6 +78,11 @@ int CDataBase::Connect()
         // A port only means something over TCP ("localhost" would otherwise pick the socket).
         const unsigned int protocol = MYSQL_PROTOCOL_TCP;
         mysql_options(m_mysql, MYSQL_OPT_PROTOCOL, &protocol);
+    }
+    if (!applyConnectionSecurity(m_mysql, m_tls, m_lastError)) {
+        mysql_close(m_mysql);
+        m_mysql = nullptr;
+        return -1;
     }
 
     const QByteArray host = address.host.toUtf8();
@@ -83,7 +95,11 @@ int CDataBase::Connect()
                                            address.port, nullptr, 0)
         != nullptr;
     password.fill('\0');
-    if (!opened) {
+    if (!opened || !linkMeetsTls(m_mysql, m_tls, m_lastError)) {
+        if (!opened)
+            m_lastError = QString::fromUtf8(mysql_error(m_mysql));
+        if (!m_password.isEmpty())
+            m_lastError.replace(m_password, QStringLiteral("****"));
         mysql_close(m_mysql);
         m_mysql = nullptr;
         return -1;

@@ -1,17 +1,22 @@
 #include "history/CsvFileWriter.h"
 
 #include "common/AppError.h"
+#include "common/FileWriteError.h"
 #include "history/TextEncoding.h"
 
 #include <QDir>
+#include <cerrno>
 
 namespace orvek {
 
 CsvFileWriter::CsvFileWriter(const QString &fileName) : m_file(fileName)
 {
     m_buffer.reserve(FlushBytes + 4096);
-    if (!m_file.open(QIODevice::WriteOnly))
-        fail(m_file.errorString());
+    // Unbuffered: this class buffers itself, and a write that the disk refuses must fail
+    // here, not in commit() (which can report success over a cut file).
+    errno = 0;
+    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+        fail(writeFailureReason(m_file, errno));
 }
 
 void CsvFileWriter::addCell(QStringView text)
@@ -25,16 +30,18 @@ void CsvFileWriter::addCell(QStringView text)
 void CsvFileWriter::flush()
 {
     const qint64 size = qint64(m_buffer.size());
+    errno = 0;
     if (m_file.write(m_buffer.data(), size) != size)
-        fail(m_file.errorString());
+        fail(writeFailureReason(m_file, errno));
     m_buffer.clear();
 }
 
 void CsvFileWriter::commit()
 {
     flush();
+    errno = 0;
     if (!m_file.commit())
-        fail(m_file.errorString());
+        fail(writeFailureReason(m_file, errno));
 }
 
 void CsvFileWriter::fail(const QString &reason)

@@ -1,6 +1,7 @@
 #include "reports/PdfReportDocument.h"
 
 #include "common/AppError.h"
+#include "common/FileWriteError.h"
 #include "reports/PdfOneColumn.h"
 
 #include <QDir>
@@ -8,6 +9,7 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
+#include <cerrno>
 #include <qcustomplot.h>
 
 namespace orvek {
@@ -55,15 +57,20 @@ void PdfReportDocument::save(const QString &fileName)
 
     const QString shown = QDir::toNativeSeparators(fileName);
     QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered: a write that the disk refuses fails here, not in commit() (which can
+    // report success over a cut file).
+    errno = 0;
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         throw AppError(QStringLiteral("Nie można utworzyć pliku raportu %1: %2")
-                           .arg(shown, file.errorString()));
+                           .arg(shown, writeFailureReason(file, errno)));
+    errno = 0;
     if (file.write(pdf) != pdf.size())
         throw AppError(QStringLiteral("Nie można zapisać pliku raportu %1: %2")
-                           .arg(shown, file.errorString()));
+                           .arg(shown, writeFailureReason(file, errno)));
+    errno = 0;
     if (!file.commit())
         throw AppError(QStringLiteral("Nie można zapisać pliku raportu %1: %2")
-                           .arg(shown, file.errorString()));
+                           .arg(shown, writeFailureReason(file, errno)));
 }
 
 } // namespace orvek

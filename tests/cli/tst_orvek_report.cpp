@@ -15,9 +15,18 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <csignal>
+#include <cstring>
+#include <functional>
 #include <memory>
+#include <optional>
+#include <sys/resource.h>
 
 using namespace orvek;
 
@@ -88,6 +97,12 @@ struct Setup {
     QByteArray deviceList = DeviceListText;
     QByteArray configIni = "[Reports]\nUser=Jan Kowalski\nAllCharts=0\n";
     bool writeConnectionIni = true;
+    std::optional<QString> name; // the test database when not given
+    std::optional<QString> host; // the test server when not given
+    QString extraDataBase; // more [DataBase] lines
+    bool utf16Connection = false;
+    QStringList wrapper;                // a command that runs the program
+    std::function<void()> childModifier; // run in the child before the program starts
 
     QString configDir() const { return root.filePath(QStringLiteral("config")); }
     QString outDir() const { return root.filePath(QStringLiteral("out")); }
@@ -99,10 +114,13 @@ struct Setup {
         const QDir config(configDir());
         if (writeConnectionIni) {
             const QString ini = QStringLiteral("[DataBase]\nName=%1\nPassword=%2\nUser=%3\nHost=%4\nTable=%5\n"
-                                               "[Config]\nPath=%6\n")
-                                    .arg(db.name(), password.isNull() ? db.password() : password,
-                                         db.user(), db.host(), table, deviceListPath);
-            QVERIFY(writeFile(config.filePath(QStringLiteral("connection.ini")), ini.toUtf8()));
+                                               "%6[Config]\nPath=%7\n")
+                                    .arg(name.value_or(db.name()),
+                                         password.isNull() ? db.password() : password, db.user(),
+                                         host.value_or(db.host()), table, extraDataBase, deviceListPath);
+            QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
+            QVERIFY(writeFile(config.filePath(QStringLiteral("connection.ini")),
+                              utf16Connection ? QByteArray(utf16(ini)) : ini.toUtf8()));
         }
         if (!configIni.isNull())
             QVERIFY(writeFile(config.filePath(QStringLiteral("config.ini")), configIni));
@@ -125,7 +143,12 @@ struct Setup {
         QProcess process;
         process.setProcessEnvironment(env);
         process.setWorkingDirectory(root.filePath(QStringLiteral("cwd")));
-        process.start(Program, arguments);
+        if (childModifier)
+            process.setChildProcessModifier(childModifier);
+        if (wrapper.isEmpty())
+            process.start(Program, arguments);
+        else
+            process.start(wrapper.first(), wrapper.mid(1) + QStringList{Program} + arguments);
         Run result;
         if (!process.waitForFinished(180000)) {
             process.kill();
@@ -173,6 +196,11 @@ private slots:
     void writeFailureListsFilesWrittenBefore_data();
     void writeFailureListsFilesWrittenBefore();
     void decimalTextsUnderPolishSystemLocale();
+    void writeFailureGivesTheSystemsReason_data();
+    void writeFailureGivesTheSystemsReason();
+    void skippedAndRepeatedDeviceLinesAreNamed();
+    void check_data();
+    void check();
 
 private:
     std::unique_ptr<test::TestDatabase> m_db;
@@ -403,13 +431,23 @@ void OrvekReportTest::failures_data()
     QTest::newRow("device list without active devices") << "no active device" << QStringList{} << 2
                                                         << "urzadzenia.csv";
     QTest::newRow("missing reports folder") << "missing reports folder" << QStringList{} << 2 << "brak-folderu";
-    QTest::newRow("wrong password") << "wrong password" << QStringList{"--out", "OUT"} << 3 << "cannot connect";
+    QTest::newRow("wrong password") << "wrong password" << QStringList{"--out", "OUT"} << 3 << "Access denied";
+    QTest::newRow("unknown host") << "unknown host" << QStringList{"--out", "OUT"} << 3 << "Unknown server host";
+    QTest::newRow("connection refused") << "refused" << QStringList{"--out", "OUT"} << 3 << "Can't connect";
+    QTest::newRow("no database name") << "no name" << QStringList{} << 2 << "Name=";
+    QTest::newRow("UTF-16 connection.ini") << "utf16" << QStringList{} << 2 << "encoding UTF-16 LE is not supported";
+    QTest::newRow("SSL value not 0, 1 or 2") << "bad ssl" << QStringList{} << 2 << "SSL= in";
+    QTest::newRow("device list over the limit") << "too many devices" << QStringList{} << 2
+                                                << "more than the limit of 9997 devices";
+    QTest::newRow("huge table name cut in the message") << "huge table" << QStringList{} << 2
+                                                        << "(1000000 characters)";
     QTest::newRow("missing table, oldest reading") << "missing table" << QStringList{"--out", "OUT"} << 4
                                                    << "brak_tabeli";
     QTest::newRow("missing table, period") << "missing table" << QStringList{"--last", "24h", "--out", "OUT"}
                                            << 4 << "brak_tabeli";
     QTest::newRow("missing output folder") << "" << QStringList{"--out", "OUT/nie-ma"} << 5 << "nie-ma";
-    QTest::newRow("output folder is a file") << "" << QStringList{"--out", "OUT/plik"} << 5 << "plik";
+    QTest::newRow("output folder is a file") << "" << QStringList{"--out", "OUT/plik"} << 5
+                                             << "names a file, not a folder";
     // A folder in which no file can be created, not even by root.
     QTest::newRow("output folder refuses files") << "" << QStringList{"--csv", "--out", "/proc/self"} << 5
                                                  << "/proc/self";
@@ -440,6 +478,24 @@ void OrvekReportTest::failures()
         setup.table = QString();
     else if (setupName == "missing table")
         setup.table = QStringLiteral("brak_tabeli");
+    else if (setupName == "unknown host")
+        setup.host = QStringLiteral("nie-ma-takiego-serwera.invalid");
+    else if (setupName == "refused")
+        setup.host = QStringLiteral("127.0.0.1:1");
+    else if (setupName == "no name")
+        setup.name = QString();
+    else if (setupName == "utf16")
+        setup.utf16Connection = true;
+    else if (setupName == "bad ssl")
+        setup.extraDataBase = QStringLiteral("SSL=tak\n");
+    else if (setupName == "huge table")
+        setup.table = QString(1000000, QLatin1Char('t'));
+    else if (setupName == "too many devices") {
+        const QList<QByteArray> lines = QByteArray(DeviceListText).split('\n');
+        setup.deviceList = lines[0] + '\n';
+        for (int i = 0; i < 9998; ++i)
+            setup.deviceList += QByteArray(lines[1]).replace(";A1;", ";N" + QByteArray::number(i) + ";") + '\n';
+    }
     setup.write(*m_db);
     QVERIFY(writeFile(QDir(setup.outDir()).filePath("plik"), "x"));
     for (QString &argument : arguments)
@@ -448,7 +504,8 @@ void OrvekReportTest::failures()
     const Run run = setup.run(arguments);
     QVERIFY2(run.status == status, qPrintable(describe(run)));
     QCOMPARE(run.out, QStringList());
-    QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, qPrintable(run.err));
+    QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, qPrintable(run.err.left(2000)));
+    QVERIFY2(run.err.size() < 1000, qPrintable(run.err.left(2000)));
     QVERIFY2(run.err.contains(named), qPrintable(run.err));
     QVERIFY(!run.err.contains(secret));
     QVERIFY(!run.err.contains(m_db->password()));
@@ -541,6 +598,148 @@ void OrvekReportTest::decimalTextsUnderPolishSystemLocale()
     QVERIFY2(ticks.size() >= 3, qPrintable(test::PdfProbe::textIn(run.out[2], 1, 37, 79, 60, 449)));
     QVERIFY2(ticks.first() >= 5.5 && ticks.first() < 5.9 && ticks.last() <= 6.5 && ticks.last() > 6.1,
              qPrintable(test::PdfProbe::textIn(run.out[2], 1, 37, 79, 60, 449)));
+}
+
+void OrvekReportTest::writeFailureGivesTheSystemsReason_data()
+{
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("output");  // the option and the file name that fails
+    QTest::addColumn<int>("code"); // errno whose text, in the run's locale or in English, is the reason
+    QTest::newRow("report on a full filesystem") << "tmpfs" << "--sensor-report report001_" << ENOSPC;
+    QTest::newRow("report over the file size limit") << "rlimit" << "--sensor-report report001_" << EFBIG;
+    QTest::newRow("csv over the file size limit") << "rlimit" << "--csv data_HALA_A1_" << EFBIG;
+}
+
+void OrvekReportTest::writeFailureGivesTheSystemsReason()
+{
+    QFETCH(QString, limit);
+    QFETCH(QString, output);
+    QFETCH(int, code);
+    QStringList reasons;
+    for (const char *name : {"pl_PL.UTF-8", "C"}) {
+        if (const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t(nullptr))) {
+            const QString text = QString::fromUtf8(strerror_l(code, locale));
+            if (!text.isEmpty())
+                reasons << text;
+            freelocale(locale);
+        }
+    }
+    Setup setup;
+    setup.write(*m_db);
+    if (limit == u"tmpfs") {
+        // A 16 KB filesystem mounted over the output folder, seen only by the program.
+        if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
+            QSKIP("no mount namespace here (needs root)");
+        setup.wrapper = QStringList{QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"),
+                                    QStringLiteral("-c"),
+                                    QStringLiteral("mount -t tmpfs -o size=16k orvek-full \"$1\" && shift && exec \"$@\""),
+                                    QStringLiteral("sh"), setup.outDir()};
+    } else {
+        setup.childModifier = [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{200, 200};
+            setrlimit(RLIMIT_FSIZE, &size);
+        };
+    }
+    const Run run = setup.run({output.section(u' ', 0, 0), QStringLiteral("--last"), QStringLiteral("7d"),
+                               QStringLiteral("--out"), setup.outDir()});
+    QVERIFY2(run.status == 5, qPrintable(describe(run)));
+    QVERIFY2(run.err.contains(output.section(u' ', 1)), qPrintable(run.err));
+    QVERIFY(!reasons.isEmpty());
+    QVERIFY2(std::any_of(reasons.begin(), reasons.end(), [&](const QString &r) { return run.err.contains(r); }),
+             qPrintable(run.err + reasons.join(u'|')));
+    QVERIFY2(!run.err.contains(QLatin1String("Unknown error")), qPrintable(run.err));
+    QCOMPARE(run.out, QStringList());
+    QCOMPARE(fileNames(setup.outDir()), QStringList()); // no cut file left behind
+}
+
+void OrvekReportTest::skippedAndRepeatedDeviceLinesAreNamed()
+{
+    Setup setup;
+    const QList<QByteArray> lines = QByteArray(DeviceListText).split('\n');
+    // Lines 2 and 3 valid, 4 with a bad colour, 5 repeats line 2, 6 inactive.
+    setup.deviceList = lines[0] + '\n' + lines[1] + '\n' + lines[2] + '\n'
+        + QByteArray(lines[2]).replace("#0080FF", "#ZZ0000").replace(";A2;", ";A9;") + '\n' + lines[1] + '\n'
+        + lines[3] + '\n';
+    setup.write(*m_db);
+    const Run run = setup.run({QStringLiteral("--csv"), QStringLiteral("--last"), QStringLiteral("7d"),
+                               QStringLiteral("--out"), setup.outDir()});
+    QVERIFY2(run.status == 0, qPrintable(describe(run)));
+    const QStringList warnings = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(warnings.size(), 2);
+    QVERIFY2(warnings[0].contains(QLatin1String("line 4 skipped: dev_val_color")), qPrintable(warnings[0]));
+    QVERIFY2(warnings[1].contains(QLatin1String("line 5: device \"HALA_A1\" is already on line 2")),
+             qPrintable(warnings[1]));
+    QVERIFY(!run.out.isEmpty()); // the run goes on
+}
+
+void OrvekReportTest::check_data()
+{
+    QTest::addColumn<QString>("setupName");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QStringList>("lines"); // pieces of lines on stdout, in this order
+
+    QTest::newRow("usable") << "" << 0
+                            << QStringList{"ok: connection.ini", "ok: device list: 2 device(s), 1 inactive",
+                                           "ok: connected to", "link not encrypted", "ok: table \"pomiary\" has the 12 columns",
+                                           "ok: an index on (SENSOR, DT) exists", "configuration usable (0 warning(s))"};
+    QTest::newRow("no index: the statement that creates it")
+        << "no index" << 0
+        << QStringList{"ok: table \"bez_indeksu\" has the 12 columns",
+                       "warning: no index on (SENSOR, DT)", "CREATE INDEX SENSOR_DT ON `bez_indeksu` (SENSOR, DT);",
+                       "configuration usable (1 warning(s))"};
+    QTest::newRow("missing columns") << "few columns" << 4
+                                     << QStringList{"error: table \"malo_kolumn\" lacks the column(s) UNIT, VALUETYPE, RSSI",
+                                                    "1 error(s)"};
+    QTest::newRow("missing table") << "missing table" << 4
+                                   << QStringList{"ok: connected to", "error: table \"brak_tabeli\"", "exit status 4"};
+    QTest::newRow("wrong password") << "wrong password" << 3
+                                    << QStringList{"ok: device list", "error: database: cannot connect", "Access denied"};
+    QTest::newRow("device list lines and missing name")
+        << "bad lines, no name" << 2
+        << QStringList{"error: configuration: no database name (Name=)", "warning: device list line 5 skipped: has 3 fields",
+                       "ok: output folder", "1 error(s), 1 warning(s); exit status 2"};
+}
+
+void OrvekReportTest::check()
+{
+    QFETCH(QString, setupName);
+    QFETCH(int, status);
+    QFETCH(QStringList, lines);
+    const QString secret = QStringLiteral("Tajne-Haslo-55");
+    Setup setup;
+    if (setupName == "no index") {
+        setup.table = QStringLiteral("bez_indeksu");
+        m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bez_indeksu AS SELECT * FROM pomiary WHERE 0"));
+    } else if (setupName == "few columns") {
+        setup.table = QStringLiteral("malo_kolumn");
+        m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS malo_kolumn (DT DATETIME, SENSOR VARCHAR(50), "
+                                  "VALUE DOUBLE, KEY (SENSOR, DT))"));
+    } else if (setupName == "missing table") {
+        setup.table = QStringLiteral("brak_tabeli");
+    } else if (setupName == "wrong password") {
+        setup.password = secret;
+    } else if (setupName == "bad lines, no name") {
+        setup.name = QString();
+        setup.deviceList = QByteArray(DeviceListText) + "1;HALA;X\n";
+    }
+    setup.write(*m_db);
+    QDir(setup.root.path()).mkpath(QStringLiteral("cwd"));
+    const QMap<QString, QByteArray> before = folderState(setup.root.path());
+
+    const Run run = setup.run({QStringLiteral("--check"), QStringLiteral("--out"), setup.outDir()});
+    QVERIFY2(run.status == status, qPrintable(describe(run)));
+    QCOMPARE(run.err, QString());
+    const QString out = run.out.join(QLatin1Char('\n'));
+    qsizetype from = 0;
+    for (const QString &piece : lines) {
+        const qsizetype at = out.indexOf(piece, from);
+        QVERIFY2(at >= 0, qPrintable(QStringLiteral("missing \"%1\" in:\n%2").arg(piece, out)));
+        from = at + piece.size();
+    }
+    QVERIFY(!out.contains(secret));
+    QVERIFY(!out.contains(m_db->password()));
+    QCOMPARE(folderState(setup.root.path()), before); // nothing written
 }
 
 QTEST_GUILESS_MAIN(OrvekReportTest)

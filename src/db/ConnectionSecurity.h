@@ -1,0 +1,27 @@
+#pragma once
+
+#include "config/ConnectionTls.h"
+
+#include <QString>
+
+struct st_mysql;
+
+namespace orvek {
+
+// The login methods accepted while the server's identity is not verified: both prove the
+// password with a challenge and never hand it over. Excluded are mysql_clear_password and
+// dialog (the password in clear), and sha256_password and caching_sha2_password, whose full
+// login encrypts the password with an RSA key that the peer itself supplies, so whoever
+// answers in the server's place reads it.
+inline constexpr char PasswordSafeLoginMethods[] = "mysql_native_password,client_ed25519";
+
+// Sets the client's TLS options and the accepted login methods on a handle from
+// mysql_init. False, with the reason, when the settings cannot be used (an unknown SSL
+// value, a named file that does not exist).
+bool applyConnectionSecurity(st_mysql *mysql, const ConnectionTls &tls, QString &reason);
+
+// After the connection opened: false, with the reason, when TLS was asked for and the link
+// is plain (the client library requires TLS by itself only when it verifies the server).
+bool linkMeetsTls(st_mysql *mysql, const ConnectionTls &tls, QString &reason);
+
+} // namespace orvek
