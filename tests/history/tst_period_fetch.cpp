@@ -155,10 +155,59 @@ private slots:
             QCOMPARE(observer.announced[std::size_t(i)], quint64(store.deviceRows(i).rows.size()));
             QCOMPARE(observer.read[std::size_t(i)], observer.announced[std::size_t(i)]);
         }
+        // The streamed fetch hands each device over complete, as the viewer's fetch has it.
+        PeriodStore streamed;
+        streamed.reset(&m_devices, true);
+        std::vector<int> ready;
+        FetchPeriodStreamed(m_conn, table, streamed, start, end, nullptr, [&](int device) {
+            ready.push_back(device);
+            QVERIFY(gridRows(streamed, device) == gridRows(store, device));
+        });
+        QCOMPARE(int(ready.size()), m_devices.count());
+        for (int i = 0; i < m_devices.count(); ++i) {
+            QCOMPARE(ready[std::size_t(i)], i);
+            QVERIFY(streamed.deviceRows(i).rows.empty());
+            for (int c = 0; c < PeriodStore::SummaryColumnCount; ++c)
+                QCOMPARE(streamed.summaryCell(i + 1, c), store.summaryCell(i + 1, c));
+        }
+
         // A_1 is read by the scan, newest first: 16:00, 12:00, then the two rows of 08:00.
         QCOMPARE(store.deviceRows(0).rows.size(), std::size_t(4));
         QCOMPARE(store.summary(0).count, 4u);
         QVERIFY(observer.scanned >= 4);
+    }
+
+    // A fetch that would pass its memory budget stops with a message naming the rows read
+    // and keeps them, newest first and counted.
+    void memoryBudget()
+    {
+        m_db->createMeasurementTable(QStringLiteral("duza"));
+        m_db->exec(QStringLiteral("INSERT INTO duza (DT, SENSOR, VALUE) SELECT '2024-03-01 00:00:00' + INTERVAL seq SECOND,"
+                                  " IF(seq MOD 2 = 0, 'A_1', 'B_1'), seq FROM seq_0_to_199999"));
+        PeriodStore store;
+        store.reset(&m_devices, true);
+        const QDateTime start = test::at(2024, 3, 1, 0, 0, 0);
+        const QDateTime end = test::at(2024, 3, 31, 0, 0, 0);
+        QString message;
+        try {
+            FetchPeriod(m_conn, QStringLiteral("duza"), store, start, end, nullptr, 4u << 20);
+        } catch (const AppError &error) {
+            message = error.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("odczytano")) && message.contains(QStringLiteral("krótszy okres")),
+                 qPrintable(message));
+        const qsizetype at = message.indexOf(QStringLiteral("odczytano ")) + 10;
+        const quint64 read = message.mid(at).section(QLatin1Char(' '), 0, 0).toULongLong();
+        const auto &a = store.deviceRows(0).rows;
+        QVERIFY(read > 0 && read < 200000);
+        QCOMPARE(quint64(a.size() + store.deviceRows(1).rows.size()), read);
+        QVERIFY(std::is_sorted(a.begin(), a.end(), [](const StoredRow &x, const StoredRow &y) { return x.dt > y.dt; }));
+        QCOMPARE(store.summary(0).count, quint32(a.size()));
+
+        PeriodStore roomy;
+        roomy.reset(&m_devices, true);
+        FetchPeriod(m_conn, QStringLiteral("duza"), roomy, start, end, nullptr, PeriodMemoryBudget(0));
+        QCOMPARE(roomy.deviceRows(1).rows.size(), std::size_t(100000));
     }
 
     // A failing statement ends the fetch with the server's message; the devices keep a
