@@ -12,7 +12,6 @@
 //   report_csv_peak_rss_mb     peak memory of orvek-report --csv, whole period
 //   report_all_peak_rss_mb     peak memory of orvek-report, CSV and both reports
 //   report_rss_growth          report_all_peak_rss_mb / the same on the first 1,000,000 rows
-//   pdf_summary_kb             the summary report of those first 1,000,000 rows
 // ORVEK_BENCH_SCAN_ROWS overrides the row count (for trying things out).
 #include "TestDatabase.h"
 #include "common/NaiveDateTime.h"
@@ -34,13 +33,7 @@
 #include <QProcess>
 #include <algorithm>
 #include <cstdio>
-#include <fcntl.h>
-#include <spawn.h>
 #include <stdexcept>
-#include <sys/resource.h>
-#include <sys/wait.h>
-
-extern char **environ;
 
 using namespace orvek;
 
@@ -103,35 +96,27 @@ struct ChildRun {
     double peakMb = -1;
 };
 
-// Runs a program to its end with stdout and stderr thrown away; its own peak memory.
-ChildRun runMeasured(const QStringList &command)
+// Runs a program to its end with stdout and stderr thrown away; its own peak memory, as
+// GNU time reports it (a child started straight from this process would count this
+// process's memory too: Linux keeps the peak of the memory a child replaced by exec).
+ChildRun runMeasured(const QStringList &command, const QString &peakFile)
 {
-    std::vector<QByteArray> args;
-    for (const QString &a : command)
-        args.push_back(a.toLocal8Bit());
-    std::vector<char *> argv;
-    for (QByteArray &a : args)
-        argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
     QElapsedTimer timer;
     timer.start();
-    pid_t pid = 0;
+    process.start(QStringLiteral("/usr/bin/time"),
+                  QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), peakFile} + command);
     ChildRun run;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        struct rusage usage {};
-        if (wait4(pid, &status, 0, &usage) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-            run.seconds = seconds(timer);
-            run.peakMb = double(usage.ru_maxrss) / 1024.0;
-        } else {
-            std::fprintf(stderr, "bench_period_scan: %s failed\n", argv[0]);
-        }
+    if (!process.waitForFinished(1800000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "bench_period_scan: %s failed\n", qPrintable(command.join(QLatin1Char(' '))));
+        return run;
     }
-    posix_spawn_file_actions_destroy(&actions);
+    run.seconds = seconds(timer);
+    QFile peak(peakFile);
+    if (peak.open(QIODevice::ReadOnly))
+        run.peakMb = peak.readAll().trimmed().toDouble() / 1024.0;
     return run;
 }
 
@@ -270,22 +255,19 @@ int main(int argc, char **argv)
             const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
             return runMeasured(QStringList{program, QStringLiteral("--config-dir"), configDir, QStringLiteral("--out"),
                                            outDir, QStringLiteral("--from"), start.toString(format),
-                                           QStringLiteral("--to"), to.toString(format)} + what);
+                                           QStringLiteral("--to"), to.toString(format)} + what,
+                               work.filePath(QStringLiteral("peak")));
         };
         const ChildRun csv = report({QStringLiteral("--csv")}, end);
         const ChildRun all = report({}, end);
         // The first 1,000,000 rows: 5,000 minutes of 200 devices.
         const ChildRun small = report({}, start.addSecs(5000LL * 60 - 1));
-        double summaryKb = -1;
-        for (const QFileInfo &file : QDir(outDir).entryInfoList({QStringLiteral("report002_*.pdf")}))
-            summaryKb = double(file.size()) / 1024.0;
         std::fprintf(stderr, "bench_period_scan: orvek-report --csv %.2f s, all %.2f s, all on 1M rows %.2f s, scan %.2f s\n",
                      csv.seconds, all.seconds, small.seconds, scan);
         print("report_all_scan_ratio", scan > 0 && all.seconds > 0 ? all.seconds / scan : -1);
         print("report_csv_peak_rss_mb", csv.peakMb);
         print("report_all_peak_rss_mb", all.peakMb);
         print("report_rss_growth", small.peakMb > 0 ? all.peakMb / small.peakMb : -1);
-        print("pdf_summary_kb", summaryKb);
         QDir(outDir).removeRecursively();
         db.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = %1").arg(pool));
     } catch (const std::exception &error) {
