@@ -207,7 +207,7 @@ public:
             });
         }
         if (reports())
-            m_points[std::size_t(device)] = ReduceChartPoints(store.chartPoints(device), L::ChartColumnsAt300Dpi);
+            m_points[std::size_t(device)] = ReduceChartPoints(store.chartPoints(device), L::ChartColumns);
     }
 
     // Every device is done: the summary CSV and the reports.

@@ -628,7 +628,7 @@ private slots:
             for (const ReportPoint &p : device.line.points)
                 points.push_back({p.x, p.y});
             device.line.points.clear();
-            for (const PeriodStore::Point &p : ReduceChartPoints(points, ReportPageLayout::ChartColumnsAt300Dpi))
+            for (const PeriodStore::Point &p : ReduceChartPoints(points, ReportPageLayout::ChartColumns))
                 device.line.points.push_back({p.x, p.y});
         }
         QVERIFY(reduced.devices[0].line.points.size() < whole.devices[0].line.points.size() / 5);
