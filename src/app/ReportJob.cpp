@@ -8,9 +8,11 @@
 #include "config/DeviceList.h"
 #include "config/Settings.h"
 #include "db/CDataBase.h"
+#include "history/ChartPointReduction.h"
 #include "history/CsvExport.h"
 #include "history/PeriodFetch.h"
 #include "history/PeriodStore.h"
+#include "reports/ReportPageLayout.h"
 #include "reports/ReportSnapshot.h"
 #include "reports/TFReport001.h"
 #include "reports/TFReport002.h"
@@ -18,11 +20,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <exception>
+#include <functional>
 #include <memory>
 
 namespace orvek {
 
 namespace {
+
+namespace L = ReportPageLayout;
 
 // One line on the terminal, rewritten as the fetch goes on.
 class TerminalProgress final : public FetchObserver {
@@ -39,6 +44,13 @@ public:
         m_rows = rows;
         m_read = 0;
         show();
+    }
+    void scanRowRead(quint64 rows) override
+    {
+        if (rows % 50000 == 0) {
+            m_err << QStringLiteral("\r\033[Kreading the period: %1 rows").arg(rows);
+            m_err.flush();
+        }
     }
     void rowRead(int) override
     {
@@ -66,9 +78,11 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
-// Connects, fetches the period into `store` and returns the period's start.
+// Connects, fetches the period into `store` one device at a time (deviceReady(i) once
+// device i is complete; its rows are freed after it) and returns the period's start.
 QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &config,
-                      PeriodStore &store, QTextStream &err, bool progressOnTerminal)
+                      PeriodStore &store, QTextStream &err, bool progressOnTerminal,
+                      const std::function<void(int)> &deviceReady)
 {
     const ConnectionSettings &c = config.connection;
     CDataBase db;
@@ -87,7 +101,7 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
         std::unique_ptr<TerminalProgress> progress;
         if (progressOnTerminal)
             progress = std::make_unique<TerminalProgress>(err, config.devices.count());
-        FetchPeriod(db, c.table, store, start, *options.to, progress.get());
+        FetchPeriodStreamed(db, c.table, store, start, *options.to, progress.get(), deviceReady);
         db.Disconnect();
         return start;
     } catch (const AppError &error) {
@@ -96,60 +110,101 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
     }
 }
 
-// Writes the chosen files as the viewer's buttons do; each path goes to `out` once written.
-void writeOutputs(const ReportOptions &options, const JobConfiguration &config,
-                  const PeriodStore &store, const QDateTime &periodStart, QTextStream &out)
-{
-    const QDir folder(config.folder);
-    const QDateTime exportTime = naiveNow();
-    const QString stamp = FileTimeStamp(exportTime);
-    auto written = [&out](const QString &path) {
-        out << QDir::toNativeSeparators(path) << '\n';
-        out.flush();
-    };
-
-    QString lastOutputFile;
-    try {
-        if (options.csv) {
-            try {
-                for (const QString &path : exportAll(store, config.folder, stamp, &lastOutputFile))
-                    written(path);
-            } catch (const AppError &) {
-                // List the files that were written before the one that failed.
-                for (const QString &fileName : deviceCsvFileNames(config.devices, stamp)) {
-                    const QString path = folder.filePath(fileName);
-                    if (path == lastOutputFile)
-                        break;
-                    written(path);
-                }
-                throw;
-            }
-        }
-        if (!options.sensorReport && !options.summaryReport)
-            return;
-        // There is no chart to tick: every line is shown, so every device gets a page.
-        const std::vector<bool> everyLine(std::size_t(config.devices.count()), true);
-        const ReportSnapshot snapshot = BuildReportSnapshot(config.devices, store, everyLine,
-                                                            config.settings, exportTime,
-                                                            periodStart, *options.to);
-        if (options.sensorReport) {
-            lastOutputFile = folder.filePath(QStringLiteral("report001_") + stamp + QStringLiteral(".pdf"));
-            TFReport001().BuildReport(snapshot, lastOutputFile);
-            written(lastOutputFile);
-        }
-        if (options.summaryReport) {
-            lastOutputFile = folder.filePath(QStringLiteral("report002_") + stamp + QStringLiteral(".pdf"));
-            TFReport002().BuildReport(snapshot, lastOutputFile);
-            written(lastOutputFile);
-        }
-    } catch (const AppError &error) {
-        const QString file = QDir::toNativeSeparators(lastOutputFile);
-        throw JobFailure{exitcode::WriteFailed,
-                         error.message().contains(file)
-                             ? QStringLiteral("output: ") + error.message()
-                             : QStringLiteral("cannot write %1: %2").arg(quoted(file), error.message())};
+// Writes the chosen files as the viewer's buttons do, each device's CSV file as soon as
+// its rows are read; each path goes to `out` once written.
+class OutputWriter {
+public:
+    OutputWriter(const ReportOptions &options, const JobConfiguration &config, QTextStream &out)
+        : m_options(options), m_config(config), m_out(out), m_folder(config.folder),
+          m_exportTime(naiveNow()), m_stamp(FileTimeStamp(m_exportTime)),
+          m_csvNames(deviceCsvFileNames(config.devices, m_stamp)), m_points(std::size_t(config.devices.count()))
+    {
     }
-}
+
+    bool reports() const { return m_options.sensorReport || m_options.summaryReport; }
+
+    // Device i is complete in the store.
+    void deviceReady(const PeriodStore &store, int device)
+    {
+        if (m_options.csv) {
+            guarded([&] {
+                m_lastOutputFile = m_folder.filePath(m_csvNames[device]);
+                writeDeviceGridCsv(m_lastOutputFile, store, device);
+                written(m_lastOutputFile);
+            });
+        }
+        if (reports())
+            m_points[std::size_t(device)] = ReduceChartPoints(store.chartPoints(device), L::ChartColumns);
+    }
+
+    // Every device is done: the summary CSV and the reports.
+    void finish(const PeriodStore &store, const QDateTime &periodStart)
+    {
+        guarded([&] {
+            if (m_options.csv) {
+                m_lastOutputFile = m_folder.filePath(summaryCsvFileName(m_stamp));
+                writeGridCsv(m_lastOutputFile, store.summaryRowCount(), PeriodStore::SummaryColumnCount,
+                             [&store](int row, int column) { return store.summaryCell(row, column); });
+                written(m_lastOutputFile);
+            }
+            if (!reports())
+                return;
+            // There is no chart to tick: every line is shown, so every device gets a page.
+            const std::vector<bool> everyLine(std::size_t(m_config.devices.count()), true);
+            ReportSnapshot snapshot = BuildReportSnapshot(m_config.devices, store, everyLine, m_config.settings,
+                                                          m_exportTime, periodStart, *m_options.to);
+            for (std::size_t i = 0; i < snapshot.devices.size(); ++i) {
+                std::vector<ReportPoint> &line = snapshot.devices[i].line.points;
+                line.clear();
+                line.reserve(m_points[i].size());
+                for (const PeriodStore::Point &p : m_points[i])
+                    line.push_back({p.x, p.y});
+                std::vector<PeriodStore::Point>().swap(m_points[i]);
+            }
+            if (m_options.sensorReport) {
+                m_lastOutputFile = m_folder.filePath(QStringLiteral("report001_") + m_stamp + QStringLiteral(".pdf"));
+                TFReport001().BuildReport(snapshot, m_lastOutputFile);
+                written(m_lastOutputFile);
+            }
+            if (m_options.summaryReport) {
+                m_lastOutputFile = m_folder.filePath(QStringLiteral("report002_") + m_stamp + QStringLiteral(".pdf"));
+                TFReport002().BuildReport(snapshot, m_lastOutputFile);
+                written(m_lastOutputFile);
+            }
+        });
+    }
+
+private:
+    void written(const QString &path)
+    {
+        m_out << QDir::toNativeSeparators(path) << '\n';
+        m_out.flush();
+    }
+
+    template <typename Step>
+    void guarded(const Step &step)
+    {
+        try {
+            step();
+        } catch (const AppError &error) {
+            const QString file = QDir::toNativeSeparators(m_lastOutputFile);
+            throw JobFailure{exitcode::WriteFailed,
+                             error.message().contains(file)
+                                 ? QStringLiteral("output: ") + error.message()
+                                 : QStringLiteral("cannot write %1: %2").arg(quoted(file), error.message())};
+        }
+    }
+
+    const ReportOptions &m_options;
+    const JobConfiguration &m_config;
+    QTextStream &m_out;
+    const QDir m_folder;
+    const QDateTime m_exportTime;
+    const QString m_stamp;
+    QString m_lastOutputFile;
+    const QStringList m_csvNames; // one different name per device
+    std::vector<std::vector<PeriodStore::Point>> m_points; // reduced chart line per device
+};
 
 } // namespace
 
@@ -160,8 +215,10 @@ int RunReportJob(const ReportOptions &options, QTextStream &out, QTextStream &er
         JobConfiguration config;
         ReadReportConfiguration(options, config, err);
         PeriodStore store;
-        const QDateTime periodStart = fetchPeriod(options, config, store, err, progressOnTerminal);
-        writeOutputs(options, config, store, periodStart, out);
+        OutputWriter writer(options, config, out);
+        const QDateTime periodStart = fetchPeriod(options, config, store, err, progressOnTerminal,
+                                                  [&](int device) { writer.deviceReady(store, device); });
+        writer.finish(store, periodStart);
         return exitcode::Done;
     } catch (const JobFailure &failure) {
         err << "orvek-report: " << OneMessageLine(failure.message) << '\n';

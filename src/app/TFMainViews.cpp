@@ -4,6 +4,7 @@
 #include "app/LiveErrorPrompt.h"
 #include "common/NaiveDateTime.h"
 #include "config/DeviceColor.h"
+#include "history/PeriodFetch.h"
 #include "history/view/PeriodCommands.h"
 #include "history/view/ReportsTab.h"
 #include "history/view/TrendChart.h"
@@ -99,7 +100,10 @@ void TFMain::PageControlMainChange()
 
 void TFMain::GetDataButtonClick()
 {
-    RunGuarded([&] { FetchPeriodData(*reportsTab, *database, connectionSettings.table); });
+    RunGuarded([&] {
+        FetchPeriodData(*reportsTab, *database, connectionSettings.table,
+                        PeriodMemoryBudget(appSettings.memoryLimitMb));
+    });
 }
 
 } // namespace orvek

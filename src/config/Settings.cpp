@@ -6,6 +6,8 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
+
 namespace orvek {
 
 namespace {
@@ -88,6 +90,7 @@ AppSettings appFrom(const IniFile &ini)
     s.reportsPath = ini.readString(reports, QStringLiteral("Path"), d.reportsPath);
     s.reportsUser = ini.readString(reports, QStringLiteral("User"), d.reportsUser);
     s.allCharts = ini.readInteger(reports, QStringLiteral("AllCharts"), d.allCharts);
+    s.memoryLimitMb = std::max(0, ini.readInteger(view, QStringLiteral("MemoryLimit"), d.memoryLimitMb));
     return s;
 }
 

@@ -38,6 +38,8 @@ struct AppSettings {
     QString reportsPath;     // [Reports] Path
     QString reportsUser;     // [Reports] User
     int allCharts = 0;       // [Reports] AllCharts
+    int memoryLimitMb = 0;   // [View] MemoryLimit, read only when present: megabytes a period
+                             // fetch may hold; 0: half of the physical memory
 
     // chartScale 1 or 2 with a usable chartMin..chartMax range.
     bool fixedChartRange() const

@@ -1,7 +1,19 @@
 #include "history/PeriodFetch.h"
 
+#include "common/AppError.h"
 #include "common/NaiveDateTime.h"
 #include "db/MeasurementQueries.h"
+#include "db/PeriodScanQuery.h"
+#include "history/PeriodSpool.h"
+#include "history/StoredRow.h"
+
+#include <QLocale>
+#include <string>
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+#include <string_view>
+#include <unordered_map>
 
 namespace orvek {
 
@@ -29,6 +41,201 @@ private:
     int m_device;
 };
 
+// The devices of each distinct key, and what the scan found for it.
+struct ScanKey {
+    std::vector<int> devices;
+    bool matched = false; // some row's SENSOR is the key byte for byte
+};
+
+struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+using KeyMap = std::unordered_map<std::string, ScanKey, TextHash, std::equal_to<>>;
+
+// Where the scanned rows of a device wait for its turn.
+class ScanTarget {
+public:
+    virtual ~ScanTarget() = default;
+    virtual void add(const std::vector<int> &devices, const PeriodRowFields &fields) = 0;
+    // Before the device's rows are finished in the store.
+    virtual void load(int /*device*/) {}
+};
+
+// In the store itself (the viewer keeps every row), within a memory budget.
+class StoreTarget final : public ScanTarget {
+public:
+    StoreTarget(PeriodStore &store, std::size_t budget) : m_store(store), m_budget(budget) {}
+    void add(const std::vector<int> &devices, const PeriodRowFields &fields) override
+    {
+        if (m_budget && ++m_rows % RowsBetweenBudgetChecks == 0
+            && m_store.memoryBytes() + m_rows * ChartBytesPerRow > m_budget)
+            throw AppError(QStringLiteral("Za mało pamięci na dane okresu: odczytano %1 wierszy. "
+                                          "Wybierz krótszy okres.")
+                               .arg(QLocale::c().toString(m_rows - 1)));
+        for (const int device : devices)
+            m_store.scanRow(device, fields);
+    }
+
+private:
+    static constexpr quint64 RowsBetweenBudgetChecks = 1 << 16;
+    static constexpr quint64 ChartBytesPerRow = 16; // the trend chart's copy of a point
+    PeriodStore &m_store;
+    std::size_t m_budget;
+    quint64 m_rows = 0;
+};
+
+// In a temporary file, moved into the store one device at a time.
+class SpoolTarget final : public ScanTarget {
+public:
+    SpoolTarget(PeriodStore &store) : m_store(store), m_spool(store.deviceCount()) {}
+    void add(const std::vector<int> &devices, const PeriodRowFields &fields) override
+    {
+        const StoredRow row = m_store.sharedRow(fields);
+        for (const int device : devices)
+            m_spool.add(device, row, fields.dtText);
+    }
+    void load(int device) override
+    {
+        m_spool.read(device, [this, device](const StoredRow &row, std::optional<QByteArrayView> dtText) {
+            m_store.scanStoredRow(device, row, dtText);
+        });
+        m_spool.release(device);
+    }
+
+private:
+    PeriodStore &m_store;
+    PeriodSpool m_spool;
+};
+
+// Hands every scanned row to the devices whose key is its SENSOR text byte for byte and
+// notes the other texts (they equal some key only under the column's collation).
+class ScanDistributor final : public PeriodScanSink {
+public:
+    ScanDistributor(KeyMap &keys, ScanTarget &target, FetchObserver &observer)
+        : m_keys(keys), m_target(target), m_observer(observer) {}
+
+    void row(QByteArrayView sensor, const PeriodRowFields &fields) override
+    {
+        const std::string_view text(sensor.data(), std::size_t(sensor.size()));
+        if (m_last == nullptr || m_lastText != text) {
+            const auto found = m_keys.find(text);
+            if (found == m_keys.end()) {
+                m_others.emplace(text, ScanKey());
+                m_last = nullptr;
+                m_observer.scanRowRead(++m_rows);
+                return;
+            }
+            m_last = &found->second;
+            m_lastText = found->first;
+        }
+        m_last->matched = true;
+        m_target.add(m_last->devices, fields);
+        m_observer.scanRowRead(++m_rows);
+    }
+
+    const KeyMap &others() const { return m_others; }
+
+private:
+    KeyMap &m_keys;
+    ScanTarget &m_target;
+    FetchObserver &m_observer;
+    KeyMap m_others;
+    ScanKey *m_last = nullptr;
+    std::string_view m_lastText;
+    quint64 m_rows = 0;
+};
+
+// Keys whose rows the scan gave in full: matched byte for byte, and no other text of the
+// scan nor another key equals them under the column's collation.
+void markCollationTwins(CDataBase &db, const QString &table, KeyMap &keys, const KeyMap &others)
+{
+    std::vector<QByteArray> texts;
+    std::vector<ScanKey *> owners;
+    for (auto &[text, key] : keys) {
+        if (!key.matched)
+            continue;
+        texts.emplace_back(text.data(), qsizetype(text.size()));
+        owners.push_back(&key);
+    }
+    if (texts.empty())
+        return;
+    for (const auto &other : others)
+        texts.emplace_back(other.first.data(), qsizetype(other.first.size()));
+    const std::optional<std::vector<bool>> twins = SensorTextsWithCollationTwin(db, table, texts);
+    for (std::size_t i = 0; i < owners.size(); ++i)
+        if (!twins || (*twins)[i])
+            owners[i]->matched = false;
+}
+
+void fetchInto(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
+               const QDateTime &end, FetchObserver &watch, ScanTarget &target,
+               const std::function<void(int)> &deviceReady)
+{
+    const DeviceTable &devices = *store.devices();
+    const int count = store.deviceCount();
+
+    // 1. One statement for the period of every device.
+    KeyMap keys;
+    std::vector<QByteArray> keyList;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray key = SensorKey(devices.at(i)).toUtf8();
+        auto [slot, added] = keys.try_emplace(key.toStdString());
+        if (added)
+            keyList.push_back(key);
+        slot->second.devices.push_back(i);
+    }
+    for (int i = 0; i < count; ++i)
+        store.startScan(i);
+    ScanDistributor distributor(keys, target, watch);
+    try {
+        QueryPeriodScan(db, table, keyList, start, end, distributor);
+    } catch (...) {
+        // What was read stays, in order and counted.
+        for (int i = 0; i < count; ++i)
+            store.finishScan(i);
+        throw;
+    }
+    markCollationTwins(db, table, keys, distributor.others());
+
+    // 2. Per device, in device order: the scanned rows, or the device's own statement for
+    //    a key that the scan cannot settle byte for byte.
+    std::vector<bool> fromScan(static_cast<std::size_t>(count), false);
+    for (int i = 0; i < count; ++i)
+        fromScan[std::size_t(i)] = keys.find(SensorKey(devices.at(i)).toUtf8().toStdString())->second.matched;
+    int device = 0;
+    try {
+        for (; device < count; ++device) {
+            if (fromScan[std::size_t(device)]) {
+                target.load(device);
+                const std::size_t rows = store.scannedRowCount(device);
+                watch.deviceStarted(device, rows);
+                store.finishScan(device);
+                for (std::size_t r = 0; r < rows; ++r)
+                    watch.rowRead(device);
+            } else {
+                std::unique_ptr<PeriodRowSink> sink = store.deviceSink(device);
+                ObservedSink observed(*sink, watch, device);
+                QueryPeriodRows(db, table, SensorKey(devices.at(device)), start, end, observed);
+            } // the store finishes the device's statistics here
+            watch.deviceDone(device);
+            if (deviceReady) {
+                deviceReady(device);
+                store.releaseRows(device);
+            }
+        }
+    } catch (...) {
+        // The devices not reached yet keep what the scan gave them; a device that needed
+        // its own statement is left empty.
+        for (int i = device + 1; i < count; ++i) {
+            if (!fromScan[std::size_t(i)] || deviceReady)
+                store.startScan(i);
+            store.finishScan(i);
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 QDateTime OldestReadingOrNow(CDataBase &db, const QString &table)
@@ -37,22 +244,38 @@ QDateTime OldestReadingOrNow(CDataBase &db, const QString &table)
     return oldest && oldest->DT && oldest->DTValue ? *oldest->DTValue : naiveNow();
 }
 
+std::size_t PeriodMemoryBudget(int limitMb)
+{
+    if (limitMb > 0)
+        return std::size_t(limitMb) << 20;
+#ifdef Q_OS_UNIX
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    if (pages > 0 && pageSize > 0)
+        return std::size_t(pages) * std::size_t(pageSize) / 2;
+#endif
+    return 0;
+}
+
 void FetchPeriod(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
-                 const QDateTime &end, FetchObserver *observer)
+                 const QDateTime &end, FetchObserver *observer, std::size_t memoryBudget)
 {
     if (!db.connected() || !store.devices())
         return;
     FetchObserver quiet;
-    FetchObserver &watch = observer ? *observer : quiet;
-    const DeviceTable &devices = *store.devices();
-    for (int i = 0; i < store.deviceCount(); ++i) {
-        {
-            std::unique_ptr<PeriodRowSink> sink = store.deviceSink(i);
-            ObservedSink observed(*sink, watch, i);
-            QueryPeriodRows(db, table, SensorKey(devices.at(i)), start, end, observed);
-        } // the store finishes the device's statistics here
-        watch.deviceDone(i);
-    }
+    StoreTarget target(store, memoryBudget);
+    fetchInto(db, table, store, start, end, observer ? *observer : quiet, target, {});
+}
+
+void FetchPeriodStreamed(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
+                         const QDateTime &end, FetchObserver *observer, const std::function<void(int)> &deviceReady)
+{
+    if (!db.connected() || !store.devices())
+        return;
+    FetchObserver quiet;
+    SpoolTarget target(store);
+    fetchInto(db, table, store, start, end, observer ? *observer : quiet, target,
+              deviceReady ? deviceReady : [](int) {});
 }
 
 } // namespace orvek

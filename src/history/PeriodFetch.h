@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 namespace orvek {
 
@@ -12,6 +13,8 @@ namespace orvek {
 class FetchObserver {
 public:
     virtual ~FetchObserver() = default;
+    // During the one scan of the period, before any device starts: rows read so far.
+    virtual void scanRowRead(quint64 /*rows*/) {}
     virtual void deviceStarted(int /*device*/, quint64 /*rowCount*/) {}
     virtual void rowRead(int /*device*/) {}
     virtual void deviceDone(int /*device*/) {}
@@ -21,10 +24,31 @@ public:
 // the current time when the table has none.
 QDateTime OldestReadingOrNow(CDataBase &db, const QString &table);
 
-// Reads the rows of [start, end] of every device of the store, in device order, into the
-// store. Does nothing while the database is not connected. An AppError (query failure,
-// unparsable DT) ends the fetch there; what was already read stays.
+// Reads the rows of [start, end] of every device of the store into the store: one scan of
+// the period for all devices, then per device in device order its rows newest first, the
+// same rows as QueryPeriodRows gives for its key (a key that the scan cannot match byte for
+// byte gets that statement). Does nothing while the database is not connected. An
+// AppError (query failure, unparsable DT) ends the fetch there; what was already read
+// stays. Uses no widgets: the observer is called on the fetching thread.
+// With a memoryBudget (bytes, 0: none), a fetch whose rows would hold more (the store plus a
+// chart point per row) stops with an AppError naming the rows read; what was read stays.
 void FetchPeriod(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
-                 const QDateTime &end, FetchObserver *observer = nullptr);
+                 const QDateTime &end, FetchObserver *observer = nullptr, std::size_t memoryBudget = 0);
+
+// The memory budget of a viewer fetch: limitMb megabytes when above 0, otherwise half of
+// the physical memory.
+std::size_t PeriodMemoryBudget(int limitMb);
+
+} // namespace orvek
+
+namespace orvek {
+
+// As FetchPeriod, for a reader that takes each device once, with memory that does not grow
+// with the rows: the scanned rows wait in a temporary file, and each device in turn gets
+// its rows into the store, then deviceReady(device) runs, then the store frees the rows
+// (statistics and summary row stay). An exception from deviceReady ends the fetch.
+void FetchPeriodStreamed(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
+                         const QDateTime &end, FetchObserver *observer,
+                         const std::function<void(int device)> &deviceReady);
 
 } // namespace orvek

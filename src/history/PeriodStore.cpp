@@ -7,6 +7,7 @@
 #include "history/StoredRow.h"
 #include "history/SummaryAccumulator.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
@@ -60,6 +61,50 @@ QString thresholdText(float threshold, int decimals)
     return isLimitSet(threshold) ? FormatFixed(threshold, decimals) : QString();
 }
 
+// The texts of one column set, each remembering its last text.
+struct RowTextCaches {
+    TextPoolColumnCache unit, valueType, rssi, alarmI, alarmII, alarm, type;
+};
+
+std::uint32_t storeDtText(DeviceRows &device, QByteArrayView text)
+{
+    const std::uint32_t length = std::uint32_t(text.size());
+    const std::size_t offset = device.dtTexts.size();
+    if (offset + sizeof length + length >= std::numeric_limits<std::uint32_t>::max())
+        throw AppError(QStringLiteral("Zbyt wiele danych tekstowych daty w okresie."));
+    device.dtTexts.append(reinterpret_cast<const char *>(&length), sizeof length);
+    device.dtTexts.append(text.data(), std::size_t(length));
+    return std::uint32_t(offset + 1);
+}
+
+StoredRow storedRow(const PeriodRowFields &fields, DeviceRows &device, TextPool &pool, RowTextCaches &caches)
+{
+    StoredRow stored;
+    stored.dt = fields.dt;
+    if (fields.value) {
+        stored.value = *fields.value;
+        stored.flags |= StoredRow::HasValue;
+    }
+    if (fields.exceedI) {
+        stored.exceedI = *fields.exceedI;
+        stored.flags |= StoredRow::HasExceedI;
+    }
+    if (fields.exceedII) {
+        stored.exceedII = *fields.exceedII;
+        stored.flags |= StoredRow::HasExceedII;
+    }
+    stored.unit = caches.unit.intern(pool, fields.unit);
+    stored.valueType = caches.valueType.intern(pool, fields.valueType);
+    stored.rssi = caches.rssi.intern(pool, fields.rssi);
+    stored.alarmI = caches.alarmI.intern(pool, fields.alarmI);
+    stored.alarmII = caches.alarmII.intern(pool, fields.alarmII);
+    stored.alarm = caches.alarm.intern(pool, fields.alarm);
+    stored.type = caches.type.intern(pool, fields.type);
+    if (fields.dtText)
+        stored.dtText = storeDtText(device, *fields.dtText);
+    return stored;
+}
+
 } // namespace
 
 struct PeriodStore::Impl {
@@ -68,6 +113,7 @@ struct PeriodStore::Impl {
     std::vector<DeviceRows> rows;
     TextPool pool;
     mutable std::unique_ptr<GridCellWriter> viewWriter; // UTF-8 texts for gridCell
+    RowTextCaches scanCaches;
 
     GridCellWriter &writerForView(const PeriodStore &store) const
     {
@@ -111,30 +157,7 @@ public:
         if (!m_begun)
             begin(0);
         DeviceRows &device = target();
-        StoredRow stored;
-        stored.dt = fields.dt;
-        if (fields.value) {
-            stored.value = *fields.value;
-            stored.flags |= StoredRow::HasValue;
-        }
-        if (fields.exceedI) {
-            stored.exceedI = *fields.exceedI;
-            stored.flags |= StoredRow::HasExceedI;
-        }
-        if (fields.exceedII) {
-            stored.exceedII = *fields.exceedII;
-            stored.flags |= StoredRow::HasExceedII;
-        }
-        TextPool &pool = m_store.pool;
-        stored.unit = m_unit.intern(pool, fields.unit);
-        stored.valueType = m_valueType.intern(pool, fields.valueType);
-        stored.rssi = m_rssi.intern(pool, fields.rssi);
-        stored.alarmI = m_alarmI.intern(pool, fields.alarmI);
-        stored.alarmII = m_alarmII.intern(pool, fields.alarmII);
-        stored.alarm = m_alarm.intern(pool, fields.alarm);
-        stored.type = m_type.intern(pool, fields.type);
-        if (fields.dtText)
-            stored.dtText = storeDtText(device, *fields.dtText);
+        const StoredRow stored = storedRow(fields, device, m_store.pool, m_texts);
         m_accumulator.add(device.summary, fields, device.rows.size());
         device.rows.push_back(stored);
     }
@@ -155,22 +178,11 @@ public:
 private:
     DeviceRows &target() { return m_store.rows[std::size_t(m_device)]; }
 
-    static std::uint32_t storeDtText(DeviceRows &device, QByteArrayView text)
-    {
-        const std::uint32_t length = std::uint32_t(text.size());
-        const std::size_t offset = device.dtTexts.size();
-        if (offset + sizeof length + length >= std::numeric_limits<std::uint32_t>::max())
-            throw AppError(QStringLiteral("Zbyt wiele danych tekstowych daty w okresie."));
-        device.dtTexts.append(reinterpret_cast<const char *>(&length), sizeof length);
-        device.dtTexts.append(text.data(), std::size_t(length));
-        return std::uint32_t(offset + 1);
-    }
-
     const PeriodStore &m_owner;
     PeriodStore::Impl &m_store;
     int m_device;
     SummaryAccumulator m_accumulator;
-    TextPoolColumnCache m_unit, m_valueType, m_rssi, m_alarmI, m_alarmII, m_alarm, m_type;
+    RowTextCaches m_texts;
     bool m_begun = false;
     bool m_finished = false;
 };
@@ -314,6 +326,64 @@ std::vector<PeriodStore::Point> PeriodStore::chartPoints(int device) const
 std::unique_ptr<PeriodRowSink> PeriodStore::deviceSink(int device)
 {
     return std::make_unique<Impl::DeviceSink>(*this, *d, device);
+}
+
+void PeriodStore::startScan(int device)
+{
+    d->rows[std::size_t(device)] = DeviceRows();
+}
+
+void PeriodStore::scanRow(int device, const PeriodRowFields &fields)
+{
+    DeviceRows &rows = d->rows[std::size_t(device)];
+    rows.rows.push_back(storedRow(fields, rows, d->pool, d->scanCaches));
+}
+
+StoredRow PeriodStore::sharedRow(const PeriodRowFields &fields)
+{
+    PeriodRowFields withoutDtText = fields;
+    withoutDtText.dtText.reset();
+    DeviceRows unused;
+    return storedRow(withoutDtText, unused, d->pool, d->scanCaches);
+}
+
+void PeriodStore::scanStoredRow(int device, const StoredRow &row, std::optional<QByteArrayView> dtText)
+{
+    DeviceRows &rows = d->rows[std::size_t(device)];
+    rows.rows.push_back(row);
+    rows.rows.back().dtText = dtText ? storeDtText(rows, *dtText) : 0;
+}
+
+void PeriodStore::releaseRows(int device)
+{
+    DeviceRows &rows = d->rows[std::size_t(device)];
+    std::vector<StoredRow>().swap(rows.rows);
+    std::string().swap(rows.dtTexts);
+}
+
+std::size_t PeriodStore::scannedRowCount(int device) const
+{
+    return d->rows[std::size_t(device)].rows.size();
+}
+
+void PeriodStore::finishScan(int device)
+{
+    DeviceRows &rows = d->rows[std::size_t(device)];
+    std::vector<StoredRow> &list = rows.rows;
+    // A scan mostly delivers a device's rows oldest first.
+    std::reverse(list.begin(), list.end());
+    const auto newerFirst = [](const StoredRow &a, const StoredRow &b) { return a.dt > b.dt; };
+    if (!std::is_sorted(list.begin(), list.end(), newerFirst))
+        std::stable_sort(list.begin(), list.end(), newerFirst);
+    list.shrink_to_fit();
+    rows.dtTexts.shrink_to_fit();
+    SummaryAccumulator accumulator;
+    accumulator.reset(rows.summary);
+    const SummaryAccumulator::AlarmIds alarms(d->pool);
+    for (std::size_t i = 0; i < list.size(); ++i)
+        accumulator.add(rows.summary, list[i], alarms, i);
+    accumulator.finish(rows.summary, [this, &rows](std::size_t row) { return d->dtText(*this, rows, row); });
+    rows.filled = true;
 }
 
 std::size_t PeriodStore::memoryBytes() const

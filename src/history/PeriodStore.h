@@ -12,6 +12,7 @@
 namespace orvek {
 
 struct DeviceRows;
+struct StoredRow;
 class TextPool;
 
 // What the last period fetch left for every device: its rows (compact, typed), its
@@ -64,6 +65,21 @@ public:
     // device (rows, statistics, points); the statistics are finished (and the summary row
     // filled) when the sink is destroyed. A device whose query gives no rows is emptied too.
     std::unique_ptr<PeriodRowSink> deviceSink(int device);
+
+    // Filling devices from one scan of the period, rows in any order: startScan() empties
+    // the device, scanRow() adds a row, finishScan() puts the rows newest first (rows of
+    // the same DT keep the reverse of their arrival order), finishes the statistics and
+    // fills the summary row.
+    void startScan(int device);
+    void scanRow(int device, const PeriodRowFields &fields);
+    std::size_t scannedRowCount(int device) const;
+    void finishScan(int device);
+    // The same in two steps, for rows kept elsewhere in between (PeriodSpool): the row with
+    // its texts shared (its DT text is not kept), then the row added with that DT text.
+    StoredRow sharedRow(const PeriodRowFields &fields);
+    void scanStoredRow(int device, const StoredRow &row, std::optional<QByteArrayView> dtText);
+    // Frees the device's rows; its statistics and summary row stay.
+    void releaseRows(int device);
 
     // Memory held for the rows, roughly, in bytes (for the benchmarks).
     std::size_t memoryBytes() const;

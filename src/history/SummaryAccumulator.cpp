@@ -30,36 +30,68 @@ void SummaryAccumulator::reset(SensorSummary &summary)
     summary.commAlarmCount = 0;
 }
 
+void SummaryAccumulator::addValue(SensorSummary &summary, float v, std::size_t rowIndex)
+{
+    m_sum += v;
+    // Strict comparisons: rows come newest first, so the newest extreme is kept.
+    if (v < summary.min) {
+        summary.min = v;
+        m_minRow = rowIndex;
+    }
+    if (v > summary.max) {
+        summary.max = v;
+        m_maxRow = rowIndex;
+    }
+    ++summary.count;
+}
+
+void SummaryAccumulator::count(SensorSummary &summary, bool exceedI, bool exceedII, Mark alarmI, Mark alarmII,
+                               bool communication)
+{
+    if (exceedI)
+        ++summary.exceed1Count;
+    if (exceedII)
+        ++summary.exceed2Count;
+    if (alarmI == Mark::High)
+        ++summary.alarm1HighCount;
+    else if (alarmI == Mark::Low)
+        ++summary.alarm1LowCount;
+    if (alarmII == Mark::High)
+        ++summary.alarm2HighCount;
+    else if (alarmII == Mark::Low)
+        ++summary.alarm2LowCount;
+    if (communication)
+        ++summary.commAlarmCount;
+}
+
 void SummaryAccumulator::add(SensorSummary &summary, const PeriodRowFields &row, std::size_t rowIndex)
 {
-    if (row.value) {
-        const float v = *row.value;
-        m_sum += v;
-        // Strict comparisons: rows come newest first, so the newest extreme is kept.
-        if (v < summary.min) {
-            summary.min = v;
-            m_minRow = rowIndex;
-        }
-        if (v > summary.max) {
-            summary.max = v;
-            m_maxRow = rowIndex;
-        }
-        ++summary.count;
-    }
-    if (row.exceedI)
-        ++summary.exceed1Count;
-    if (row.exceedII)
-        ++summary.exceed2Count;
-    if (isText(row.alarmI, 'H'))
-        ++summary.alarm1HighCount;
-    else if (isText(row.alarmI, 'L'))
-        ++summary.alarm1LowCount;
-    if (isText(row.alarmII, 'H'))
-        ++summary.alarm2HighCount;
-    else if (isText(row.alarmII, 'L'))
-        ++summary.alarm2LowCount;
-    if (isText(row.alarm, 'C'))
-        ++summary.commAlarmCount;
+    if (row.value)
+        addValue(summary, *row.value, rowIndex);
+    auto mark = [](const std::optional<QByteArrayView> &field) {
+        return isText(field, 'H') ? Mark::High : isText(field, 'L') ? Mark::Low : Mark::None;
+    };
+    count(summary, bool(row.exceedI), bool(row.exceedII), mark(row.alarmI), mark(row.alarmII),
+          isText(row.alarm, 'C'));
+}
+
+SummaryAccumulator::AlarmIds::AlarmIds(const TextPool &pool)
+    : high(pool.find("H")), low(pool.find("L")), communication(pool.find("C"))
+{
+}
+
+void SummaryAccumulator::add(SensorSummary &summary, const StoredRow &row, const AlarmIds &alarms,
+                             std::size_t rowIndex)
+{
+    if (row.flags & StoredRow::HasValue)
+        addValue(summary, row.value, rowIndex);
+    auto mark = [&alarms](TextPool::Id id) {
+        if (id == TextPool::Null)
+            return Mark::None;
+        return id == alarms.high ? Mark::High : id == alarms.low ? Mark::Low : Mark::None;
+    };
+    count(summary, row.flags & StoredRow::HasExceedI, row.flags & StoredRow::HasExceedII, mark(row.alarmI),
+          mark(row.alarmII), row.alarm != TextPool::Null && row.alarm == alarms.communication);
 }
 
 void SummaryAccumulator::finish(SensorSummary &summary, const std::function<QString(std::size_t)> &dtText)

@@ -2,6 +2,7 @@
 
 #include "db/MeasurementRow.h"
 #include "history/SensorSummary.h"
+#include "history/StoredRow.h"
 
 #include <cstddef>
 #include <functional>
@@ -16,10 +17,20 @@ public:
     // Starts the accumulation: sum 0, min +3.4e38f, max -3.4e38f, all counts 0.
     void reset(SensorSummary &summary);
     void add(SensorSummary &summary, const PeriodRowFields &row, std::size_t rowIndex);
+    // The pool ids of the one-letter alarm texts (TextPool::Null when the pool lacks one).
+    struct AlarmIds {
+        explicit AlarmIds(const TextPool &pool);
+        TextPool::Id high, low, communication;
+    };
+    void add(SensorSummary &summary, const StoredRow &row, const AlarmIds &alarms, std::size_t rowIndex);
     // avg and amp, or zeros (counts included) when no value was taken.
     void finish(SensorSummary &summary, const std::function<QString(std::size_t)> &dtText);
 
 private:
+    enum class Mark { None, High, Low };
+    void addValue(SensorSummary &summary, float v, std::size_t rowIndex);
+    static void count(SensorSummary &summary, bool exceedI, bool exceedII, Mark alarmI, Mark alarmII,
+                      bool communication);
     static constexpr std::size_t NoRow = std::size_t(-1);
     double m_sum = 0.0;
     std::size_t m_minRow = NoRow;

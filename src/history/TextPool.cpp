@@ -19,6 +19,12 @@ TextPool::Id TextPool::intern(QByteArrayView utf8)
     return id;
 }
 
+TextPool::Id TextPool::find(QByteArrayView utf8) const
+{
+    const auto it = m_ids.find(std::string_view(utf8.data(), std::size_t(utf8.size())));
+    return it == m_ids.end() ? Null : it->second;
+}
+
 std::size_t TextPool::memoryBytes() const
 {
     // Per entry: hash node with its key, one QString header and its data block.

@@ -21,6 +21,7 @@ public:
     TextPool();
 
     Id intern(QByteArrayView utf8);
+    Id find(QByteArrayView utf8) const; // Null when the text is not in the pool
     const QString &text(Id id) const { return m_texts[id]; }
     std::size_t size() const { return m_texts.size() - 1; } // NULL not counted
     std::size_t memoryBytes() const;

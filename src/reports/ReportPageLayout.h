@@ -20,6 +20,10 @@ inline constexpr double PanelHeight = 524.0;
 
 inline constexpr QRectF ChartFrame(0, 42, 537, 449); // the sensor report's chart
 inline constexpr QRectF WideChartFrame(0, 42, 769, 449); // the summary report's chart
+// Columns a chart line is reduced to (ReduceChartPoints) before it is drawn: two per point
+// of the widest chart (the layout is in points). The chart draws its lines sampled per
+// point column anyway, so the page prints as with the whole line.
+inline constexpr int ChartColumns = int(WideChartFrame.width()) * 2;
 
 // Arial (or its metric twin) at a point size, unhinted so text keeps its true widths.
 QFont arial(double pointSize, bool bold = false, bool italic = false);

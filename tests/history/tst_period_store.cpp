@@ -1,5 +1,6 @@
 #include "StoreFixture.h"
 #include "TestLocale.h"
+#include "history/ChartPointReduction.h"
 #include "history/DateTimeText.h"
 #include "common/FormatFixed.h"
 
@@ -291,6 +292,41 @@ private slots:
             fast.append(text, naiveToSeconds(instant));
             QCOMPARE(QString::fromStdString(text), rules.formatDateTime(instant));
         }
+    }
+
+    // Each pixel column keeps its first, lowest, highest and last point, in time order;
+    // short lines stay whole.
+    void reduceChartPoints()
+    {
+        std::vector<PeriodStore::Point> line;
+        for (int k = 0; k < 1000; ++k)
+            line.push_back({double(k), double((k * 37) % 101)});
+        line[500].y = -50; // a lone low spike inside a column
+        line[777].y = 500; // and a high one
+        QCOMPARE(ReduceChartPoints(line, 250).size(), line.size());
+
+        const std::vector<PeriodStore::Point> kept = ReduceChartPoints(line, 10);
+        QVERIFY(kept.size() <= 40 && kept.size() >= 20);
+        QCOMPARE(kept.front().x, 0.0);
+        QCOMPARE(kept.back().x, 999.0);
+        QVERIFY(std::is_sorted(kept.begin(), kept.end(), [](auto a, auto b) { return a.x < b.x; }));
+        QVERIFY(std::any_of(kept.begin(), kept.end(), [](auto p) { return p.x == 500 && p.y == -50; }));
+        QVERIFY(std::any_of(kept.begin(), kept.end(), [](auto p) { return p.x == 777 && p.y == 500; }));
+        // Every column [100c, 100c + 100) has its own lowest and highest value.
+        for (int c = 0; c < 10; ++c) {
+            double low = 1e9, high = -1e9, keptLow = 1e9, keptHigh = -1e9;
+            for (const auto &p : line)
+                if (p.x >= 100 * c && p.x < 100 * c + 100)
+                    low = std::min(low, p.y), high = std::max(high, p.y);
+            for (const auto &p : kept)
+                if (p.x >= 100 * c && p.x < 100 * c + 100)
+                    keptLow = std::min(keptLow, p.y), keptHigh = std::max(keptHigh, p.y);
+            QCOMPARE(keptLow, low);
+            QCOMPARE(keptHigh, high);
+        }
+        // All points at one instant: one column.
+        const std::vector<PeriodStore::Point> instant(100, PeriodStore::Point{5.0, 1.0});
+        QCOMPARE(ReduceChartPoints(instant, 10).size(), std::size_t(2));
     }
 };
 

@@ -3,6 +3,8 @@
 
 #include "common/AppError.h"
 #include "config/DeviceColor.h"
+#include "history/ChartPointReduction.h"
+#include "reports/ReportPageLayout.h"
 #include "reports/PdfOneColumn.h"
 #include "reports/ReportSnapshot.h"
 #include "reports/ReportTexts.h"
@@ -10,6 +12,8 @@
 #include "reports/TFReport002.h"
 
 #include <QDir>
+#include <QImage>
+#include <QProcess>
 #include <QFile>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -114,6 +118,31 @@ bool inOrder(const QString &text, const QStringList &pieces, QString *missing)
 int count(const QByteArray &haystack, const QByteArray &needle)
 {
     return int(haystack.count(needle));
+}
+
+// Page `page` of a PDF rendered by pdftoppm at 300 dpi.
+QImage pageAt300Dpi(const QString &pdf, int page)
+{
+    const QString prefix = pdf + QStringLiteral(".page");
+    QProcess::execute(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-f"),
+                                                   QString::number(page), QStringLiteral("-l"), QString::number(page),
+                                                   QStringLiteral("-singlefile"), QStringLiteral("-png"), pdf, prefix});
+    return QImage(prefix + QStringLiteral(".png")).convertToFormat(QImage::Format_RGB32);
+}
+
+// Share of the pixels that differ between two pictures of the same size.
+double differingShare(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size() || a.isNull())
+        return 1.0;
+    qint64 differing = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const QRgb *ra = reinterpret_cast<const QRgb *>(a.constScanLine(y));
+        const QRgb *rb = reinterpret_cast<const QRgb *>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            differing += ra[x] != rb[x];
+    }
+    return double(differing) / (double(a.width()) * a.height());
 }
 
 QByteArray readFile(const QString &file)
@@ -555,6 +584,54 @@ private slots:
         QCOMPARE(QDir(path(QStringLiteral("errors"))).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
         QVERIFY_THROWS_EXCEPTION(AppError, AppendOneColumnLayout("not a pdf"));
+    }
+
+    // A line reduced to the first, lowest, highest and last point of each printed pixel
+    // column draws the same chart page as the whole line.
+    void reducedLinePrintsAsWholeLine_data()
+    {
+        QTest::addColumn<bool>("summaryReport");
+        QTest::newRow("sensor report") << false;
+        QTest::newRow("summary report") << true;
+    }
+    void reducedLinePrintsAsWholeLine()
+    {
+        QFETCH(bool, summaryReport);
+        ReportSnapshot whole = makeSnapshot(2);
+        const double x0 = double(PeriodStart.toSecsSinceEpoch());
+        for (std::size_t d = 0; d < whole.devices.size(); ++d) {
+            std::vector<ReportPoint> &points = whole.devices[d].line.points;
+            points.clear();
+            // Slow drift with noise and a few lone spikes, 150,000 points.
+            for (int k = 0; k < 150000; ++k) {
+                const double noise = double((std::uint32_t(k) * 2654435761u >> 8) % 1000) / 250.0;
+                const double spike = k % 37813 == 0 ? 40.0 : 0.0;
+                points.push_back({x0 + 10.0 * k, 40.0 + 10.0 * d + 8.0 * std::sin(k / 4000.0) + noise + spike});
+            }
+        }
+        ReportSnapshot reduced = whole;
+        for (ReportDevice &device : reduced.devices) {
+            std::vector<PeriodStore::Point> points;
+            for (const ReportPoint &p : device.line.points)
+                points.push_back({p.x, p.y});
+            device.line.points.clear();
+            for (const PeriodStore::Point &p : ReduceChartPoints(points, ReportPageLayout::ChartColumns))
+                device.line.points.push_back({p.x, p.y});
+        }
+        QVERIFY(reduced.devices[0].line.points.size() < whole.devices[0].line.points.size() / 5);
+
+        const QString wholeFile = path(QStringLiteral("whole_%1.pdf").arg(summaryReport));
+        const QString reducedFile = path(QStringLiteral("reduced_%1.pdf").arg(summaryReport));
+        if (summaryReport) {
+            TFReport002().BuildReport(whole, wholeFile);
+            TFReport002().BuildReport(reduced, reducedFile);
+        } else {
+            TFReport001().BuildReport(whole, wholeFile);
+            TFReport001().BuildReport(reduced, reducedFile);
+        }
+        const double share = differingShare(pageAt300Dpi(wholeFile, 1), pageAt300Dpi(reducedFile, 1));
+        qInfo("differing pixels: %.4f %%", share * 100);
+        QVERIFY2(share <= 0.005, qPrintable(QString::number(share * 100) + QStringLiteral(" %")));
     }
 };
 

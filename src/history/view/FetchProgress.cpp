@@ -45,6 +45,18 @@ FetchProgress::FetchProgress(const PeriodStore &store, TrendChart &chart, QProgr
     m_repainter.repaintNow();
 }
 
+void FetchProgress::scanRowRead(quint64 rows)
+{
+    // Until the first device starts the row count is not known: the row bar shows work
+    // going on.
+    if (rows == 1) {
+        m_rowBar.setRange(0, 0);
+        m_repainter.repaintNow();
+    } else if (rows % RowsBetweenClockChecks == 0) {
+        m_repainter.maybeRepaint();
+    }
+}
+
 void FetchProgress::deviceStarted(int device, quint64 rowCount)
 {
     m_rows = 0;

@@ -33,6 +33,7 @@ class FetchProgress : public FetchObserver {
 public:
     FetchProgress(const PeriodStore &store, TrendChart &chart, QProgressBar &deviceBar, QProgressBar &rowBar);
 
+    void scanRowRead(quint64 rows) override;
     void deviceStarted(int device, quint64 rowCount) override;
     void rowRead(int device) override;
     void deviceDone(int device) override;

@@ -30,7 +30,7 @@ private:
 
 } // namespace
 
-bool FetchPeriodData(ReportsTab &tab, CDataBase &db, const QString &table)
+bool FetchPeriodData(ReportsTab &tab, CDataBase &db, const QString &table, std::size_t memoryBudget)
 {
     const QDateTime start = tab.periodStart();
     const QDateTime end = tab.periodEnd();
@@ -39,7 +39,7 @@ bool FetchPeriodData(ReportsTab &tab, CDataBase &db, const QString &table)
     if (tab.tablesBuilt()) {
         RefreshViewsOnExit refresh(tab);
         FetchProgress progress(tab.store(), *tab.trendChart(), *tab.deviceProgress(), *tab.rowProgress());
-        FetchPeriod(db, table, tab.store(), start, end, &progress);
+        FetchPeriod(db, table, tab.store(), start, end, &progress, memoryBudget);
     }
     tab.tablePages()->setCurrentPage(0);
     tab.deviceProgress()->setValue(0);

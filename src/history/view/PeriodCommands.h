@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <cstddef>
+
 namespace orvek {
 
 class CDataBase;
@@ -12,7 +14,7 @@ class ReportsTab;
 // into the store, refreshes each chart line and the tables, and drives the two progress
 // bars. Returns false (nothing fetched) when not connected. Throws AppError (query
 // failure, unparsable DT); what was fetched before the error stays.
-bool FetchPeriodData(ReportsTab &tab, CDataBase &db, const QString &table);
+bool FetchPeriodData(ReportsTab &tab, CDataBase &db, const QString &table, std::size_t memoryBudget = 0);
 
 // Start pickers from the oldest reading of the table, or the current time when the table
 // is empty or its oldest DT is NULL. Nothing when not connected. Throws AppError.

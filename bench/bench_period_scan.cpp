@@ -1,0 +1,278 @@
+// Period fetch on a site-shaped table: 5,000,000 rows of 200 devices written as an
+// acquisition writes them (every device once a minute, so a device's rows are spread over
+// the whole table), on a server whose buffer pool (128 MB) is smaller than the table.
+// Each figure is the viewer's fetch of the whole period divided by the mariadb client's
+// one scan of the period (SELECT * ... WHERE DT BETWEEN, --quick, to /dev/null), measured
+// in the same run, best of two taken in turns:
+//   fetch_scan_ratio           index on (SENSOR, DT)
+//   fetch_scan_ratio_dt_index  index on DT only
+//   fetch_scan_ratio_pk_only   only the primary key
+// and orvek-report on the same table (index on (SENSOR, DT)), all 200 devices:
+//   report_all_scan_ratio      orvek-report, CSV and both reports, whole period / the scan
+//   report_csv_peak_rss_mb     peak memory of orvek-report --csv, whole period
+//   report_all_peak_rss_mb     peak memory of orvek-report, CSV and both reports
+//   report_rss_growth          report_all_peak_rss_mb / the same on the first 1,000,000 rows
+// ORVEK_BENCH_SCAN_ROWS overrides the row count (for trying things out).
+#include "TestDatabase.h"
+#include "common/NaiveDateTime.h"
+#include "config/DeviceTable.h"
+#include "db/CDataBase.h"
+#include "history/PeriodStore.h"
+#include "history/StoredRow.h"
+#include "history/view/PeriodCommands.h"
+#include "history/view/ReportsTab.h"
+#include "history/view/TrendChart.h"
+#include "config/DeviceColor.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+using namespace orvek;
+
+namespace {
+
+constexpr int DeviceCount = 200;
+const QString Table = QStringLiteral("pomiary");
+
+void print(const char *name, double value)
+{
+    std::printf("BENCH %s %.2f\n", name, value);
+    std::fflush(stdout);
+}
+
+DeviceRecord benchDevice(int i)
+{
+    DeviceRecord d;
+    d.dev_group = QStringLiteral("G");
+    d.dev_name = QStringLiteral("D%1").arg(i);
+    d.dev_name_ext = QStringLiteral("Czujnik %1").arg(i);
+    d.dev_val_unit = QStringLiteral("°C");
+    d.dev_val_type = QStringLiteral("T");
+    d.dev_decimal = 2;
+    d.dev_val_color = 0x00A05010u + std::uint32_t(i) * 0x0B0713u;
+    return d;
+}
+
+double seconds(const QElapsedTimer &timer)
+{
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// The client's one scan of the period, rows thrown away as they come.
+double clientScanSeconds(const test::TestDatabase &db, const QDateTime &start, const QDateTime &end)
+{
+    const QString sql = QStringLiteral("SELECT * FROM `%1` WHERE DT BETWEEN '%2' AND '%3'")
+                            .arg(Table, start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                 end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("MYSQL_PWD"), db.password());
+    client.setProcessEnvironment(env);
+    client.setStandardOutputFile(QProcess::nullDevice());
+    const QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--quick"), QStringLiteral("--batch"),
+                           QStringLiteral("--protocol=TCP"), QStringLiteral("--host=127.0.0.1"),
+                           QStringLiteral("--port=%1").arg(db.port()), QStringLiteral("--user=%1").arg(db.user()),
+                           QStringLiteral("--database=%1").arg(db.name()), QStringLiteral("--execute=%1").arg(sql)};
+    QElapsedTimer timer;
+    timer.start();
+    client.start(QStringLiteral("mariadb"), args);
+    if (!client.waitForFinished(600000) || client.exitCode() != 0) {
+        std::fprintf(stderr, "mariadb client failed: %s\n", client.readAllStandardError().constData());
+        return -1;
+    }
+    return seconds(timer);
+}
+
+struct ChildRun {
+    double seconds = -1;
+    double peakMb = -1;
+};
+
+// Runs a program to its end with stdout and stderr thrown away; its own peak memory, as
+// GNU time reports it (a child started straight from this process would count this
+// process's memory too: Linux keeps the peak of the memory a child replaced by exec).
+ChildRun runMeasured(const QStringList &command, const QString &peakFile)
+{
+    QProcess process;
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    QElapsedTimer timer;
+    timer.start();
+    process.start(QStringLiteral("/usr/bin/time"),
+                  QStringList{QStringLiteral("-f"), QStringLiteral("%M"), QStringLiteral("-o"), peakFile} + command);
+    ChildRun run;
+    if (!process.waitForFinished(1800000) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+        std::fprintf(stderr, "bench_period_scan: %s failed\n", qPrintable(command.join(QLatin1Char(' '))));
+        return run;
+    }
+    run.seconds = seconds(timer);
+    QFile peak(peakFile);
+    if (peak.open(QIODevice::ReadOnly))
+        run.peakMb = peak.readAll().trimmed().toDouble() / 1024.0;
+    return run;
+}
+
+const char *const DeviceListHeader =
+    "dev_enable;dev_group;dev_name;dev_name_ext;dev_project;dev_stage;dev_ip;dev_port;"
+    "dev_protocol;dev_slave_id;dev_function;dev_address;dev_datatype;dev_decimal;dev_alarm_low;"
+    "dev_alarm_his;dev_alarm_high;dev_alarm_lowlow;dev_alarm_hishis;dev_alarm_highhigh;"
+    "dev_min_val;dev_max_val;dev_val_type;dev_val_unit;dev_val_color;dev_description\n";
+
+// connection.ini, config.ini and the device list of the 200 devices.
+bool writeReportConfiguration(const QString &folder, const test::TestDatabase &db)
+{
+    QByteArray devices = DeviceListHeader;
+    for (int i = 0; i < DeviceCount; ++i)
+        devices += QStringLiteral("1;G;D%1;Czujnik %1;Projekt;Etap;10.0.0.1;502;TCP;1;3;100;float;2;10;1;30;-;-;-;0;50;T;°C;#FF8000;\n")
+                       .arg(i).toUtf8();
+    const QByteArray connection = QStringLiteral("[DataBase]\nName=%1\nPassword=%2\nUser=%3\nHost=%4\nTable=%5\n"
+                                                 "[Config]\nPath=urzadzenia.csv\n")
+                                      .arg(db.name(), db.password(), db.user(), db.host(), Table).toUtf8();
+    const std::pair<const char *, QByteArray> files[] = {
+        {"urzadzenia.csv", devices}, {"connection.ini", connection}, {"config.ini", "[Reports]\nUser=Bench\n"}};
+    for (const auto &[name, bytes] : files) {
+        QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (!test::TestDatabase::serverAvailable()) {
+        std::fprintf(stderr, "bench_period_scan: no private database server\n");
+        return 1;
+    }
+    const int rowCount = qEnvironmentVariableIntValue("ORVEK_BENCH_SCAN_ROWS") > 0
+        ? qEnvironmentVariableIntValue("ORVEK_BENCH_SCAN_ROWS")
+        : 5000000;
+    try {
+        test::TestDatabase db(QStringLiteral("scan"));
+        const QString pool = db.scalar(QStringLiteral("SELECT @@innodb_buffer_pool_size"));
+        db.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 134217728"));
+        QElapsedTimer build;
+        build.start();
+        db.exec(QStringLiteral(
+                    "CREATE TABLE `%1` (ID BIGINT AUTO_INCREMENT PRIMARY KEY, DT DATETIME NULL,"
+                    " SENSOR VARCHAR(200) NOT NULL, VALUE DOUBLE NULL, UNIT VARCHAR(32) NULL,"
+                    " VALUETYPE VARCHAR(32) NULL, RSSI VARCHAR(32) NULL, EXCEEDI DOUBLE NULL,"
+                    " ALARMI VARCHAR(8) NULL, EXCEEDII DOUBLE NULL, ALARMII VARCHAR(8) NULL,"
+                    " ALARM VARCHAR(8) NULL, TYPE VARCHAR(64) NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")
+                    .arg(Table));
+        // Every device once a minute, rows in time order across devices.
+        db.exec(QStringLiteral(
+                    "INSERT INTO `%1` (DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI, ALARMI, EXCEEDII, ALARMII, ALARM, TYPE)"
+                    " SELECT '2024-01-01 00:00:00' + INTERVAL (seq DIV %2) MINUTE, CONCAT('G_D', seq MOD %2),"
+                    " IF(seq MOD 97 = 0, NULL, ROUND(20 + 8 * SIN((seq DIV %2) / 3000 + seq MOD %2) + ((seq * 7919) MOD 100) / 200, 2)),"
+                    " '°C', 'T', '-71', IF(seq MOD 50 = 0, 90.5, NULL), IF(seq MOD 50 = 0, 'H', NULL), NULL, NULL,"
+                    " IF(seq MOD 1000 = 0, 'C', NULL), 'pomiar' FROM seq_0_to_%3")
+                    .arg(Table).arg(DeviceCount).arg(rowCount - 1));
+        std::fprintf(stderr, "bench_period_scan: %d rows written in %.1f s\n", rowCount, seconds(build));
+
+        DeviceTable devices;
+        for (int i = 0; i < DeviceCount; ++i)
+            devices.append(benchDevice(i));
+        CDataBase connection;
+        const ConnectionSettings settings = db.connectionSettings(Table);
+        connection.SetParameters(settings.user, settings.password, settings.host, settings.name);
+        if (connection.Connect() != 0) {
+            std::fprintf(stderr, "bench_period_scan: cannot connect\n");
+            return 1;
+        }
+        PeriodStore store;
+        ReportsTab tab(store);
+        tab.resize(1000, 700);
+        for (const DeviceRecord &d : devices.records())
+            tab.trendChart()->addLine(DeviceDisplayName(d, true), DeviceColor(d));
+        tab.BuildDataTables(devices, true);
+        const QDateTime start = makeNaive(QDate(2024, 1, 1), QTime(0, 0));
+        const QDateTime end = makeNaive(QDate(2025, 12, 31), QTime(23, 59, 59));
+        tab.setPeriodStart(start);
+        tab.setPeriodEnd(end);
+        tab.show();
+        QApplication::processEvents();
+
+        struct Shape {
+            const char *figure;
+            const char *index; // added before the figure is taken
+            const char *dropped; // removed before the next shape
+        };
+        const Shape shapes[] = {
+            {"fetch_scan_ratio_pk_only", nullptr, nullptr},
+            {"fetch_scan_ratio_dt_index", "ADD KEY dt (DT)", "DROP KEY dt"},
+            {"fetch_scan_ratio", "ADD KEY sensor_dt (SENSOR, DT)", nullptr},
+        };
+        for (const Shape &shape : shapes) {
+            if (shape.index)
+                db.exec(QStringLiteral("ALTER TABLE `%1` %2").arg(Table, QString::fromLatin1(shape.index)));
+            db.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(Table));
+            double fetch = 0;
+            double client = 0;
+            for (int run = 0; run < 2; ++run) {
+                const double c = clientScanSeconds(db, start, end);
+                QElapsedTimer timer;
+                timer.start();
+                FetchPeriodData(tab, connection, Table);
+                const double f = seconds(timer);
+                fetch = run == 0 ? f : std::min(fetch, f);
+                client = run == 0 ? c : std::min(client, c);
+            }
+            std::size_t rows = 0;
+            for (int i = 0; i < DeviceCount; ++i)
+                rows += store.deviceRows(i).rows.size();
+            std::fprintf(stderr, "bench_period_scan: %s: %zu rows, fetch %.2f s, client scan %.2f s\n", shape.figure,
+                         rows, fetch, client);
+            print(shape.figure, client > 0 ? fetch / client : -1);
+            if (shape.dropped)
+                db.exec(QStringLiteral("ALTER TABLE `%1` %2").arg(Table, QString::fromLatin1(shape.dropped)));
+        }
+        // orvek-report on the same table, as cron runs it.
+        const double scan = clientScanSeconds(db, start, end);
+        QTemporaryDir work;
+        const QString configDir = work.filePath(QStringLiteral("config"));
+        const QString outDir = work.filePath(QStringLiteral("out"));
+        QDir().mkpath(configDir);
+        QDir().mkpath(outDir);
+        if (!writeReportConfiguration(configDir, db))
+            throw std::runtime_error("cannot write the report configuration");
+        const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/orvek-report");
+        qputenv("LC_ALL", "pl_PL.UTF-8");
+        auto report = [&](const QStringList &what, const QDateTime &to) {
+            QDir(outDir).removeRecursively();
+            QDir().mkpath(outDir);
+            const QString format = QStringLiteral("yyyy-MM-dd HH:mm:ss");
+            return runMeasured(QStringList{program, QStringLiteral("--config-dir"), configDir, QStringLiteral("--out"),
+                                           outDir, QStringLiteral("--from"), start.toString(format),
+                                           QStringLiteral("--to"), to.toString(format)} + what,
+                               work.filePath(QStringLiteral("peak")));
+        };
+        const ChildRun csv = report({QStringLiteral("--csv")}, end);
+        const ChildRun all = report({}, end);
+        // The first 1,000,000 rows: 5,000 minutes of 200 devices.
+        const ChildRun small = report({}, start.addSecs(5000LL * 60 - 1));
+        std::fprintf(stderr, "bench_period_scan: orvek-report --csv %.2f s, all %.2f s, all on 1M rows %.2f s, scan %.2f s\n",
+                     csv.seconds, all.seconds, small.seconds, scan);
+        print("report_all_scan_ratio", scan > 0 && all.seconds > 0 ? all.seconds / scan : -1);
+        print("report_csv_peak_rss_mb", csv.peakMb);
+        print("report_all_peak_rss_mb", all.peakMb);
+        print("report_rss_growth", small.peakMb > 0 ? all.peakMb / small.peakMb : -1);
+        QDir(outDir).removeRecursively();
+        db.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = %1").arg(pool));
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_period_scan: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "history/StoredRow.h"
+
+#include <QByteArrayView>
+#include <QTemporaryFile>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace orvek {
+
+// Holds the rows of a period scan per device in a temporary file, so that memory does not
+// grow with the rows: each device collects its rows in a small buffer that goes to the
+// file as a block when full. Reading gives a device's rows in the order they were added.
+// Throws AppError when the temporary file cannot be written or read.
+class PeriodSpool {
+public:
+    // bufferBytes: the memory of all device buffers together.
+    explicit PeriodSpool(int deviceCount, std::size_t bufferBytes = std::size_t(16) << 20);
+
+    void add(int device, const StoredRow &row, std::optional<QByteArrayView> dtText);
+    std::size_t rowCount(int device) const { return m_devices[std::size_t(device)].rows; }
+
+    using Visitor = std::function<void(const StoredRow &, std::optional<QByteArrayView>)>;
+    void read(int device, const Visitor &visit);
+    // Frees what the device held (its blocks stay in the file, unused).
+    void release(int device);
+
+private:
+    struct Block {
+        qint64 offset;
+        std::uint32_t size;
+    };
+    struct Device {
+        std::vector<char> buffer;
+        std::vector<Block> blocks;
+        std::size_t rows = 0;
+    };
+    void spill(Device &device);
+    [[noreturn]] void fail() const;
+
+    QTemporaryFile m_file;
+    qint64 m_end = 0;
+    std::size_t m_blockBytes;
+    std::vector<Device> m_devices;
+};
+
+} // namespace orvek

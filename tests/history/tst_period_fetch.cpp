@@ -1,0 +1,227 @@
+#include "common/AppError.h"
+#include "db/CDataBase.h"
+#include "db/MeasurementQueries.h"
+#include "history/PeriodFetch.h"
+#include "history/PeriodStore.h"
+#include "history/StoredRow.h"
+#include "StoreFixture.h"
+#include "TestDatabase.h"
+#include "TestLocale.h"
+
+#include <QtTest>
+#include <algorithm>
+
+using namespace orvek;
+
+namespace {
+
+// Device grid i as its rows' texts.
+QStringList gridRows(const PeriodStore &store, int device)
+{
+    QStringList rows;
+    for (int r = 1; r < store.gridRowCount(device); ++r) {
+        QStringList cells;
+        for (int c = 0; c < PeriodStore::GridColumnCount; ++c)
+            cells << store.gridCell(device, r, c);
+        rows << cells.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+QStringList gridTimes(const PeriodStore &store, int device)
+{
+    QStringList times;
+    for (int r = 1; r < store.gridRowCount(device); ++r)
+        times << store.gridCell(device, r, 0);
+    return times;
+}
+
+// Counts the fetch's callbacks.
+struct CountingObserver : FetchObserver {
+    quint64 scanned = 0;
+    std::vector<quint64> announced, read;
+    std::vector<int> done;
+    explicit CountingObserver(int devices) : announced(std::size_t(devices)), read(std::size_t(devices)) {}
+    void scanRowRead(quint64 rows) override { scanned = rows; }
+    void deviceStarted(int device, quint64 rows) override { announced[std::size_t(device)] = rows; }
+    void rowRead(int device) override { ++read[std::size_t(device)]; }
+    void deviceDone(int device) override { done.push_back(device); }
+};
+
+} // namespace
+
+class TestPeriodFetch : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<test::TestDatabase> m_db;
+    CDataBase m_conn;
+    DeviceTable m_devices;
+
+private slots:
+    void initTestCase()
+    {
+        if (!test::TestDatabase::serverAvailable())
+            QSKIP("no private database server");
+        m_db = std::make_unique<test::TestDatabase>(QStringLiteral("scan"));
+        const ConnectionSettings s = m_db->connectionSettings();
+        m_conn.SetParameters(s.user, s.password, s.host, s.name);
+        QCOMPARE(m_conn.Connect(), 0);
+        for (const char *key : {"A_1", "B_1", "C_1", "D_1", "E_1", "A_1", "F_'x", "G_1", "H_1", "Ł_ż"}) {
+            const QStringList parts = QString::fromUtf8(key).split(QLatin1Char('_'));
+            m_devices.append(test::device(parts[0], parts[1], QString::fromUtf8(key), 2));
+        }
+    }
+    void init() { test::pinPolishLocale(); }
+
+    // Every device gets exactly the rows (and statistics) of its own period statement,
+    // whatever indexes the table has and whatever its collation makes equal.
+    void sameRowsAsPerDeviceStatement_data()
+    {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("collation");
+        QTest::newRow("index on SENSOR, DT") << "KEY sensor_dt (SENSOR, DT)" << "utf8mb4_general_ci";
+        QTest::newRow("index on DT") << "KEY dt (DT)" << "utf8mb4_general_ci";
+        QTest::newRow("primary key only") << "" << "utf8mb4_general_ci";
+        QTest::newRow("binary collation") << "KEY sensor_dt (SENSOR, DT)" << "utf8mb4_bin";
+        QTest::newRow("no-pad collation") << "" << "utf8mb4_nopad_bin";
+        QTest::newRow("latin2 column") << "KEY dt (DT)" << "latin2_general_ci";
+    }
+    void sameRowsAsPerDeviceStatement()
+    {
+        QFETCH(QString, keys);
+        QFETCH(QString, collation);
+        const QString table = QStringLiteral("okres %1").arg(QString::fromLatin1(QTest::currentDataTag()));
+        const QString charset = collation.section(QLatin1Char('_'), 0, 0);
+        m_db->exec(QStringLiteral(
+                       "CREATE TABLE `%1` (ID BIGINT PRIMARY KEY, DT DATETIME NULL,"
+                       " SENSOR VARCHAR(60) CHARACTER SET %2 COLLATE %3 NULL, VALUE DOUBLE NULL,"
+                       " UNIT VARCHAR(32) NULL, VALUETYPE VARCHAR(32) NULL, RSSI VARCHAR(32) NULL,"
+                       " EXCEEDI DOUBLE NULL, ALARMI VARCHAR(8) NULL, EXCEEDII DOUBLE NULL,"
+                       " ALARMII VARCHAR(8) NULL, ALARM VARCHAR(8) NULL, TYPE VARCHAR(64) NULL%4%5)"
+                       " DEFAULT CHARSET=utf8mb4")
+                       .arg(table, charset, collation, keys.isEmpty() ? QString() : QStringLiteral(", "), keys));
+        // Out of time order by ID; case and trailing-space twins; a key stored only in
+        // another case; ties of DT; rows just outside the period; a NULL SENSOR.
+        m_db->exec(QStringLiteral(
+                       "INSERT INTO `%1` (ID, DT, SENSOR, VALUE, UNIT, ALARMI, ALARM, TYPE) VALUES"
+                       " (1, '2024-03-01 12:00:00', 'A_1', 5, 'mm', 'H', NULL, NULL),"
+                       " (2, '2024-03-01 08:00:00', 'A_1', 1, 'mm', NULL, 'C', NULL),"
+                       " (3, '2024-03-01 16:00:00', 'A_1', 9, 'mm', 'L', NULL, 'x'),"
+                       " (4, '2024-03-01 07:59:59', 'A_1', 100, 'mm', NULL, NULL, NULL),"
+                       " (5, '2024-03-01 16:00:01', 'A_1', -100, 'mm', NULL, NULL, NULL),"
+                       " (6, '2024-03-01 10:00:00', 'B_1', 2, 'V', NULL, NULL, NULL),"
+                       " (7, '2024-03-01 11:00:00', 'b_1', 3, 'V', NULL, NULL, 'case'),"
+                       " (8, '2024-03-01 09:00:00', 'C_1', 4, NULL, NULL, NULL, NULL),"
+                       " (9, '2024-03-01 09:30:00', 'C_1 ', 6, NULL, NULL, NULL, 'space'),"
+                       " (10, '2024-03-01 09:00:00', 'd_1', 7, NULL, NULL, NULL, NULL),"
+                       " (11, '2024-03-01 13:00:00', 'F_''x', 8, 'kPa', NULL, NULL, NULL),"
+                       " (12, '2024-02-01 13:00:00', 'G_1', 8, NULL, NULL, NULL, NULL),"
+                       " (13, '2024-03-01 14:00:00', 'H_1', 1, NULL, NULL, NULL, 'first'),"
+                       " (14, '2024-03-01 14:00:00', 'H_1', 2, NULL, NULL, NULL, 'second'),"
+                       " (15, '2024-03-01 14:00:00', 'H_1', NULL, NULL, 'H', NULL, 'third'),"
+                       " (16, '2024-03-01 15:00:00', 'Z_9', 1, NULL, NULL, NULL, NULL),"
+                       " (17, '2024-03-01 15:00:00', NULL, 1, NULL, NULL, NULL, NULL),"
+                       " (18, '2024-03-01 08:30:00', 'Ł_ż', 3.25, '°C', NULL, NULL, NULL),"
+                       " (19, '2024-03-01 08:40:00', 'ł_Ż', 3.5, '°C', NULL, NULL, NULL),"
+                       " (20, '2024-03-01 08:00:00', 'A_1', 0.5, 'mm', NULL, NULL, 'same DT')")
+                       .arg(table));
+
+        const QDateTime start = test::at(2024, 3, 1, 8, 0, 0);
+        const QDateTime end = test::at(2024, 3, 1, 16, 0, 0);
+        PeriodStore expected;
+        expected.reset(&m_devices, true);
+        for (int i = 0; i < m_devices.count(); ++i) {
+            auto sink = expected.deviceSink(i);
+            QueryPeriodRows(m_conn, table, SensorKey(m_devices.at(i)), start, end, *sink);
+        }
+        PeriodStore store;
+        store.reset(&m_devices, true);
+        CountingObserver observer(m_devices.count());
+        FetchPeriod(m_conn, table, store, start, end, &observer);
+
+        QCOMPARE(int(observer.done.size()), m_devices.count());
+        for (int i = 0; i < m_devices.count(); ++i) {
+            const QByteArray name = SensorKey(m_devices.at(i)).toUtf8();
+            QCOMPARE(observer.done[std::size_t(i)], i);
+            QVERIFY2(gridTimes(store, i) == gridTimes(expected, i), name);
+            QStringList rows = gridRows(store, i), expectedRows = gridRows(expected, i);
+            std::sort(rows.begin(), rows.end());
+            std::sort(expectedRows.begin(), expectedRows.end());
+            QVERIFY2(rows == expectedRows, name);
+            for (int c = 0; c < PeriodStore::SummaryColumnCount; ++c)
+                QVERIFY2(store.summaryCell(i + 1, c) == expected.summaryCell(i + 1, c), name);
+            QCOMPARE(store.summary(i).minDt, expected.summary(i).minDt);
+            QCOMPARE(store.summary(i).maxDt, expected.summary(i).maxDt);
+            QCOMPARE(observer.announced[std::size_t(i)], quint64(store.deviceRows(i).rows.size()));
+            QCOMPARE(observer.read[std::size_t(i)], observer.announced[std::size_t(i)]);
+        }
+        // The streamed fetch hands each device over complete, as the viewer's fetch has it.
+        PeriodStore streamed;
+        streamed.reset(&m_devices, true);
+        std::vector<int> ready;
+        FetchPeriodStreamed(m_conn, table, streamed, start, end, nullptr, [&](int device) {
+            ready.push_back(device);
+            QVERIFY(gridRows(streamed, device) == gridRows(store, device));
+        });
+        QCOMPARE(int(ready.size()), m_devices.count());
+        for (int i = 0; i < m_devices.count(); ++i) {
+            QCOMPARE(ready[std::size_t(i)], i);
+            QVERIFY(streamed.deviceRows(i).rows.empty());
+            for (int c = 0; c < PeriodStore::SummaryColumnCount; ++c)
+                QCOMPARE(streamed.summaryCell(i + 1, c), store.summaryCell(i + 1, c));
+        }
+
+        // A_1 is read by the scan, newest first: 16:00, 12:00, then the two rows of 08:00.
+        QCOMPARE(store.deviceRows(0).rows.size(), std::size_t(4));
+        QCOMPARE(store.summary(0).count, 4u);
+        QVERIFY(observer.scanned >= 4);
+    }
+
+    // A fetch that would pass its memory budget stops with a message naming the rows read
+    // and keeps them, newest first and counted.
+    void memoryBudget()
+    {
+        m_db->createMeasurementTable(QStringLiteral("duza"));
+        m_db->exec(QStringLiteral("INSERT INTO duza (DT, SENSOR, VALUE) SELECT '2024-03-01 00:00:00' + INTERVAL seq SECOND,"
+                                  " IF(seq MOD 2 = 0, 'A_1', 'B_1'), seq FROM seq_0_to_199999"));
+        PeriodStore store;
+        store.reset(&m_devices, true);
+        const QDateTime start = test::at(2024, 3, 1, 0, 0, 0);
+        const QDateTime end = test::at(2024, 3, 31, 0, 0, 0);
+        QString message;
+        try {
+            FetchPeriod(m_conn, QStringLiteral("duza"), store, start, end, nullptr, 4u << 20);
+        } catch (const AppError &error) {
+            message = error.message();
+        }
+        QVERIFY2(message.contains(QStringLiteral("odczytano")) && message.contains(QStringLiteral("krótszy okres")),
+                 qPrintable(message));
+        const qsizetype at = message.indexOf(QStringLiteral("odczytano ")) + 10;
+        const quint64 read = message.mid(at).section(QLatin1Char(' '), 0, 0).toULongLong();
+        const auto &a = store.deviceRows(0).rows;
+        QVERIFY(read > 0 && read < 200000);
+        QCOMPARE(quint64(a.size() + store.deviceRows(1).rows.size()), read);
+        QVERIFY(std::is_sorted(a.begin(), a.end(), [](const StoredRow &x, const StoredRow &y) { return x.dt > y.dt; }));
+        QCOMPARE(store.summary(0).count, quint32(a.size()));
+
+        PeriodStore roomy;
+        roomy.reset(&m_devices, true);
+        FetchPeriod(m_conn, QStringLiteral("duza"), roomy, start, end, nullptr, PeriodMemoryBudget(0));
+        QCOMPARE(roomy.deviceRows(1).rows.size(), std::size_t(100000));
+    }
+
+    // A failing statement ends the fetch with the server's message; the devices keep a
+    // consistent state (rows newest first, statistics finished).
+    void missingTable()
+    {
+        PeriodStore store;
+        store.reset(&m_devices, true);
+        QVERIFY_THROWS_EXCEPTION(AppError, FetchPeriod(m_conn, QStringLiteral("brak"), store,
+                                                       test::at(2024, 1, 1, 0, 0, 0), test::at(2025, 1, 1, 0, 0, 0)));
+        for (int i = 0; i < m_devices.count(); ++i)
+            QCOMPARE(store.gridRowCount(i), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPeriodFetch)
+#include "tst_period_fetch.moc"
