@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QString>
+#include "db/ClientHandles.h"
 
-struct st_mysql;
+#include <QString>
 
 namespace orvek {
 
@@ -27,7 +27,7 @@ public:
     const QString &database() const { return m_database; }
 
     // The open handle for the query functions; nullptr when not connected.
-    st_mysql *handle() const { return m_connected ? m_mysql : nullptr; }
+    st_mysql *handle() const { return m_connected ? m_mysql.get() : nullptr; }
 
 private:
     QString m_user;
@@ -35,7 +35,7 @@ private:
     QString m_host;
     QString m_database;
     bool m_connected = false;
-    st_mysql *m_mysql = nullptr;
+    ConnectionHandle m_mysql;
 };
 
 } // namespace orvek
