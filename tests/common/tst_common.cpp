@@ -7,6 +7,7 @@
 #include "TestLocale.h"
 
 #include <QtTest>
+#include <clocale>
 #include <limits>
 
 using namespace orvek;
@@ -109,6 +110,11 @@ private slots:
         QTest::newRow("comma under english") << "21,5" << false << false << 0.0;
         QTest::newRow("negative") << "-0,3" << true << true << -0.3;
         QTest::newRow("exponent") << "1,5E3" << true << true << 1500.0;
+        QTest::newRow("plus signs") << "+2,5e+1" << true << true << 25.0;
+        QTest::newRow("overflow") << "-1e999" << false << true << -qInf();
+        QTest::newRow("underflow") << "1e-999" << false << true << 0.0;
+        QTest::newRow("separator alone") << "," << true << false << 0.0;
+        QTest::newRow("exponent without digits") << "1e+" << false << false << 0.0;
         QTest::newRow("empty") << "" << true << false << 0.0;
         QTest::newRow("blank around") << " 1" << true << false << 0.0;
         QTest::newRow("trailing text") << "12abc" << true << false << 0.0;
@@ -120,7 +126,12 @@ private slots:
         QFETCH(bool, ok);
         QFETCH(double, value);
         polish ? test::pinPolishLocale() : test::pinEnglishLocale();
+        // The C library's locale must not matter: Qt sets it from the environment, and
+        // under a decimal-comma locale C number functions stop at a '.'.
+        const QByteArray previous = setlocale(LC_NUMERIC, nullptr);
+        setlocale(LC_NUMERIC, "pl_PL.UTF-8");
         const auto parsed = LocaleRules::current().parseNumber(text);
+        setlocale(LC_NUMERIC, previous.constData());
         test::pinPolishLocale();
         QCOMPARE(parsed.has_value(), ok);
         if (ok)
