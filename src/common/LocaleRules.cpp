@@ -3,8 +3,8 @@
 #include "common/NaiveDateTime.h"
 
 #include <QRegularExpression>
-
 #include <charconv>
+#include <cmath>
 
 namespace orvek {
 
@@ -93,10 +93,12 @@ std::optional<double> LocaleRules::parseNumber(QStringView text) const
     char buffer[72];
     qsizetype i = 0;
     qsizetype out = 0;
+    bool negative = false;
     if (text[i] == u'+' || text[i] == u'-')
-        buffer[out++] = char(text[i++].unicode());
+        negative = text[i++] == u'-';
     bool digits = false;
     bool separator = false;
+    bool negativeExponent = false;
     for (; i < n; ++i) {
         const QChar c = text[i];
         if (c.unicode() >= '0' && c.unicode() <= '9') {
@@ -114,8 +116,10 @@ std::optional<double> LocaleRules::parseNumber(QStringView text) const
     if (i < n && (text[i] == u'e' || text[i] == u'E')) {
         buffer[out++] = 'e';
         ++i;
-        if (i < n && (text[i] == u'+' || text[i] == u'-'))
+        if (i < n && (text[i] == u'+' || text[i] == u'-')) {
+            negativeExponent = text[i] == u'-';
             buffer[out++] = char(text[i++].unicode());
+        }
         bool expDigits = false;
         for (; i < n && text[i].unicode() >= '0' && text[i].unicode() <= '9'; ++i) {
             buffer[out++] = char(text[i].unicode());
@@ -126,15 +130,15 @@ std::optional<double> LocaleRules::parseNumber(QStringView text) const
     }
     if (i != n)
         return std::nullopt;
-    // from_chars ignores the C library's locale; it takes no leading '+'.
-    const char *first = buffer[0] == '+' ? buffer + 1 : buffer;
-    double value = 0.0;
-    const auto [end, error] = std::from_chars(first, buffer + out, value);
+    // from_chars, unlike strtod, ignores the C library's locale (Qt sets it from the
+    // environment, so strtod would stop at the '.' under a decimal-comma locale).
+    double value = 0;
+    const auto [end, error] = std::from_chars(buffer, buffer + out, value);
     if (error == std::errc::result_out_of_range)
+        value = negativeExponent ? 0.0 : HUGE_VAL; // as strtod: underflow to 0, overflow to infinity
+    else if (error != std::errc() || end != buffer + out)
         return std::nullopt;
-    if (error != std::errc() || end != buffer + out)
-        return std::nullopt;
-    return value;
+    return negative ? -value : value;
 }
 
 } // namespace orvek

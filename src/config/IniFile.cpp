@@ -144,6 +144,7 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
     if (body.startsWith(utf8Bom)) {
         body = body.sliced(utf8Bom.size());
         ini.m_encoding = Encoding::Utf8WithBom;
+        ini.m_startsWithBom = true;
     }
     QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
     QString text = utf8(body);
@@ -166,17 +167,31 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
     }
     ini.m_endsWithLineBreak = text.isEmpty() || text.endsWith(u'\n') || text.endsWith(u'\r');
 
-    qsizetype start = 0;
-    const qsizetype n = text.size();
-    while (start < n) {
-        qsizetype end = start;
-        while (end < n && text[end] != u'\r' && text[end] != u'\n')
-            ++end;
+    // Line breaks are the same single bytes in UTF-8 and in Windows-1250, so the text and
+    // the bytes split into the same lines.
+    const auto splitLines = [](auto whole, auto addLine) {
+        qsizetype start = 0;
+        const qsizetype n = whole.size();
+        while (start < n) {
+            qsizetype end = start;
+            while (end < n && whole[end] != u'\r' && whole[end] != u'\n')
+                ++end;
+            qsizetype next = end;
+            if (next < n && whole[next] == u'\r' && next + 1 < n && whole[next + 1] == u'\n')
+                ++next;
+            addLine(start, end, std::min(next + 1, n));
+            start = next + 1;
+        }
+    };
+    splitLines(QStringView(text), [&](qsizetype start, qsizetype end, qsizetype) {
         ini.m_lines.append(text.sliced(start, end - start));
-        if (end < n && text[end] == u'\r' && end + 1 < n && text[end + 1] == u'\n')
-            ++end;
-        start = end + 1;
-    }
+    });
+    splitLines(body, [&](qsizetype start, qsizetype end, qsizetype next) {
+        ini.m_rawLines.append({body.sliced(start, end - start).toByteArray(),
+                               body.sliced(end, next - end).toByteArray(), false});
+    });
+    if (ini.m_rawLines.size() != ini.m_lines.size()) // cannot happen; then every line is encoded anew
+        ini.m_rawLines = QList<RawLine>(ini.m_lines.size());
     return ini;
 }
 
@@ -256,17 +271,23 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     if (where.keyLine >= 0) {
         const QString storedKey = entryOf(m_lines[where.keyLine])->key.toString();
         m_lines[where.keyLine] = storedKey + u'=' + value;
+        m_rawLines[where.keyLine].written = true;
         return;
     }
     const QString line = key + u'=' + value;
     if (where.sectionLine >= 0) {
         m_lines.insert(where.lastEntryLine + 1, line);
+        m_rawLines.insert(where.lastEntryLine + 1, RawLine());
         return;
     }
+    const auto append = [this](const QString &text) {
+        m_lines.append(text);
+        m_rawLines.append(RawLine());
+    };
     if (!m_lines.isEmpty() && !trimBlanks(m_lines.back()).isEmpty())
-        m_lines.append(QString());
-    m_lines.append(u'[' + section + u']');
-    m_lines.append(line);
+        append(QString());
+    append(u'[' + section + u']');
+    append(line);
     m_endsWithLineBreak = true;
 }
 
@@ -275,20 +296,27 @@ void IniFile::writeInteger(const QString &section, const QString &key, int value
     writeString(section, key, QString::number(value));
 }
 
+QByteArray IniFile::encoded(const QString &text) const
+{
+    return m_encoding == Encoding::Windows1250 ? encodeWindows1250(text) : text.toUtf8();
+}
+
 QByteArray IniFile::toBytes() const
 {
-    QString text = m_lines.join(m_lineEnd);
-    if (m_endsWithLineBreak && !m_lines.isEmpty())
-        text += m_lineEnd;
-    switch (m_encoding) {
-    case Encoding::Windows1250:
-        return encodeWindows1250(text);
-    case Encoding::Utf8WithBom:
-        return utf8Bom + text.toUtf8();
-    case Encoding::Utf8:
-        break;
+    // Lines never written go out as the bytes they were read from; every line keeps the
+    // line end it was read with.
+    QByteArray bytes = m_startsWithBom ? utf8Bom : QByteArray();
+    const QByteArray lineEnd = encoded(m_lineEnd);
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const bool last = i + 1 == m_lines.size();
+        const RawLine &raw = m_rawLines[i];
+        bytes += raw.written ? encoded(m_lines[i]) : raw.bytes;
+        if (!raw.end.isEmpty())
+            bytes += raw.end;
+        else if (!last || m_endsWithLineBreak)
+            bytes += lineEnd;
     }
-    return text.toUtf8();
+    return bytes;
 }
 
 void IniFile::save(const QString &path) const

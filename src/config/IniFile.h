@@ -54,10 +54,21 @@ private:
     };
     Location locate(const QString &section, const QString &key) const;
 
+    QByteArray encoded(const QString &text) const;
+
     QStringList m_lines;
+    // Per line of m_lines: its bytes and line end as read. A line end is empty for a new
+    // line and for a last line without one (m_lineEnd where another line follows).
+    struct RawLine {
+        QByteArray bytes;
+        QByteArray end;
+        bool written = true; // new or changed: encoded from m_lines
+    };
+    QList<RawLine> m_rawLines;
     QString m_lineEnd = QStringLiteral("\r\n");
     bool m_endsWithLineBreak = true;
     Encoding m_encoding = Encoding::Utf8;
+    bool m_startsWithBom = false; // kept also when the rest turns out to be Windows-1250
 };
 
 } // namespace orvek

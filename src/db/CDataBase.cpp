@@ -26,12 +26,7 @@ CDataBase::CDataBase()
     SetParameters(QString(), QString(), QString(), QString());
 }
 
-CDataBase::~CDataBase()
-{
-    m_connected = false;
-    if (m_mysql)
-        mysql_close(m_mysql);
-}
+CDataBase::~CDataBase() = default;
 
 void CDataBase::SetParameters(const QString &user, const QString &password, const QString &host,
                               const QString &database)
@@ -52,10 +47,7 @@ void CDataBase::CopyParameters(const CDataBase &other)
 int CDataBase::Connect()
 {
     m_connected = false;
-    if (m_mysql) {
-        mysql_close(m_mysql);
-        m_mysql = nullptr;
-    }
+    m_mysql.reset();
     m_lastError.clear();
     const HostAddress address = SplitHostAddress(m_host);
     if (!address.valid) {
@@ -63,25 +55,25 @@ int CDataBase::Connect()
         return -1;
     }
 
-    m_mysql = mysql_init(nullptr);
+    m_mysql.reset(mysql_init(nullptr));
     if (!m_mysql) {
         m_lastError = QStringLiteral("out of memory");
         return -1;
     }
+    MYSQL *mysql = m_mysql.get();
     const my_bool reconnect = 1;
-    mysql_options(m_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    mysql_options(m_mysql, MYSQL_OPT_CONNECT_TIMEOUT, &ConnectTimeoutSeconds);
-    mysql_options(m_mysql, MYSQL_OPT_READ_TIMEOUT, &IoTimeoutSeconds);
-    mysql_options(m_mysql, MYSQL_OPT_WRITE_TIMEOUT, &IoTimeoutSeconds);
-    mysql_options(m_mysql, MYSQL_OPT_RECONNECT, &reconnect);
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &ConnectTimeoutSeconds);
+    mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &IoTimeoutSeconds);
+    mysql_options(mysql, MYSQL_OPT_WRITE_TIMEOUT, &IoTimeoutSeconds);
+    mysql_options(mysql, MYSQL_OPT_RECONNECT, &reconnect);
     if (address.port != 0) {
         // A port only means something over TCP ("localhost" would otherwise pick the socket).
         const unsigned int protocol = MYSQL_PROTOCOL_TCP;
-        mysql_options(m_mysql, MYSQL_OPT_PROTOCOL, &protocol);
+        mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
     }
-    if (!applyConnectionSecurity(m_mysql, m_tls, m_lastError)) {
-        mysql_close(m_mysql);
-        m_mysql = nullptr;
+    if (!applyConnectionSecurity(mysql, m_tls, m_lastError)) {
+        m_mysql.reset();
         return -1;
     }
 
@@ -89,19 +81,18 @@ int CDataBase::Connect()
     const QByteArray user = m_user.toUtf8();
     QByteArray password = m_password.toUtf8();
     const QByteArray database = m_database.toUtf8();
-    const bool opened = mysql_real_connect(m_mysql, host.isEmpty() ? nullptr : host.constData(),
+    const bool opened = mysql_real_connect(mysql, host.isEmpty() ? nullptr : host.constData(),
                                            user.constData(), password.constData(),
                                            database.isEmpty() ? nullptr : database.constData(),
                                            address.port, nullptr, 0)
         != nullptr;
     password.fill('\0');
-    if (!opened || !linkMeetsTls(m_mysql, m_tls, m_lastError)) {
+    if (!opened || !linkMeetsTls(mysql, m_tls, m_lastError)) {
         if (!opened)
-            m_lastError = QString::fromUtf8(mysql_error(m_mysql));
+            m_lastError = QString::fromUtf8(mysql_error(mysql));
         if (!m_password.isEmpty())
             m_lastError.replace(m_password, QStringLiteral("****"));
-        mysql_close(m_mysql);
-        m_mysql = nullptr;
+        m_mysql.reset();
         return -1;
     }
     m_connected = true;
@@ -113,10 +104,7 @@ int CDataBase::Disconnect()
     if (!m_connected)
         return 0;
     m_connected = false;
-    if (m_mysql) {
-        mysql_close(m_mysql);
-        m_mysql = nullptr;
-    }
+    m_mysql.reset();
     return 0;
 }
 

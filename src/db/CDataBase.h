@@ -1,10 +1,9 @@
 #pragma once
 
 #include "config/ConnectionTls.h"
+#include "db/ClientHandles.h"
 
 #include <QString>
-
-struct st_mysql;
 
 namespace orvek {
 
@@ -38,7 +37,7 @@ public:
     const QString &lastError() const { return m_lastError; }
 
     // The open handle for the query functions; nullptr when not connected.
-    st_mysql *handle() const { return m_connected ? m_mysql : nullptr; }
+    st_mysql *handle() const { return m_connected ? m_mysql.get() : nullptr; }
 
 private:
     QString m_user;
@@ -48,7 +47,7 @@ private:
     ConnectionTls m_tls;
     QString m_lastError;
     bool m_connected = false;
-    st_mysql *m_mysql = nullptr;
+    ConnectionHandle m_mysql;
 };
 
 } // namespace orvek

@@ -2,6 +2,7 @@
 
 #include "common/AppError.h"
 #include "common/NaiveDateTime.h"
+#include "db/TableNumbers.h"
 
 #include <QDate>
 #include <QTime>
@@ -80,35 +81,17 @@ QString rawDateTimeText(const MYSQL_TIME &t)
     throw AppError(QStringLiteral("Nieprawidłowa data: '%1'").arg(text));
 }
 
-// A number from a text column, parsed by the locale's rules without allocating.
-std::optional<float> parseLocaleNumber(const LocaleRules &rules, QByteArrayView text)
-{
-    char16_t wide[65];
-    if (text.isEmpty() || text.size() > 64)
-        return std::nullopt;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x80)
-            return std::nullopt;
-        wide[i] = c;
-    }
-    const std::optional<double> value = rules.parseNumber(QStringView(wide, text.size()));
-    if (!value)
-        return std::nullopt;
-    return float(*value);
-}
-
 } // namespace
 
 MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, Leading leading)
     : m_statement(statement)
 {
     MYSQL_STMT *stmt = statement.handle();
-    MYSQL_RES *meta = mysql_stmt_result_metadata(stmt);
+    const ResultHandle meta(mysql_stmt_result_metadata(stmt));
     if (!meta)
         statement.fail();
-    const unsigned int count = mysql_num_fields(meta);
-    const MYSQL_FIELD *fields = mysql_fetch_fields(meta);
+    const unsigned int count = mysql_num_fields(meta.get());
+    const MYSQL_FIELD *fields = mysql_fetch_fields(meta.get());
     MYSQL_BIND skipped{};
     skipped.buffer_type = MYSQL_TYPE_NULL;
     skipped.flags = MADB_BIND_DUMMY; // the client steps over columns nobody reads
@@ -148,7 +131,6 @@ MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, Lead
         m_leadingSlot.field = 0;
         m_leadingSlot.buffer.resize(std::min<unsigned long>(std::max<unsigned long>(fields[0].length, 16), FirstBufferLimit) + 1);
     }
-    mysql_free_result(meta);
     bindAll();
 }
 
@@ -249,12 +231,9 @@ std::optional<float> MeasurementResult::number(MeasurementColumn column, const L
     const Slot &s = slot(column);
     if (s.kind == Slot::Number)
         return float(s.number);
-    if (s.numericSource) { // the server's canonical text of a numeric column
-        bool ok = false;
-        const double value = QByteArray::fromRawData(s.buffer.data(), qsizetype(s.length)).toDouble(&ok);
-        return ok ? std::optional<float>(float(value)) : std::nullopt;
-    }
-    return parseLocaleNumber(rules, text(column));
+    if (s.numericSource)
+        return numberFromServerText(text(column));
+    return numberFromText(rules, text(column));
 }
 
 std::optional<QByteArrayView> MeasurementResult::optionalText(MeasurementColumn column) const

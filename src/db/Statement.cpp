@@ -44,22 +44,16 @@ Statement::Statement(MYSQL *mysql, const QByteArray &sql)
 {
     if (!mysql)
         throwClientError(nullptr);
-    m_stmt = mysql_stmt_init(mysql);
+    m_stmt.reset(mysql_stmt_init(mysql));
     if (!m_stmt)
         throwClientError(mysql);
-    if (mysql_stmt_prepare(m_stmt, sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
+    if (mysql_stmt_prepare(m_stmt.get(), sql.constData(), static_cast<unsigned long>(sql.size())) != 0)
         fail();
-}
-
-Statement::~Statement()
-{
-    if (m_stmt)
-        mysql_stmt_close(m_stmt);
 }
 
 void Statement::fail() const
 {
-    const char *message = mysql_stmt_error(m_stmt);
+    const char *message = mysql_stmt_error(m_stmt.get());
     if (message && *message)
         throwDatabaseError(message);
     throwClientError(m_stmt->mysql);
@@ -99,16 +93,16 @@ void Statement::execute()
                 binds[i].buffer = &m_times[time++];
             }
         }
-        if (mysql_stmt_bind_param(m_stmt, binds.data()) != 0)
+        if (mysql_stmt_bind_param(m_stmt.get(), binds.data()) != 0)
             fail();
     }
-    if (mysql_stmt_execute(m_stmt) != 0)
+    if (mysql_stmt_execute(m_stmt.get()) != 0)
         fail();
 }
 
 void Statement::storeResult()
 {
-    if (mysql_stmt_store_result(m_stmt) != 0)
+    if (mysql_stmt_store_result(m_stmt.get()) != 0)
         fail();
 }
 

@@ -2,6 +2,8 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include "db/ClientHandles.h"
+
 #include <QString>
 #include <mysql.h>
 #include <vector>
@@ -14,7 +16,6 @@ namespace orvek {
 class Statement {
 public:
     Statement(MYSQL *mysql, const QByteArray &sql);
-    ~Statement();
     Statement(const Statement &) = delete;
     Statement &operator=(const Statement &) = delete;
 
@@ -24,11 +25,11 @@ public:
     void execute();
     void storeResult();
 
-    MYSQL_STMT *handle() const { return m_stmt; }
+    MYSQL_STMT *handle() const { return m_stmt.get(); }
     [[noreturn]] void fail() const;
 
 private:
-    MYSQL_STMT *m_stmt = nullptr;
+    StatementHandle m_stmt;
     std::vector<QByteArray> m_texts;
     std::vector<MYSQL_TIME> m_times;
     std::vector<int> m_kinds; // per placeholder: 0 text, 1 date-time, taken in order

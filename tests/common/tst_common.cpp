@@ -7,6 +7,7 @@
 #include "TestLocale.h"
 
 #include <QtTest>
+#include <clocale>
 #include <limits>
 
 using namespace orvek;
@@ -111,6 +112,11 @@ private slots:
         QTest::newRow("exponent") << "1,5E3" << true << true << 1500.0;
         QTest::newRow("plus sign") << "+7,25" << true << true << 7.25;
         QTest::newRow("negative fraction under english") << "-0.25" << false << true << -0.25;
+        QTest::newRow("plus signs") << "+2,5e+1" << true << true << 25.0;
+        QTest::newRow("overflow") << "-1e999" << false << true << -qInf();
+        QTest::newRow("underflow") << "1e-999" << false << true << 0.0;
+        QTest::newRow("separator alone") << "," << true << false << 0.0;
+        QTest::newRow("exponent without digits") << "1e+" << false << false << 0.0;
         QTest::newRow("empty") << "" << true << false << 0.0;
         QTest::newRow("blank around") << " 1" << true << false << 0.0;
         QTest::newRow("trailing text") << "12abc" << true << false << 0.0;

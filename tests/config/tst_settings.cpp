@@ -228,6 +228,15 @@ private slots:
         QTest::newRow("Windows-1250 lines kept")
             << encodeWindows1250(u"; Ustawienia okna: Łódź\r\n[Application]\r\nScreenTop=1\r\n")
             << encodeWindows1250(u"; Ustawienia okna: Łódź\r\n[Application]\r\nScreenTop=10\r\nScreenLeft=20\r\nScreenWidth=1280\r\nScreenHeight=1024\r\nScreenState=2\r\n");
+        // Bytes without a Windows-1250 character and each line's own line end survive.
+        QTest::newRow("undefined bytes and mixed line ends kept")
+            << QByteArray("; \x81\x98 uwaga\n[Application]\r\nScreenTop=1\rX=\xb9\n")
+            << QByteArray("; \x81\x98 uwaga\n[Application]\r\nScreenTop=10\rX=\xb9\nScreenLeft=20\nScreenWidth=1280\n"
+                          "ScreenHeight=1024\nScreenState=2\n");
+        QTest::newRow("byte order mark before Windows-1250 kept")
+            << QByteArray("\xef\xbb\xbf[Application]\r\nScreenTop=1\r\n; \xb3\xf3" "d\x9f\r\n")
+            << QByteArray("\xef\xbb\xbf[Application]\r\nScreenTop=10\r\nScreenLeft=20\r\nScreenWidth=1280\r\n"
+                          "ScreenHeight=1024\r\nScreenState=2\r\n; \xb3\xf3" "d\x9f\r\n");
     }
     void savePlacement()
     {

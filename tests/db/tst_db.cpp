@@ -7,6 +7,7 @@
 #include "TestLocale.h"
 
 #include <QtTest>
+#include <mysql.h>
 
 using namespace orvek;
 
@@ -43,7 +44,20 @@ QDateTime at(const char *text)
 
 NaiveSeconds secondsAt(const char *text) { return naiveToSeconds(at(text)); }
 
+// Statements the client library still holds open on a connection.
+int openStatements(st_mysql *mysql)
+{
+    int count = 0;
+    for (const LIST *node = mysql->stmts; node; node = node->next)
+        ++count;
+    return count;
+}
+
+enum class Query { Oldest, Latest, LatestRows, Period };
+
 } // namespace
+
+Q_DECLARE_METATYPE(Query)
 
 class TestDb : public QObject {
     Q_OBJECT
@@ -186,6 +200,42 @@ private slots:
             QVERIFY2(e.message().contains(QStringLiteral("nie_ma_takiej")), qPrintable(e.message()));
             QVERIFY(!e.message().contains(m_db->password()));
         }
+        QVERIFY(m_conn.connected());
+    }
+
+    // A statement the server rejects is closed all the same, however often it fails.
+    void rejectedStatementsAreClosed_data()
+    {
+        QTest::addColumn<Query>("query");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("oldest, no table") << Query::Oldest << "nie_ma_takiej";
+        QTest::newRow("latest, no table") << Query::Latest << "nie_ma_takiej";
+        QTest::newRow("latest rows, no table") << Query::LatestRows << "nie_ma_takiej";
+        QTest::newRow("period, no table") << Query::Period << "nie_ma_takiej";
+        QTest::newRow("latest, no columns") << Query::Latest << "bez_kolumn";
+        QTest::newRow("period, no columns") << Query::Period << "bez_kolumn";
+    }
+    void rejectedStatementsAreClosed()
+    {
+        QFETCH(Query, query);
+        QFETCH(QString, table);
+        m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bez_kolumn (ID INT)"));
+        const int before = openStatements(m_conn.handle());
+        for (int pass = 0; pass < 3; ++pass) {
+            CollectingSink sink;
+            QVERIFY_THROWS_EXCEPTION(AppError, [&] {
+                switch (query) {
+                case Query::Oldest: QueryOldestRow(m_conn, table); break;
+                case Query::Latest: QueryLatestRow(m_conn, table, QStringLiteral("A_1")); break;
+                case Query::LatestRows: QueryLatestRows(m_conn, table, {QStringLiteral("A_1"), QStringLiteral("B_2")}); break;
+                case Query::Period:
+                    QueryPeriodRows(m_conn, table, QStringLiteral("A_1"), at("2020-01-01 00:00:00"),
+                                    at("2030-01-01 00:00:00"), sink);
+                    break;
+                }
+            }());
+        }
+        QCOMPARE(openStatements(m_conn.handle()), before);
         QVERIFY(m_conn.connected());
     }
 

@@ -30,15 +30,15 @@ TestDatabase::TestDatabase(const QString &prefix)
 {
     if (!serverAvailable())
         throw AppError(QStringLiteral("no private database server: run the tests through scripts/test"));
-    m_mysql = mysql_init(nullptr);
-    mysql_options(m_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    m_mysql.reset(mysql_init(nullptr));
+    if (!m_mysql)
+        throw AppError(QStringLiteral("test database: out of memory"));
+    MYSQL *mysql = m_mysql.get();
+    mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     const QByteArray u = user().toUtf8(), p = password().toUtf8();
-    if (!mysql_real_connect(m_mysql, "127.0.0.1", u.constData(), p.constData(), nullptr,
+    if (!mysql_real_connect(mysql, "127.0.0.1", u.constData(), p.constData(), nullptr,
                             port(), nullptr, CLIENT_MULTI_STATEMENTS)) {
-        const QString error = QString::fromUtf8(mysql_error(m_mysql));
-        mysql_close(m_mysql);
-        m_mysql = nullptr;
-        throw AppError(QStringLiteral("test database: ") + error);
+        throw AppError(QStringLiteral("test database: ") + QString::fromUtf8(mysql_error(mysql)));
     }
     m_name = QStringLiteral("%1_%2_%3").arg(prefix).arg(QCoreApplication::applicationPid()).arg(g_counter++);
     exec(QStringLiteral("DROP DATABASE IF EXISTS `%1`; CREATE DATABASE `%1` CHARACTER SET utf8mb4").arg(m_name));
@@ -49,8 +49,7 @@ TestDatabase::~TestDatabase()
 {
     if (m_mysql) {
         const QByteArray drop = QStringLiteral("DROP DATABASE IF EXISTS `%1`").arg(m_name).toUtf8();
-        mysql_real_query(m_mysql, drop.constData(), drop.size());
-        mysql_close(m_mysql);
+        mysql_real_query(m_mysql.get(), drop.constData(), drop.size());
     }
 }
 
@@ -63,29 +62,27 @@ int TestDatabase::port() const { return env("ORVEK_TEST_DB_PORT", "3306").toInt(
 void TestDatabase::exec(const QString &sql)
 {
     const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(m_mysql, text.constData(), text.size()) != 0)
-        throw AppError(QStringLiteral("test SQL failed: %1: %2").arg(QString::fromUtf8(mysql_error(m_mysql)), sql.left(200)));
+    if (mysql_real_query(m_mysql.get(), text.constData(), text.size()) != 0)
+        throw AppError(QStringLiteral("test SQL failed: %1: %2").arg(QString::fromUtf8(mysql_error(m_mysql.get())), sql.left(200)));
     do {
-        if (MYSQL_RES *result = mysql_store_result(m_mysql))
-            mysql_free_result(result);
-        else if (mysql_field_count(m_mysql) != 0)
-            throw AppError(QStringLiteral("test SQL failed: ") + QString::fromUtf8(mysql_error(m_mysql)));
-    } while (mysql_next_result(m_mysql) == 0);
-    if (mysql_errno(m_mysql) != 0)
-        throw AppError(QStringLiteral("test SQL failed: %1: %2").arg(QString::fromUtf8(mysql_error(m_mysql)), sql.left(200)));
+        const ResultHandle result(mysql_store_result(m_mysql.get()));
+        if (!result && mysql_field_count(m_mysql.get()) != 0)
+            throw AppError(QStringLiteral("test SQL failed: ") + QString::fromUtf8(mysql_error(m_mysql.get())));
+    } while (mysql_next_result(m_mysql.get()) == 0);
+    if (mysql_errno(m_mysql.get()) != 0)
+        throw AppError(QStringLiteral("test SQL failed: %1: %2").arg(QString::fromUtf8(mysql_error(m_mysql.get())), sql.left(200)));
 }
 
 QString TestDatabase::scalar(const QString &sql)
 {
     const QByteArray text = sql.toUtf8();
-    if (mysql_real_query(m_mysql, text.constData(), text.size()) != 0)
-        throw AppError(QString::fromUtf8(mysql_error(m_mysql)));
-    MYSQL_RES *result = mysql_store_result(m_mysql);
+    if (mysql_real_query(m_mysql.get(), text.constData(), text.size()) != 0)
+        throw AppError(QString::fromUtf8(mysql_error(m_mysql.get())));
+    const ResultHandle result(mysql_store_result(m_mysql.get()));
     QString value;
     if (result) {
-        if (MYSQL_ROW row = mysql_fetch_row(result); row && row[0])
+        if (MYSQL_ROW row = mysql_fetch_row(result.get()); row && row[0])
             value = QString::fromUtf8(row[0]);
-        mysql_free_result(result);
     }
     return value;
 }

@@ -1,11 +1,10 @@
 #pragma once
 
 #include "config/Settings.h"
+#include "db/ClientHandles.h"
 
 #include <QString>
 #include <QStringList>
-
-struct st_mysql;
 
 namespace orvek::test {
 
@@ -42,7 +41,7 @@ public:
     QString readOnlyUser(const QString &password);
 
 private:
-    st_mysql *m_mysql = nullptr;
+    ConnectionHandle m_mysql;
     QString m_name;
 };
 
