@@ -1,5 +1,7 @@
 #include "config/Settings.h"
 
+#include <algorithm>
+
 #include "config/IniFile.h"
 
 #include "common/AppError.h"
@@ -87,6 +89,7 @@ AppSettings appFrom(const IniFile &ini)
     s.reportsPath = ini.readString(reports, QStringLiteral("Path"), d.reportsPath);
     s.reportsUser = ini.readString(reports, QStringLiteral("User"), d.reportsUser);
     s.allCharts = ini.readInteger(reports, QStringLiteral("AllCharts"), d.allCharts);
+    s.staleAfter = std::max(0, ini.readInteger(view, QStringLiteral("StaleAfter"), d.staleAfter));
     return s;
 }
 

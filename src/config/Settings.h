@@ -35,6 +35,8 @@ struct AppSettings {
     QString reportsPath;     // [Reports] Path
     QString reportsUser;     // [Reports] User
     int allCharts = 0;       // [Reports] AllCharts
+    // Read when present, never written into a new file:
+    int staleAfter = 0;      // [View] StaleAfter, seconds; 0: readings never count as stale
 
     // chartScale 1 or 2 with a usable chartMin..chartMax range.
     bool fixedChartRange() const
