@@ -129,6 +129,9 @@ BEGIN
     ) p ON p.id = d.id
     WHERE (NOT z_przerwami OR (UNIX_TIMESTAMP(p.dt) DIV 14400 + d.id * 5) % 41 <> 0)
       AND (NOT tylko_aktywne OR d.aktywne = '1')
+      -- The live acquisition no longer hears from the first active device: the viewer
+      -- shows its reading as stale.
+      AND (NOT tylko_aktywne OR d.id <> (SELECT MIN(id) FROM orvek_demo_sym.urzadzenia WHERE aktywne = '1'))
   ) w;
 END //
 DELIMITER ;

@@ -102,6 +102,9 @@ void TFMain::buildFrame()
     AlarmCountField = new QLabel;
     AlarmCountField->setObjectName(QStringLiteral("AlarmCountField"));
     statusBar()->addPermanentWidget(AlarmCountField);
+    RefreshTimeField = new QLabel;
+    RefreshTimeField->setObjectName(QStringLiteral("RefreshTimeField"));
+    statusBar()->addPermanentWidget(RefreshTimeField);
 }
 
 void TFMain::FormCreate()

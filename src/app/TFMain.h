@@ -71,6 +71,7 @@ public:
     QWidget *ReportSheet = nullptr;
     QLabel *StatusBarField = nullptr;
     QLabel *AlarmCountField = nullptr; // devices per indicator state, after every pass
+    QLabel *RefreshTimeField = nullptr; // "Odświeżono: " and the time of the last good pass
     LiveView *liveView = nullptr;
     ReportsTab *reportsTab = nullptr;
     LiveUpdater *liveUpdater = nullptr; // exists once connected

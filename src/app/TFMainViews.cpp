@@ -2,6 +2,7 @@
 
 #include "app/ErrorGuard.h"
 #include "app/LiveErrorPrompt.h"
+#include "common/LocaleRules.h"
 #include "common/NaiveDateTime.h"
 #include "config/DeviceColor.h"
 #include "history/PeriodFetch.h"
@@ -75,7 +76,12 @@ void TFMain::createLiveUpdater()
             [this] { setStatusLine(QStringLiteral("Błąd połączenia z baza danych."), false); });
     connect(liveUpdater, &LiveUpdater::refreshed, this, [this] {
         setStatusLine(QStringLiteral("Połączono poprawnie z bazą daych."), true);
+        const QDateTime now = naiveNow();
+        if (appSettings.staleAfter > 0)
+            liveView->model().setStaleness(naiveToSeconds(now), appSettings.staleAfter);
         AlarmCountField->setText(AlarmCountsText(CountAlarms(liveView->model())));
+        RefreshTimeField->setText(QStringLiteral("Odświeżono: ")
+                                  + LocaleRules::current().locale.toString(now.time(), LocaleRules::current().longTimeFormat));
     });
 }
 

@@ -1,5 +1,7 @@
 #include "config/Settings.h"
 
+#include <algorithm>
+
 #include "config/IniFile.h"
 
 #include "common/AppError.h"
@@ -91,6 +93,7 @@ AppSettings appFrom(const IniFile &ini)
     s.reportsUser = ini.readString(reports, QStringLiteral("User"), d.reportsUser);
     s.allCharts = ini.readInteger(reports, QStringLiteral("AllCharts"), d.allCharts);
     s.memoryLimitMb = std::max(0, ini.readInteger(view, QStringLiteral("MemoryLimit"), d.memoryLimitMb));
+    s.staleAfter = std::max(0, ini.readInteger(view, QStringLiteral("StaleAfter"), d.staleAfter));
     return s;
 }
 

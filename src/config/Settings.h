@@ -40,6 +40,8 @@ struct AppSettings {
     int allCharts = 0;       // [Reports] AllCharts
     int memoryLimitMb = 0;   // [View] MemoryLimit, read only when present: megabytes a period
                              // fetch may hold; 0: half of the physical memory
+    // Read only when present:
+    int staleAfter = 0;      // [View] StaleAfter, seconds; 0: readings never count as stale
 
     // chartScale 1 or 2 with a usable chartMin..chartMax range.
     bool fixedChartRange() const

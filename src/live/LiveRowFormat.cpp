@@ -1,6 +1,7 @@
 #include "live/LiveRowFormat.h"
 
 #include "common/FormatFixed.h"
+#include "common/NaiveDateTime.h"
 
 namespace orvek {
 
@@ -67,6 +68,8 @@ LiveRowValues LiveRowFromMeasurement(const DeviceRecord &device, const std::opti
     values.exceed1 = std::move(block.exceed1);
     values.exceed2 = std::move(block.exceed2);
     values.date = row && row->DT ? *row->DT : QStringLiteral("- ");
+    if (row && row->DTValue)
+        values.readingSeconds = naiveToSeconds(*row->DTValue);
     values.indicator = row ? IndicatorFor(*row) : Indicator::Green;
     return values;
 }

@@ -3,12 +3,14 @@
 #include "live/DeviceInformation.h"
 #include "live/IndicatorPictures.h"
 #include "live/LiveFindBar.h"
+#include "live/StaleReading.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QToolTip>
 
 namespace orvek {
 
@@ -166,6 +168,9 @@ void LiveView::paintEvent(QPaintEvent *event)
             const QRect rect = m_model.geometry(i, part);
             if (rect.width() <= 0 || !rect.intersects(dirty))
                 continue;
+            // A reading older than the stale limit: its time shows dimmed.
+            const bool dimmed = part == LivePart::Date && m_model.staleAge(i);
+            painter.setPen(palette().color(dimmed ? QPalette::Disabled : QPalette::Active, QPalette::WindowText));
             // A long text ends with "…" before the next column instead of running into it.
             const QString text = room > 0 ? metrics.elidedText(m_model.text(i, part), Qt::ElideRight, room)
                                           : m_model.text(i, part);
@@ -174,8 +179,11 @@ void LiveView::paintEvent(QPaintEvent *event)
     }
     for (int i = first; i <= last; ++i) {
         const Indicator indicator = m_model.indicator(i);
-        if (indicator != Indicator::None)
+        if (indicator != Indicator::None) {
+            painter.setOpacity(m_model.staleAge(i) ? 0.35 : 1.0);
             painter.drawPixmap(m_model.geometry(i, LivePart::Image).topLeft(), IndicatorPicture(indicator));
+            painter.setOpacity(1.0);
+        }
         painter.fillRect(m_model.geometry(i, LivePart::Line), kSeparatorColour);
     }
 }
@@ -199,6 +207,32 @@ void LiveView::mouseMoveEvent(QMouseEvent *event)
     else
         viewport()->unsetCursor();
     QAbstractScrollArea::mouseMoveEvent(event);
+}
+
+std::optional<int> LiveView::rowAt(const QPoint &viewportPos) const
+{
+    const QPoint content = viewportPos + contentOffset();
+    if (content.y() < 0)
+        return std::nullopt;
+    const int device = content.y() / LiveViewModel::RowPitch;
+    if (device >= m_model.liveRowCount())
+        return std::nullopt;
+    return device;
+}
+
+bool LiveView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const auto device = rowAt(help->pos());
+        const auto age = device ? m_model.staleAge(*device) : std::nullopt;
+        if (age)
+            QToolTip::showText(help->globalPos(), StaleTooltip(*age), viewport());
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
 }
 
 void LiveView::mouseDoubleClickEvent(QMouseEvent *event)

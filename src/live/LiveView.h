@@ -27,6 +27,8 @@ public:
     QRect viewportRect(int device, LivePart part) const;
     // The device whose indicator picture lies under a viewport point.
     std::optional<int> indicatorAt(const QPoint &viewportPos) const;
+    // The device whose row band lies under a viewport point.
+    std::optional<int> rowAt(const QPoint &viewportPos) const;
     int contentWidth() const;
 
     // The row found by the find bar, painted marked; nullopt for none.
@@ -47,6 +49,7 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
 
 private:
     void updateScrollBars();

@@ -161,6 +161,20 @@ QString LiveViewModel::text(const QString &partName) const
     return text(address->device, address->part);
 }
 
+void LiveViewModel::setStaleness(qint64 now, int staleAfter)
+{
+    for (int i = 0; i < liveRowCount(); ++i) {
+        Row &row = m_rows[std::size_t(i)];
+        std::optional<qint64> age;
+        if (staleAfter > 0 && row.values.readingSeconds && now - *row.values.readingSeconds > staleAfter)
+            age = now - *row.values.readingSeconds;
+        const bool changed = age.has_value() != row.staleAge.has_value();
+        row.staleAge = age;
+        if (changed)
+            emit rowChanged(i);
+    }
+}
+
 bool LiveViewModel::setValues(int device, LiveRowValues values)
 {
     LiveRowValues &current = m_rows[std::size_t(device)].values;

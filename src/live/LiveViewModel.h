@@ -32,6 +32,7 @@ struct LiveRowValues {
     QString exceed2;
     QString date;
     Indicator indicator = Indicator::None;
+    std::optional<qint64> readingSeconds; // DT as naive seconds, when it could be read
     bool operator==(const LiveRowValues &) const = default;
 };
 
@@ -70,6 +71,11 @@ public:
     const LiveRowValues &values(int device) const { return m_rows[std::size_t(device)].values; }
     // Sets what a refresh read; emits rowChanged only when something differs.
     bool setValues(int device, LiveRowValues values);
+    // Marks the rows whose reading is older than staleAfter seconds at `now` (naive
+    // seconds); staleAfter 0 marks none. Emits rowChanged for rows whose mark changed.
+    void setStaleness(qint64 now, int staleAfter);
+    // How old a stale row's reading is, in seconds; nullopt for a row that is not stale.
+    std::optional<qint64> staleAge(int device) const { return m_rows[std::size_t(device)].staleAge; }
 
     // Labels are sized to their text, the image to its picture (0 x 0 without one);
     // Series has no geometry (a null rect).
@@ -93,6 +99,7 @@ private:
         QString project;
         QString stage;
         LiveRowValues values;
+        std::optional<qint64> staleAge;
     };
 
     const QFontMetrics &metrics(LivePart part) const;

@@ -40,6 +40,7 @@ QVariant appField(const AppSettings &s, const QString &field)
         {"reportsPath", [](const AppSettings &a) { return QVariant(a.reportsPath); }},
         {"reportsUser", [](const AppSettings &a) { return QVariant(a.reportsUser); }},
         {"allCharts", [](const AppSettings &a) { return QVariant(a.allCharts); }},
+        {"staleAfter", [](const AppSettings &a) { return QVariant(a.staleAfter); }},
     };
     return fields.value(field)(s);
 }
@@ -108,7 +109,7 @@ private slots:
         const AppSettings defaults;
         for (const QString field : {"refresh", "activeOnly", "fullName", "chartMin", "chartMax",
                                     "chartScale", "chartZoom", "reportsPath", "reportsUser",
-                                    "allCharts"})
+                                    "allCharts", "staleAfter"})
             QCOMPARE(appField(app, field), appField(defaults, field));
 
         // The password file is its owner's only.
@@ -133,6 +134,8 @@ private slots:
         QTest::newRow("hex 0xA") << QByteArray("[View]\r\nRefresh=0xA\r\n") << "refresh" << QVariant(10);
         QTest::newRow("hex upper 0X1f") << QByteArray("[Reports]\r\nAllCharts=0X1f\r\n") << "allCharts" << QVariant(31);
         QTest::newRow("bare 0x is no integer") << QByteArray("[View]\r\nRefresh=0x\r\n") << "refresh" << QVariant(5);
+        QTest::newRow("StaleAfter when present") << QByteArray("[View]\r\nStaleAfter=900\r\n") << "staleAfter" << QVariant(900);
+        QTest::newRow("StaleAfter negative is off") << QByteArray("[View]\r\nStaleAfter=-5\r\n") << "staleAfter" << QVariant(0);
         QTest::newRow("bad hex digit") << QByteArray("[View]\r\nRefresh=0xG\r\n") << "refresh" << QVariant(5);
         QTest::newRow("trailing text") << QByteArray("[View]\r\nRefresh=12s\r\n") << "refresh" << QVariant(5);
         QTest::newRow("integer overflow") << QByteArray("[View]\r\nRefresh=2147483648\r\n") << "refresh" << QVariant(5);

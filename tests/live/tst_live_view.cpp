@@ -5,6 +5,7 @@
 #include "live/IndicatorPictures.h"
 #include "live/LiveFind.h"
 #include "live/LiveFindBar.h"
+#include "live/StaleReading.h"
 #include "live/LiveRowFormat.h"
 #include "live/LiveView.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace orvek;
@@ -389,6 +391,47 @@ private slots:
         QTest::keyClick(bar->edit(), Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
         QCOMPARE(view.markedRow(), std::nullopt);
+    }
+
+    void staleAgeText_data()
+    {
+        QTest::addColumn<qint64>("seconds");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("seconds") << qint64(45) << "45 s";
+        QTest::newRow("minutes") << qint64(12 * 60 + 59) << "12 min";
+        QTest::newRow("hours and minutes") << qint64(2 * 3600 + 15 * 60 + 3) << "2 h 15 min";
+        QTest::newRow("whole hours") << qint64(3 * 3600) << "3 h";
+        QTest::newRow("days and hours") << qint64(3 * 86400 + 4 * 3600 + 59) << "3 d 4 h";
+    }
+    void staleAgeText()
+    {
+        QFETCH(qint64, seconds);
+        QFETCH(QString, text);
+        QCOMPARE(StaleAgeText(seconds), text);
+    }
+
+    // Rows whose reading is older than the limit are marked with its age; a row without a
+    // reading, or with a limit of 0, never is.
+    void staleRows()
+    {
+        LiveView view(nullptr);
+        view.build(test::liveDevices(3), true);
+        const qint64 now = 1'700'000'000;
+        LiveRowValues fresh, old;
+        fresh.readingSeconds = now - 30;
+        old.readingSeconds = now - (2 * 3600 + 15 * 60);
+        old.indicator = fresh.indicator = Indicator::Green;
+        view.model().setValues(0, fresh);
+        view.model().setValues(1, old);
+        QSignalSpy changed(&view.model(), &LiveViewModel::rowChanged);
+        view.model().setStaleness(now, 60);
+        QCOMPARE(changed.size(), 1);
+        QCOMPARE(view.model().staleAge(0), std::nullopt);
+        QCOMPARE(view.model().staleAge(1), std::optional<qint64>(8100));
+        QCOMPARE(view.model().staleAge(2), std::nullopt);
+        QCOMPARE(StaleTooltip(*view.model().staleAge(1)), QStringLiteral("Brak nowych odczytów od 2 h 15 min"));
+        view.model().setStaleness(now, 0);
+        QCOMPARE(view.model().staleAge(1), std::nullopt);
     }
 
     void rowFromMeasurement_data()
