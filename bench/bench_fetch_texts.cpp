@@ -6,6 +6,7 @@
 //                                 rows, every row with a text of its own
 //   fetch_texts_rss_growth_mb     the process's resident memory, the same way
 #include "BenchLine.h"
+#include "ProcessMemory.h"
 #include "TestDatabase.h"
 #include "common/NaiveDateTime.h"
 #include "config/DeviceTable.h"
@@ -14,7 +15,6 @@
 #include "history/PeriodStore.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 using namespace orvek;
 
@@ -23,17 +23,6 @@ namespace {
 constexpr int Fetches = 20;
 constexpr int RowsPerFetch = 20000;
 constexpr int Devices = 10;
-
-double rssMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    return 0.0;
-}
 
 } // namespace
 
