@@ -26,7 +26,6 @@ namespace {
 constexpr int kDevices = 9997;
 constexpr int kRowsPerDevice = 4;
 
-
 void print(const char *name, double value)
 {
     printBench(name, value, 3);
