@@ -1,6 +1,7 @@
 // Live view at full scale: building the rows of 9,997 devices, and one refresh pass read
 // with group-wise queries against one query per device.
 #include "BenchLine.h"
+#include "ProcessMemory.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
 #include "common/AppError.h"
@@ -24,18 +25,6 @@ namespace {
 
 constexpr int kDevices = 9997;
 constexpr int kRowsPerDevice = 4;
-
-double rssMegabytes()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return 0.0;
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
-    }
-    return 0.0;
-}
 
 void print(const char *name, double value)
 {

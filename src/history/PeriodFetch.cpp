@@ -185,6 +185,7 @@ void fetchInto(CDataBase &db, const QString &table, PeriodStore &store, const QD
             keyList.push_back(key);
         slot->second.devices.push_back(i);
     }
+    store.startFetch();
     for (int i = 0; i < count; ++i)
         store.startScan(i);
     ScanDistributor distributor(keys, target, watch);

@@ -328,6 +328,15 @@ std::unique_ptr<PeriodRowSink> PeriodStore::deviceSink(int device)
     return std::make_unique<Impl::DeviceSink>(*this, *d, device);
 }
 
+void PeriodStore::startFetch()
+{
+    for (DeviceRows &rows : d->rows)
+        rows = DeviceRows();
+    d->pool.clear();
+    d->scanCaches = RowTextCaches();
+    d->viewWriter.reset();
+}
+
 void PeriodStore::startScan(int device)
 {
     d->rows[std::size_t(device)] = DeviceRows();

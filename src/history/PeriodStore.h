@@ -71,6 +71,9 @@ public:
     // the same DT keep the reverse of their arrival order), finishes the statistics and
     // fills the summary row.
     void startScan(int device);
+    // Before a new fetch: every device's rows go, and with them the shared texts, so the
+    // texts of one fetch never pile up over a long run.
+    void startFetch();
     void scanRow(int device, const PeriodRowFields &fields);
     std::size_t scannedRowCount(int device) const;
     void finishScan(int device);

@@ -36,9 +36,9 @@ std::size_t TextPool::memoryBytes() const
 
 void TextPool::clear()
 {
-    m_ids.clear();
-    m_texts.clear();
-    m_texts.emplace_back();
+    // Swapped with empty ones, so the memory goes too.
+    decltype(m_ids)().swap(m_ids);
+    decltype(m_texts)(1).swap(m_texts);
     m_textBytes = 0;
 }
 

@@ -5,6 +5,7 @@
 #include "config/DeviceTable.h"
 #include "db/CDataBase.h"
 #include "history/PeriodStore.h"
+#include "history/TextPool.h"
 #include "history/view/PageStrip.h"
 #include "history/view/PeriodCommands.h"
 #include "history/view/ReportsTab.h"
@@ -79,6 +80,7 @@ private slots:
     void noDevicesChangesNothing();
     void notConnectedOnlyReadsPeriod();
     void queryFailureEndsFetch();
+    void partialFetchChartAgreesWithTables();
     void presetPeriodStart_data();
     void presetPeriodStart();
 
@@ -300,6 +302,34 @@ void PeriodFetchTest::queryFailureEndsFetch()
     // The table view still reads the store without reaching past its rows.
     const TablePageControl &pages = *m_window->tab.tablePages();
     QCOMPARE(pages.tableView()->model()->rowCount(), pages.gridRowCount(pages.currentPage()) - 1);
+}
+
+// A row that cannot be read ends the fetch partway: every chart line shows the rows that
+// the tables (and so the CSV files and reports) hold, not what an earlier fetch left.
+void PeriodFetchTest::partialFetchChartAgreesWithTables()
+{
+    m_db->exec(QStringLiteral(
+        "SET SESSION sql_mode = 'ALLOW_INVALID_DATES';"
+        "CREATE TABLE polowa LIKE pomiary;"
+        "INSERT INTO polowa (DT, SENSOR, VALUE) VALUES ('2024-02-10 10:00:00', 'G_S1', 1),"
+        " ('2024-02-20 10:00:00', 'G_S1', 2), ('2024-02-15 10:00:00', 'G_S2', 7),"
+        " ('2024-02-31 10:00:00', 'G_S1', 3), ('2024-03-01 10:00:00', 'G_S1', 4)"));
+    QCOMPARE(m_window->tab.trendChart()->pointCount(2), 8); // from the fetch of init()
+    m_window->tab.setPeriodStart(naive("2024-02-01T00:00:00"));
+    m_window->tab.setPeriodEnd(naive("2024-03-31T00:00:00"));
+    QVERIFY_THROWS_EXCEPTION(AppError, FetchPeriodData(m_window->tab, m_connection, QStringLiteral("polowa")));
+    const PeriodStore &store = m_window->tab.store();
+    const TrendChart &chart = *m_window->tab.trendChart();
+    std::size_t rows = 0;
+    for (int i = 0; i < store.deviceCount(); ++i) {
+        QCOMPARE(chart.pointCount(i), int(store.chartPoints(i).size()));
+        QCOMPARE(std::size_t(store.gridRowCount(i) - 1), store.chartPoints(i).size());
+        rows += store.chartPoints(i).size();
+    }
+    QVERIFY(rows > 0);
+    QCOMPARE(chart.pointCount(2), 0);
+    // The texts of the earlier fetch (units, alarm marks ...) are gone with its rows.
+    QCOMPARE(store.textPool().size(), std::size_t(0));
 }
 
 void PeriodFetchTest::presetPeriodStart_data()

@@ -1,5 +1,6 @@
 #include "LiveFixtures.h"
 #include "LivePass.h"
+#include "ScratchServer.h"
 #include "TcpRelay.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
@@ -26,47 +27,6 @@ bool connectTo(CDataBase &db, const ConnectionSettings &s, const QString &host)
     db.SetParameters(s.user, s.password, host, s.name);
     return db.Connect() == 0;
 }
-
-// A second private server that a test may stop and start again (on a new port).
-class ScratchServer {
-public:
-    ScratchServer()
-        : m_name(QStringLiteral("live-fault-%1").arg(QCoreApplication::applicationPid())),
-          m_sourceDir(qEnvironmentVariable("ORVEK_SOURCE_DIR", QStringLiteral(ORVEK_SOURCE_DIR_DEFAULT)))
-    {
-    }
-    ~ScratchServer()
-    {
-        run({QStringLiteral("stop"), m_name});
-        const QString base = qEnvironmentVariable("ORVEK_DB_BASE", m_sourceDir + QStringLiteral("/build/db"));
-        QDir(base + QLatin1Char('/') + m_name).removeRecursively();
-    }
-
-    // Starts the server and returns its port (0 on failure).
-    quint16 start()
-    {
-        const QString out = run({QStringLiteral("start"), m_name});
-        const auto match = QRegularExpression(QStringLiteral("ORVEK_TEST_DB_PORT=(\\d+)")).match(out);
-        return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
-    }
-    void stop() { run({QStringLiteral("stop"), m_name}); }
-    void sql(const QString &database, const QString &statement)
-    {
-        run({QStringLiteral("sql"), m_name, database, QStringLiteral("-e"), statement});
-    }
-
-private:
-    QString run(const QStringList &args)
-    {
-        QProcess process;
-        process.start(m_sourceDir + QStringLiteral("/scripts/db-server"), args);
-        process.waitForFinished(120000);
-        return QString::fromUtf8(process.readAllStandardOutput());
-    }
-
-    QString m_name;
-    QString m_sourceDir;
-};
 
 } // namespace
 
@@ -212,7 +172,7 @@ private slots:
     // the rows (without a new connection being set up) and closes the box by itself.
     void serverAwayShowsErrorOnce()
     {
-        ScratchServer server;
+        test::ScratchServer server(QStringLiteral("live-fault"));
         const quint16 port = server.start();
         if (port == 0)
             QSKIP("could not start a second private server");
@@ -254,8 +214,8 @@ private slots:
         const quint16 newPort = server.start();
         QVERIFY(newPort != 0);
         relay.setTarget(newPort);
-        server.sql(databaseName,
-                   QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-02-03 10:30:00', 'G1_D00', 2)"));
+        server.sql(QStringLiteral("INSERT INTO `%1`.pomiary (DT, SENSOR, VALUE) VALUES ('2024-02-03 10:30:00', 'G1_D00', 2)")
+                       .arg(databaseName));
         updater.start(50);
         QTRY_COMPARE_WITH_TIMEOUT(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("2,0 °C"), 15000);
         updater.stop();

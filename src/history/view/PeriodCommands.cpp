@@ -9,23 +9,34 @@
 #include "history/view/TrendChart.h"
 
 #include <QProgressBar>
+#include <exception>
 
 namespace orvek {
 
 namespace {
 
 // Whatever way the fetch ends, the tables and the chart show what the store now holds.
+// A fetch that ends in an error has not handed every device's line to the chart: each
+// line is then set from the store, so the chart shows the same rows as the tables and the
+// files.
 class RefreshViewsOnExit {
 public:
-    explicit RefreshViewsOnExit(ReportsTab &tab) : m_tab(tab) {}
+    explicit RefreshViewsOnExit(ReportsTab &tab) : m_tab(tab), m_exceptions(std::uncaught_exceptions()) {}
     ~RefreshViewsOnExit()
     {
         m_tab.tablePages()->reload();
-        m_tab.trendChart()->rescale();
+        TrendChart &chart = *m_tab.trendChart();
+        if (std::uncaught_exceptions() > m_exceptions) {
+            const PeriodStore &store = m_tab.store();
+            for (int i = 0; i < store.deviceCount() && i < chart.lineCount(); ++i)
+                chart.setPoints(i, store.chartPoints(i));
+        }
+        chart.rescale();
     }
 
 private:
     ReportsTab &m_tab;
+    int m_exceptions;
 };
 
 } // namespace
