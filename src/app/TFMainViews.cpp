@@ -36,8 +36,8 @@ void TFMain::BuildLiveView(int deviceCount)
     liveView->build(devices, appSettings.fullName);
     TrendChart *chart = reportsTab->trendChart();
     for (int i = 0; i < deviceCount; ++i)
-        chart->addLine(DeviceDisplayName(devices.at(i), appSettings.fullName),
-                       DeviceColor(devices.at(i)));
+        chart->addLine(DeviceDisplayName(devices.at(i), appSettings.fullName), DeviceColor(devices.at(i)),
+                       devices.at(i).dev_decimal, devices.at(i).dev_val_unit);
 }
 
 void TFMain::BuildDataTables(int deviceCount)

@@ -219,11 +219,11 @@ void PeriodFetchTest::chartPointsSkipRowsWithoutNumber()
     const TrendChart &chart = *m_window->tab.trendChart();
     QCOMPARE(chart.pointCount(2), 8);
     QCOMPARE(chart.pointCount(1), 3);
-    const auto data = chart.plot()->graph(2)->data();
-    QCOMPARE(data->at(0)->key, double(naiveToSeconds(naive("2024-03-01T00:00:00"))));
-    QCOMPARE(data->at(0)->value, 0.0);
-    QCOMPARE(data->at(3)->value, 4.0); // minute 3 had no number
-    QCOMPARE(data->at(7)->key, double(naiveToSeconds(naive("2024-03-01T00:09:00"))));
+    const auto &points = chart.points(2);
+    QCOMPARE(points[0].x, double(naiveToSeconds(naive("2024-03-01T00:00:00"))));
+    QCOMPARE(points[0].y, 0.0);
+    QCOMPARE(points[3].y, 4.0); // minute 3 had no number
+    QCOMPARE(points[7].x, double(naiveToSeconds(naive("2024-03-01T00:09:00"))));
 }
 
 void PeriodFetchTest::pagesWorkLikeTabs()

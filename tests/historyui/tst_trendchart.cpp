@@ -4,7 +4,9 @@
 #include "history/view/TrendChart.h"
 #include "TestLocale.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 #include <qcustomplot.h>
 
@@ -35,6 +37,74 @@ void clickEntry(TrendChart &chart, int line)
     QTest::mouseClick(chart.legend()->viewport(), Qt::LeftButton, {}, rect.center());
 }
 
+// Line "A" (2 decimals, °C) rises from 10 to 20 and falls back between 10:00 and 12:00 on
+// 1 March 2024; line "B" (no decimals, no unit) stays at 30.
+struct TwoLineChart {
+    TrendChart chart;
+
+    explicit TwoLineChart(int zoom)
+    {
+        chart.resize(1000, 700);
+        chart.addLine(QStringLiteral("A"), QColor(200, 0, 0), 2, QStringLiteral("°C"));
+        chart.addLine(QStringLiteral("B"), QColor(0, 0, 200), 0, QString());
+        chart.applyOptions(settingsWith(0, zoom));
+        chart.setPoints(0, {{key("10:00"), 10}, {key("11:00"), 20}, {key("12:00"), 10}});
+        chart.setPoints(1, {{key("10:00"), 30}, {key("12:00"), 30}});
+        chart.rescale();
+        chart.show();
+        QApplication::setActiveWindow(&chart);
+        QVERIFY(QTest::qWaitForWindowActive(&chart));
+        chart.plot()->replot(QCustomPlot::rpImmediateRefresh);
+    }
+    // Room around the lines, so that none runs along the plot's frame.
+    void widenValueAxis()
+    {
+        chart.plot()->yAxis->setRange(0, 40);
+        chart.plot()->replot(QCustomPlot::rpImmediateRefresh);
+    }
+    static double key(const char *time) { return naiveKey(QStringLiteral("2024-03-01T") + QLatin1String(time) + ":00"); }
+    QPoint pixel(double x, double y) const
+    {
+        return QPointF(chart.plot()->xAxis->coordToPixel(x), chart.plot()->yAxis->coordToPixel(y)).toPoint();
+    }
+    QCPRange keys() const { return chart.plot()->xAxis->range(); }
+    QCPRange values() const { return chart.plot()->yAxis->range(); }
+    void drag(QPoint from, QPoint to)
+    {
+        QTest::mousePress(chart.plot(), Qt::LeftButton, {}, from);
+        QTest::mouseMove(chart.plot(), (from + to) / 2);
+        QTest::mouseMove(chart.plot(), to);
+        QTest::mouseRelease(chart.plot(), Qt::LeftButton, {}, to);
+    }
+    void wheel(QPoint at, int steps)
+    {
+        QWheelEvent event(at, chart.plot()->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(chart.plot(), &event);
+    }
+};
+
+// Pixels of one colour in a rendering of the plot.
+struct Rendering {
+    QImage image;
+    QColor color;
+    bool hasColorNear(QPoint p, int radius = 1) const
+    {
+        for (int y = p.y() - radius; y <= p.y() + radius; ++y)
+            for (int x = p.x() - radius; x <= p.x() + radius; ++x)
+                if (image.rect().contains(x, y) && image.pixelColor(x, y) == color)
+                    return true;
+        return false;
+    }
+    bool hasColor() const { return hasColorNear(image.rect().center(), std::max(image.width(), image.height())); }
+};
+
+Rendering render(const TrendChart &chart, const QColor &color)
+{
+    chart.plot()->replot(QCustomPlot::rpImmediateRefresh);
+    return {chart.plot()->toPixmap().toImage(), color};
+}
+
 } // namespace
 
 class TrendChartTest : public QObject {
@@ -58,7 +128,6 @@ private slots:
 
         clickEntry(chart, 1);
         QCOMPARE(chart.lineVisibility(), (std::vector<bool>{true, false, true}));
-        QVERIFY(!chart.plot()->graph(1)->visible());
         QVERIFY(!chart.legend()->isChecked(1));
 
         QTest::mouseClick(chart.selectNoneButton(), Qt::LeftButton);
@@ -89,15 +158,6 @@ private slots:
         QCOMPARE(chart.lineVisibility(), (std::vector<bool>{true, true}));
         clickEntry(chart, 0); // no tick box: a click changes nothing
         QVERIFY(chart.lineVisible(0));
-    }
-
-    void zoomOnlyWhenAllowed()
-    {
-        TrendChart chart;
-        chart.applyOptions(settingsWith(0, 0));
-        QVERIFY(!chart.plot()->interactions().testFlag(QCP::iRangeZoom));
-        chart.applyOptions(settingsWith(0, 1));
-        QVERIFY(chart.plot()->interactions().testFlag(QCP::iRangeZoom));
     }
 
     void leftAxisRule_data()
@@ -162,11 +222,202 @@ private slots:
         chart.addLine(QStringLiteral("A"), Qt::red);
         chart.setPoints(0, {{30, 3}, {10, 1}, {20, 2}});
         QCOMPARE(chart.pointCount(0), 3);
-        auto data = chart.plot()->graph(0)->data();
-        QCOMPARE(data->at(0)->key, 10.0);
-        QCOMPARE(data->at(2)->value, 3.0);
+        QCOMPARE(chart.points(0).front().x, 10.0);
+        QCOMPARE(chart.points(0).back().y, 3.0);
         chart.setPoints(0, {});
         QCOMPARE(chart.pointCount(0), 0);
+    }
+
+    // Thousands of points per pixel column are reduced before drawing: a one-reading
+    // spike must still reach its pixel, and a hidden line draws nothing.
+    void denseLineKeepsItsPeaks()
+    {
+        TrendChart chart;
+        chart.resize(500, 400);
+        const QColor color(10, 120, 30);
+        chart.addLine(QStringLiteral("A"), color);
+        std::vector<PeriodStore::Point> points(20000);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            points[i] = {1.7e9 + 10.0 * double(i), 50.0 + double(i % 7)};
+        points[12345].y = 100.0;
+        points[4321].y = 0.0;
+        chart.setPoints(0, points);
+        chart.rescale();
+        chart.show();
+        chart.plot()->replot(QCustomPlot::rpImmediateRefresh);
+        const auto pixel = [&](const PeriodStore::Point &p) {
+            return QPointF(chart.plot()->xAxis->coordToPixel(p.x), chart.plot()->yAxis->coordToPixel(p.y)).toPoint();
+        };
+        const Rendering shown = render(chart, color);
+        QVERIFY(shown.hasColorNear(pixel(points[12345])));
+        QVERIFY(shown.hasColorNear(pixel(points[4321])));
+        QVERIFY(shown.hasColorNear(pixel(points.front())));
+        QVERIFY(shown.hasColorNear(pixel(points.back())));
+
+        chart.setLineVisible(0, false);
+        QVERIFY(!render(chart, color).hasColor());
+    }
+
+    // Zoomed between two readings, the line still runs from edge to edge of the plot.
+    void zoomedLineRunsToTheEdges()
+    {
+        TwoLineChart f(1);
+        f.widenValueAxis();
+        f.chart.plot()->xAxis->setRange(TwoLineChart::key("10:20"), TwoLineChart::key("10:40"));
+        const Rendering r = render(f.chart, QColor(0, 0, 200));
+        const QRect plotArea = f.chart.plot()->axisRect()->rect();
+        const int y = f.pixel(0, 30).y();
+        // Clear of the tick marks along the axes.
+        QVERIFY(r.hasColorNear({plotArea.left() + 8, y}));
+        QVERIFY(r.hasColorNear({plotArea.right() - 8, y}));
+    }
+
+    void zoomOnlyWhenAllowed()
+    {
+        TwoLineChart off(0);
+        QVERIFY(!off.chart.zoomAllowed());
+        QVERIFY(!off.chart.legendFilter()->isVisible());
+        QCOMPARE(off.chart.legend()->focusPolicy(), Qt::NoFocus);
+        const QCPRange keys = off.keys();
+        const QCPRange values = off.values();
+        off.drag(off.pixel(TwoLineChart::key("10:30"), 25), off.pixel(TwoLineChart::key("11:30"), 15));
+        off.wheel(off.pixel(TwoLineChart::key("11:00"), 20), 2);
+        QCOMPARE(off.keys(), keys);
+        QCOMPARE(off.values(), values);
+
+        TwoLineChart on(1);
+        QVERIFY(on.chart.zoomAllowed());
+        QVERIFY(on.chart.legendFilter()->isVisible());
+    }
+
+    void zoomRectangleWheelAndBack()
+    {
+        TwoLineChart f(1);
+        const QCPRange wholeKeys = f.keys();
+        const QCPRange wholeValues = f.values();
+        QCOMPARE(wholeKeys.lower, TwoLineChart::key("10:00"));
+        QCOMPARE(wholeKeys.upper, TwoLineChart::key("12:00"));
+        const double pixelSeconds = wholeKeys.size() / f.chart.plot()->axisRect()->width();
+
+        f.drag(f.pixel(TwoLineChart::key("10:30"), 25), f.pixel(TwoLineChart::key("11:30"), 15));
+        QVERIFY(qAbs(f.keys().lower - TwoLineChart::key("10:30")) <= 2 * pixelSeconds);
+        QVERIFY(qAbs(f.keys().upper - TwoLineChart::key("11:30")) <= 2 * pixelSeconds);
+        QVERIFY(qAbs(f.values().lower - 15) < 0.2 && qAbs(f.values().upper - 25) < 0.2);
+
+        const QCPRange zoomedValues = f.values();
+        const double zoomedWidth = f.keys().size();
+        f.wheel(f.pixel(TwoLineChart::key("11:00"), 20), 1); // the time axis only
+        QVERIFY(f.keys().size() < zoomedWidth);
+        QCOMPARE(f.values(), zoomedValues);
+
+        // A drag from right to left shows the whole period again.
+        f.drag(f.pixel(TwoLineChart::key("11:20"), 18), f.pixel(TwoLineChart::key("10:50"), 22));
+        QCOMPARE(f.keys(), wholeKeys);
+        QCOMPARE(f.values(), wholeValues);
+
+        // A click is no rectangle.
+        const QPoint at = f.pixel(TwoLineChart::key("11:00"), 25);
+        f.drag(at, at + QPoint(1, 1));
+        QCOMPARE(f.keys(), wholeKeys);
+
+        f.drag(f.pixel(TwoLineChart::key("10:30"), 25), f.pixel(TwoLineChart::key("11:30"), 15));
+        QVERIFY(f.keys().size() < wholeKeys.size() / 1.5);
+        QTest::mouseDClick(f.chart.plot(), Qt::LeftButton, {}, at);
+        QCOMPARE(f.keys(), wholeKeys);
+        QCOMPARE(f.values(), wholeValues);
+    }
+
+    void hoverNamesTheReading_data()
+    {
+        QTest::addColumn<QString>("time");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<bool>("hideB");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("on a reading") << "11:00" << 20.0 << false
+                                      << QStringLiteral("A\n01.03.2024 11:00:00\n20,00 °C");
+        QTest::newRow("on a line between readings: the nearer one")
+            << "10:10" << 10.0 + 10.0 / 6 << false << QStringLiteral("A\n01.03.2024 10:00:00\n10,00 °C");
+        QTest::newRow("no unit, no decimals") << "11:50" << 30.0 << false << QStringLiteral("B\n01.03.2024 12:00:00\n30");
+        QTest::newRow("hidden line") << "11:50" << 30.0 << true << QString();
+        QTest::newRow("away from every line") << "11:00" << 25.0 << false << QString();
+    }
+
+    void hoverNamesTheReading()
+    {
+        QFETCH(QString, time);
+        QFETCH(double, value);
+        QFETCH(bool, hideB);
+        QFETCH(QString, expected);
+        TwoLineChart f(1);
+        f.widenValueAxis();
+        if (hideB)
+            f.chart.setLineVisible(1, false);
+        f.widenValueAxis();
+        const QPoint at = f.pixel(TwoLineChart::key(time.toLatin1().constData()), value);
+        QCOMPARE(f.chart.hoverText(at), expected);
+        if (!expected.isEmpty()) {
+            // Sent to the plot itself: earlier tests' clicks leave the window system's
+            // mouse state behind.
+            QMouseEvent move(QEvent::MouseMove, at, f.chart.plot()->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(f.chart.plot(), &move);
+            QTRY_COMPARE(QToolTip::text(), expected);
+        }
+    }
+
+    void noHoverWithoutZoom()
+    {
+        TwoLineChart f(0);
+        QToolTip::hideText();
+        QTRY_VERIFY(!QToolTip::isVisible());
+        QTest::mouseMove(f.chart.plot(), f.pixel(TwoLineChart::key("11:00"), 20));
+        QTest::qWait(50);
+        QVERIFY(!QToolTip::isVisible());
+    }
+
+    void legendFilterAndSpace()
+    {
+        TrendChart chart;
+        chart.resize(800, 500);
+        for (const char *name : {"Kocioł 1", "Pompa", "KOCIOŁ 2", "Wentylator"})
+            chart.addLine(QString::fromUtf8(name), Qt::red);
+        chart.applyOptions(settingsWith(0, 1));
+        chart.show();
+        QApplication::setActiveWindow(&chart);
+        QVERIFY(QTest::qWaitForWindowActive(&chart));
+
+        QTest::keyClicks(chart.legendFilter(), QStringLiteral("kocio"));
+        chart.legendFilter()->insert(QStringLiteral("ł")); // beyond what QTest can type
+        QCOMPARE(chart.legend()->shownEntries(), (std::vector<int>{0, 2}));
+        QVERIFY(chart.legend()->entryRect(1).isEmpty());
+        clickEntry(chart, 2); // the filter narrows what is shown, not what is clickable
+        QVERIFY(!chart.lineVisible(2));
+        clickEntry(chart, 2);
+
+        chart.legend()->setFocus();
+        QTRY_VERIFY(chart.legend()->hasFocus());
+        QCOMPARE(chart.legend()->currentEntry(), 2);
+        QTest::keyClick(chart.legend(), Qt::Key_Left);
+        QCOMPARE(chart.legend()->currentEntry(), 0);
+        QTest::keyClick(chart.legend(), Qt::Key_Space);
+        QCOMPARE(chart.lineVisibility(), (std::vector<bool>{false, true, true, true}));
+        QVERIFY(!chart.legend()->isChecked(0));
+        QTest::keyClick(chart.legend(), Qt::Key_Right);
+        QTest::keyClick(chart.legend(), Qt::Key_Right); // stays on the last shown entry
+        QTest::keyClick(chart.legend(), Qt::Key_Space);
+        QCOMPARE(chart.lineVisibility(), (std::vector<bool>{false, true, false, true}));
+
+        chart.legendFilter()->clear();
+        QCOMPARE(chart.legend()->shownEntries(), (std::vector<int>{0, 1, 2, 3}));
+        QTest::keyClick(chart.legend(), Qt::Key_Right);
+        QTest::keyClick(chart.legend(), Qt::Key_Space);
+        QCOMPARE(chart.lineVisibility(), (std::vector<bool>{false, true, false, false}));
+
+        chart.applyOptions(settingsWith(0, 0)); // zoom off: no keyboard ticking, no filter
+        QTest::keyClick(chart.legend(), Qt::Key_Space);
+        QCOMPARE(chart.lineVisibility(), (std::vector<bool>{false, true, false, false}));
+        QVERIFY(!chart.legendFilter()->isVisible());
+        QCOMPARE(chart.legend()->shownEntries().size(), std::size_t(4));
     }
 
     void deviceColourBytes()

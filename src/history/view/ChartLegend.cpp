@@ -1,9 +1,11 @@
 #include "history/view/ChartLegend.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionButton>
+#include <QStyleOptionFocusRect>
 #include <algorithm>
 
 namespace orvek {
@@ -21,6 +23,7 @@ ChartLegend::ChartLegend(QWidget *parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setFocusPolicy(Qt::NoFocus);
     viewport()->setBackgroundRole(QPalette::Base);
     viewport()->setAutoFillBackground(true);
     QPalette pal = viewport()->palette();
@@ -48,6 +51,8 @@ int ChartLegend::entryWidth(const QString &title) const
 void ChartLegend::addEntry(const QString &title, const QColor &color, bool checked)
 {
     m_entries.push_back({title, color, entryWidth(title), checked});
+    if (m_filter.isEmpty() || title.contains(m_filter, Qt::CaseInsensitive))
+        m_shown.push_back(count() - 1);
     scheduleRelayout();
 }
 
@@ -76,6 +81,29 @@ void ChartLegend::setCheckable(bool checkable)
     scheduleRelayout();
 }
 
+void ChartLegend::setFilterText(const QString &text)
+{
+    const QString filter = text.trimmed();
+    if (filter == m_filter)
+        return;
+    m_filter = filter;
+    m_shown.clear();
+    for (int i = 0; i < count(); ++i)
+        if (m_filter.isEmpty() || m_entries[std::size_t(i)].title.contains(m_filter, Qt::CaseInsensitive))
+            m_shown.push_back(i);
+    if (shownPosition(m_current) < 0)
+        m_current = m_shown.empty() ? -1 : m_shown.front();
+    verticalScrollBar()->setValue(0);
+    relayout();
+}
+
+void ChartLegend::setKeyboardTicking(bool on)
+{
+    m_keyboardTicking = on;
+    setFocusPolicy(on ? Qt::StrongFocus : Qt::NoFocus);
+    viewport()->update();
+}
+
 void ChartLegend::scheduleRelayout()
 {
     m_layoutPending = true;
@@ -94,19 +122,19 @@ void ChartLegend::ensureLayout() const
         return;
     m_layoutPending = false;
     const int available = std::max(1, viewport()->width() - 2 * Margin);
-    m_x.resize(m_entries.size());
+    m_x.resize(m_shown.size());
     m_rowFirst.clear();
     int x = 0;
-    for (std::size_t i = 0; i < m_entries.size(); ++i) {
-        const int w = m_entries[i].width;
-        if (i == 0 || (x > 0 && x + w > available)) {
-            m_rowFirst.push_back(int(i));
+    for (std::size_t p = 0; p < m_shown.size(); ++p) {
+        const int w = m_entries[std::size_t(m_shown[p])].width;
+        if (p == 0 || (x > 0 && x + w > available)) {
+            m_rowFirst.push_back(int(p));
             x = 0;
         }
-        m_x[i] = Margin + x;
+        m_x[p] = Margin + x;
         x += w + EntryGap;
     }
-    m_rowFirst.push_back(int(m_entries.size()));
+    m_rowFirst.push_back(int(m_shown.size()));
 }
 
 void ChartLegend::relayout()
@@ -115,7 +143,8 @@ void ChartLegend::relayout()
     ensureLayout();
     const int rows = int(m_rowFirst.size()) - 1;
     const int h = rowHeight();
-    const int shown = std::min(rows, MaxVisibleRows);
+    // A filter that matches nothing keeps one empty row, so the legend does not jump away.
+    const int shown = std::max(std::min(rows, MaxVisibleRows), m_filter.isEmpty() ? 0 : 1);
     setFixedHeight(shown > 0 ? shown * h + 2 * Margin + 2 * frameWidth() : 0);
     verticalScrollBar()->setSingleStep(h);
     verticalScrollBar()->setPageStep(std::max(h, viewport()->height()));
@@ -123,14 +152,27 @@ void ChartLegend::relayout()
     viewport()->update();
 }
 
+int ChartLegend::shownPosition(int index) const
+{
+    const auto it = std::lower_bound(m_shown.begin(), m_shown.end(), index);
+    return it != m_shown.end() && *it == index ? int(it - m_shown.begin()) : -1;
+}
+
+int ChartLegend::rowOfPosition(int position) const
+{
+    ensureLayout();
+    const auto it = std::upper_bound(m_rowFirst.begin(), m_rowFirst.end() - 1, position);
+    return int(it - m_rowFirst.begin()) - 1;
+}
+
 QRect ChartLegend::entryRect(int index) const
 {
-    if (index < 0 || index >= count())
+    const int position = shownPosition(index);
+    if (position < 0)
         return {};
     ensureLayout();
-    const auto it = std::upper_bound(m_rowFirst.begin(), m_rowFirst.end() - 1, index);
-    const int row = int(it - m_rowFirst.begin()) - 1;
-    const QRect rect(m_x[std::size_t(index)], Margin + row * rowHeight() - verticalScrollBar()->value(),
+    const int row = rowOfPosition(position);
+    const QRect rect(m_x[std::size_t(position)], Margin + row * rowHeight() - verticalScrollBar()->value(),
                      m_entries[std::size_t(index)].width, rowHeight());
     return rect.intersects(viewport()->rect()) ? rect : QRect();
 }
@@ -145,10 +187,11 @@ int ChartLegend::entryAt(const QPoint &pos) const
     const int row = y / rowHeight();
     if (row >= rows)
         return -1;
-    for (int i = m_rowFirst[std::size_t(row)]; i < m_rowFirst[std::size_t(row) + 1]; ++i) {
-        const int left = m_x[std::size_t(i)];
-        if (pos.x() >= left && pos.x() < left + m_entries[std::size_t(i)].width)
-            return i;
+    for (int p = m_rowFirst[std::size_t(row)]; p < m_rowFirst[std::size_t(row) + 1]; ++p) {
+        const int left = m_x[std::size_t(p)];
+        const int index = m_shown[std::size_t(p)];
+        if (pos.x() >= left && pos.x() < left + m_entries[std::size_t(index)].width)
+            return index;
     }
     return -1;
 }
@@ -162,13 +205,21 @@ void ChartLegend::paintEvent(QPaintEvent *)
     const int scroll = verticalScrollBar()->value();
     const int rows = int(m_rowFirst.size()) - 1;
     const int firstRow = std::max(0, (scroll - Margin) / h);
+    const bool showFocus = m_keyboardTicking && hasFocus();
     for (int row = firstRow; row < rows; ++row) {
         const int top = Margin + row * h - scroll;
         if (top >= viewport()->height())
             break;
-        for (int i = m_rowFirst[std::size_t(row)]; i < m_rowFirst[std::size_t(row) + 1]; ++i) {
-            const Entry &entry = m_entries[std::size_t(i)];
-            int x = m_x[std::size_t(i)];
+        for (int p = m_rowFirst[std::size_t(row)]; p < m_rowFirst[std::size_t(row) + 1]; ++p) {
+            const int index = m_shown[std::size_t(p)];
+            const Entry &entry = m_entries[std::size_t(index)];
+            int x = m_x[std::size_t(p)];
+            if (showFocus && index == m_current) {
+                QStyleOptionFocusRect focus;
+                focus.initFrom(viewport());
+                focus.rect = QRect(x - 2, top, entry.width + 4, h);
+                style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, &painter, this);
+            }
             if (box > 0) {
                 QStyleOptionButton option;
                 option.initFrom(viewport());
@@ -183,6 +234,30 @@ void ChartLegend::paintEvent(QPaintEvent *)
     }
 }
 
+void ChartLegend::toggle(int index)
+{
+    Entry &entry = m_entries[std::size_t(index)];
+    entry.checked = !entry.checked;
+    viewport()->update();
+    emit toggled(index, entry.checked);
+}
+
+void ChartLegend::setCurrent(int index)
+{
+    m_current = index;
+    const int position = shownPosition(index);
+    if (position >= 0) {
+        const int h = rowHeight();
+        const int top = Margin + rowOfPosition(position) * h;
+        QScrollBar *bar = verticalScrollBar();
+        if (top < bar->value())
+            bar->setValue(top - Margin);
+        else if (top + h > bar->value() + viewport()->height())
+            bar->setValue(top + h + Margin - viewport()->height());
+    }
+    viewport()->update();
+}
+
 void ChartLegend::mousePressEvent(QMouseEvent *event)
 {
     if (!m_checkable || event->button() != Qt::LeftButton)
@@ -190,10 +265,55 @@ void ChartLegend::mousePressEvent(QMouseEvent *event)
     const int index = entryAt(event->position().toPoint());
     if (index < 0)
         return;
-    Entry &entry = m_entries[std::size_t(index)];
-    entry.checked = !entry.checked;
-    viewport()->update();
-    emit toggled(index, entry.checked);
+    if (m_keyboardTicking)
+        setCurrent(index);
+    toggle(index);
+}
+
+void ChartLegend::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_keyboardTicking || m_shown.empty()) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    ensureLayout();
+    const int last = int(m_shown.size()) - 1;
+    int position = shownPosition(m_current);
+    if (position < 0) { // nothing focused yet: the first key focuses the first entry
+        setCurrent(m_shown.front());
+        return;
+    }
+    const int row = rowOfPosition(position);
+    const int rows = int(m_rowFirst.size()) - 1;
+    // Up and Down keep the place in the row where the next row is long enough.
+    const auto inRow = [&](int targetRow) {
+        const int first = m_rowFirst[std::size_t(targetRow)];
+        const int end = m_rowFirst[std::size_t(targetRow) + 1];
+        return std::min(first + (position - m_rowFirst[std::size_t(row)]), end - 1);
+    };
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (m_checkable)
+            toggle(m_current);
+        return;
+    case Qt::Key_Left: position = std::max(0, position - 1); break;
+    case Qt::Key_Right: position = std::min(last, position + 1); break;
+    case Qt::Key_Up: position = row > 0 ? inRow(row - 1) : position; break;
+    case Qt::Key_Down: position = row + 1 < rows ? inRow(row + 1) : position; break;
+    case Qt::Key_Home: position = 0; break;
+    case Qt::Key_End: position = last; break;
+    default:
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    setCurrent(m_shown[std::size_t(position)]);
+}
+
+void ChartLegend::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (m_keyboardTicking && shownPosition(m_current) < 0 && !m_shown.empty())
+        setCurrent(m_shown.front());
 }
 
 void ChartLegend::resizeEvent(QResizeEvent *event)

@@ -9,7 +9,9 @@ namespace orvek {
 
 // The trend chart's legend: one entry per line, a tick box (when checkable) and the title
 // in the line's colour, flowing in rows. Only the rows in view are painted, so thousands
-// of entries stay cheap.
+// of entries stay cheap. A filter text narrows the entries shown to the titles that
+// contain it; with keyboard ticking on, the arrows move the focused entry and Space
+// ticks it.
 class ChartLegend : public QAbstractScrollArea {
     Q_OBJECT
 public:
@@ -25,8 +27,16 @@ public:
     bool isCheckable() const { return m_checkable; }
     void setCheckable(bool checkable);
 
+    // Shows only the entries whose title contains the text (case-insensitive); empty: all.
+    void setFilterText(const QString &text);
+    // The entries the filter lets through, in order.
+    const std::vector<int> &shownEntries() const { return m_shown; }
+
+    void setKeyboardTicking(bool on);
+    int currentEntry() const { return m_current; } // -1: none
+
     // Where entry `index` (its tick box and title) is drawn now, in viewport coordinates;
-    // empty when scrolled out of view.
+    // empty when scrolled out of view or filtered out.
     QRect entryRect(int index) const;
 
     QSize sizeHint() const override;
@@ -38,6 +48,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
 
@@ -56,13 +68,21 @@ private:
     void scheduleRelayout();   // once, after the current burst of changes
     void ensureLayout() const; // positions only, when still pending
     int entryAt(const QPoint &pos) const;
+    int shownPosition(int index) const; // position in m_shown, -1 when filtered out
+    int rowOfPosition(int position) const;
+    void toggle(int index);
+    void setCurrent(int index);
 
     std::vector<Entry> m_entries;
-    mutable std::vector<int> m_x;        // left edge of each entry in its row
-    mutable std::vector<int> m_rowFirst; // first entry of each row; one extra entry at the end
+    std::vector<int> m_shown;             // entry indices the filter lets through
+    QString m_filter;
+    mutable std::vector<int> m_x;        // left edge of each shown entry in its row
+    mutable std::vector<int> m_rowFirst; // first position (in m_shown) of each row; one extra at the end
     mutable bool m_layoutPending = false;
     bool m_relayoutQueued = false;
     bool m_checkable = true;
+    bool m_keyboardTicking = false;
+    int m_current = -1;
 };
 
 } // namespace orvek

@@ -1,10 +1,16 @@
 #include "history/view/TrendChart.h"
 
+#include "common/FormatFixed.h"
+#include "common/LocaleRules.h"
+#include "common/NaiveDateTime.h"
 #include "config/Settings.h"
 #include "history/view/ChartLegend.h"
+#include "history/view/ChartLines.h"
 #include "history/view/DateTimeTicker.h"
 
+#include <QLineEdit>
 #include <QPushButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -12,6 +18,11 @@
 #include <qcustomplot.h>
 
 namespace orvek {
+
+namespace {
+constexpr double HoverDistance = 6;  // pixels from a line
+constexpr int MinimumZoomDrag = 4;   // a shorter drag is a click
+} // namespace
 
 TrendChart::TrendChart(QWidget *parent) : QWidget(parent)
 {
@@ -27,8 +38,16 @@ TrendChart::TrendChart(QWidget *parent) : QWidget(parent)
     m_plot->setPlottingHints(QCP::phFastPolylines | QCP::phCacheLabels);
     m_plot->setNoAntialiasingOnDrag(true);
     m_plot->setInteractions({});
+    m_plot->axisRect()->setRangeZoom(Qt::Horizontal);
 
     m_plot->xAxis->setTicker(NaiveDateTimeTicker());
+    m_lines = new ChartLines(m_plot->xAxis, m_plot->yAxis);
+
+    m_filter = new QLineEdit(this);
+    m_filter->setObjectName(QStringLiteral("ChartLegendFilter"));
+    m_filter->setPlaceholderText(QStringLiteral("Filtruj po nazwie"));
+    m_filter->setClearButtonEnabled(true);
+    m_filter->setVisible(false);
 
     m_legend = new ChartLegend(this);
     m_legend->setObjectName(QStringLiteral("ChartLegend"));
@@ -44,42 +63,44 @@ TrendChart::TrendChart(QWidget *parent) : QWidget(parent)
     m_selectNone->setGeometry(145, 10, 121, 25);
 
     layout->addWidget(m_plot, 1);
+    layout->addWidget(m_filter);
     layout->addWidget(m_legend);
     layout->addWidget(m_panel);
 
     connect(m_legend, &ChartLegend::toggled, this, &TrendChart::setLineVisible);
+    connect(m_filter, &QLineEdit::textChanged, m_legend, &ChartLegend::setFilterText);
     connect(m_selectAll, &QPushButton::clicked, this, [this] { setAllLinesVisible(true); });
     connect(m_selectNone, &QPushButton::clicked, this, [this] { setAllLinesVisible(false); });
+    connect(m_plot->selectionRect(), &QCPSelectionRect::accepted, this,
+            [this](const QRect &rect, QMouseEvent *) { zoomToRect(rect); });
+    connect(m_plot, &QCustomPlot::mouseDoubleClick, this, [this](QMouseEvent *) {
+        if (m_zoomAllowed)
+            resetZoom();
+    });
+    connect(m_plot, &QCustomPlot::mouseMove, this, &TrendChart::showHover);
 }
 
 TrendChart::~TrendChart() = default;
 
-int TrendChart::addLine(const QString &title, const QColor &color)
+int TrendChart::addLine(const QString &title, const QColor &color, int decimals, const QString &unit)
 {
-    QCPGraph *graph = m_plot->addGraph(m_plot->xAxis, m_plot->yAxis);
-    graph->setName(title);
-    graph->setPen(QPen(color, 1));
-    graph->setLineStyle(QCPGraph::lsLine);
-    graph->setScatterStyle(QCPScatterStyle::ssNone);
-    graph->setAdaptiveSampling(true);
-    graph->setAntialiased(false); // dense lines: antialiasing costs far more than it shows
-    m_graphs.push_back(graph);
+    const int line = m_lines->addLine(color);
+    m_formats.push_back({decimals, unit});
     m_legend->addEntry(title, color, true);
     queueReplot();
-    return int(m_graphs.size()) - 1;
+    return line;
+}
+
+int TrendChart::lineCount() const
+{
+    return m_lines->lineCount();
 }
 
 void TrendChart::setPoints(int line, const std::vector<PeriodStore::Point> &points)
 {
     if (line < 0 || line >= lineCount())
         return;
-    QVector<QCPGraphData> data;
-    data.reserve(qsizetype(points.size()));
-    for (const PeriodStore::Point &p : points)
-        data.append(QCPGraphData(p.x, p.y));
-    const bool sorted = std::is_sorted(data.cbegin(), data.cend(),
-                                       [](const QCPGraphData &a, const QCPGraphData &b) { return a.key < b.key; });
-    m_graphs[std::size_t(line)]->data()->set(data, sorted);
+    m_lines->setPoints(line, points);
     queueReplot();
 }
 
@@ -87,7 +108,7 @@ void TrendChart::clearPoints(int line)
 {
     if (line < 0 || line >= lineCount())
         return;
-    m_graphs[std::size_t(line)]->data()->clear();
+    m_lines->setPoints(line, {});
     queueReplot();
 }
 
@@ -95,19 +116,24 @@ int TrendChart::pointCount(int line) const
 {
     if (line < 0 || line >= lineCount())
         return 0;
-    return m_graphs[std::size_t(line)]->data()->size();
+    return int(m_lines->points(line).size());
+}
+
+const std::vector<PeriodStore::Point> &TrendChart::points(int line) const
+{
+    return m_lines->points(line);
 }
 
 bool TrendChart::lineVisible(int line) const
 {
-    return line >= 0 && line < lineCount() && m_graphs[std::size_t(line)]->visible();
+    return line >= 0 && line < lineCount() && m_lines->lineVisible(line);
 }
 
 void TrendChart::setLineVisible(int line, bool visible)
 {
     if (line < 0 || line >= lineCount())
         return;
-    m_graphs[std::size_t(line)]->setVisible(visible);
+    m_lines->setLineVisible(line, visible);
     m_legend->setChecked(line, visible);
     if (!m_fixedRange)
         rescale();
@@ -119,7 +145,7 @@ void TrendChart::setLineVisible(int line, bool visible)
 void TrendChart::setAllLinesVisible(bool visible)
 {
     for (int i = 0; i < lineCount(); ++i) {
-        m_graphs[std::size_t(i)]->setVisible(visible);
+        m_lines->setLineVisible(i, visible);
         emit lineVisibilityChanged(i, visible);
     }
     m_legend->setAllChecked(visible);
@@ -132,9 +158,9 @@ void TrendChart::setAllLinesVisible(bool visible)
 std::vector<bool> TrendChart::lineVisibility() const
 {
     std::vector<bool> visibility;
-    visibility.reserve(m_graphs.size());
-    for (const QCPGraph *graph : m_graphs)
-        visibility.push_back(graph->visible());
+    visibility.reserve(std::size_t(lineCount()));
+    for (int i = 0; i < lineCount(); ++i)
+        visibility.push_back(m_lines->lineVisible(i));
     return visibility;
 }
 
@@ -146,8 +172,14 @@ void TrendChart::applyOptions(const AppSettings &settings)
     if (allCharts)
         setAllLinesVisible(true); // every line is always drawn
 
-    m_plot->setInteractions(settings.chartZoom != 0 ? QCP::Interactions(QCP::iRangeZoom | QCP::iRangeDrag)
-                                                    : QCP::Interactions());
+    m_zoomAllowed = settings.chartZoom != 0;
+    m_plot->setInteractions(m_zoomAllowed ? QCP::Interactions(QCP::iRangeZoom) : QCP::Interactions());
+    m_plot->setSelectionRectMode(m_zoomAllowed ? QCP::srmCustom : QCP::srmNone);
+    m_plot->setMouseTracking(m_zoomAllowed);
+    m_legend->setKeyboardTicking(m_zoomAllowed);
+    m_filter->setVisible(m_zoomAllowed);
+    if (!m_zoomAllowed)
+        m_filter->clear();
 
     if (settings.fixedChartRange())
         m_fixedRange = std::make_pair(double(settings.chartMin), double(settings.chartMax));
@@ -175,37 +207,20 @@ void TrendChart::applyValueRange()
 
 void TrendChart::showPeriodWhileEmpty(const QDateTime &start, const QDateTime &end)
 {
-    for (QCPGraph *graph : m_graphs)
-        if (!graph->data()->isEmpty())
+    for (int i = 0; i < lineCount(); ++i)
+        if (!m_lines->points(i).empty())
             return;
     if (!start.isValid() || !end.isValid() || !(start < end))
         return;
-    m_plot->xAxis->setRange(double(start.toSecsSinceEpoch()), double(end.toSecsSinceEpoch()));
+    m_emptyPeriod = std::make_pair(double(start.toSecsSinceEpoch()), double(end.toSecsSinceEpoch()));
+    m_plot->xAxis->setRange(m_emptyPeriod->first, m_emptyPeriod->second);
     queueReplot();
 }
 
 void TrendChart::rescale()
 {
     bool found = false;
-    const QCPRange keys = [&] {
-        QCPRange all;
-        bool any = false;
-        for (QCPGraph *graph : m_graphs) {
-            if (!graph->visible() || graph->data()->isEmpty())
-                continue;
-            bool ok = false;
-            const QCPRange r = graph->getKeyRange(ok);
-            if (!ok)
-                continue;
-            if (!any)
-                all = r;
-            else
-                all.expand(r);
-            any = true;
-        }
-        found = any;
-        return all;
-    }();
+    const QCPRange keys = m_lines->getKeyRange(found);
     if (found)
         m_plot->xAxis->setRange(keys.lower == keys.upper ? QCPRange(keys.lower - 1, keys.upper + 1) : keys);
     if (m_fixedRange)
@@ -213,6 +228,60 @@ void TrendChart::rescale()
     else
         m_plot->yAxis->rescale(true);
     queueReplot();
+}
+
+void TrendChart::resetZoom()
+{
+    bool found = false;
+    m_lines->getKeyRange(found);
+    if (!found && m_emptyPeriod)
+        m_plot->xAxis->setRange(m_emptyPeriod->first, m_emptyPeriod->second);
+    rescale();
+}
+
+void TrendChart::zoomToRect(const QRect &rect)
+{
+    if (!m_zoomAllowed)
+        return;
+    if (rect.width() <= -MinimumZoomDrag) { // dragged to the left: the whole period
+        resetZoom();
+        return;
+    }
+    const QRect zoom = rect.normalized();
+    if (zoom.width() < MinimumZoomDrag || zoom.height() < MinimumZoomDrag)
+        return;
+    const QCPRange keys(m_plot->xAxis->pixelToCoord(zoom.left()), m_plot->xAxis->pixelToCoord(zoom.right()));
+    const QCPRange values(m_plot->yAxis->pixelToCoord(zoom.bottom()), m_plot->yAxis->pixelToCoord(zoom.top()));
+    m_plot->xAxis->setRange(keys);
+    m_plot->yAxis->setRange(values);
+    queueReplot();
+}
+
+QString TrendChart::hoverText(const QPoint &plotPosition) const
+{
+    const std::optional<ChartLines::Hit> hit = m_lines->nearestPoint(plotPosition, HoverDistance);
+    if (!hit)
+        return {};
+    const PeriodStore::Point &point = m_lines->points(hit->line)[std::size_t(hit->point)];
+    const ValueFormat &format = m_formats[std::size_t(hit->line)];
+    QString value = FormatFixed(point.y, format.decimals);
+    if (!format.unit.isEmpty())
+        value += QLatin1Char(' ') + format.unit;
+    const QDateTime when = naiveFromSeconds(NaiveSeconds(std::llround(point.x)));
+    return m_legend->title(hit->line) + QLatin1Char('\n') + LocaleRules::current().formatDateTime(when)
+           + QLatin1Char('\n') + value;
+}
+
+void TrendChart::showHover(QMouseEvent *event)
+{
+    if (!m_zoomAllowed || m_plot->selectionRect()->isActive())
+        return;
+    const QPoint position = event->position().toPoint();
+    const QString text = m_plot->axisRect()->rect().contains(position) ? hoverText(position) : QString();
+    if (text.isEmpty())
+        QToolTip::hideText();
+    else
+        QToolTip::showText(event->globalPosition().toPoint(), text, m_plot);
 }
 
 void TrendChart::queueReplot()

@@ -12,30 +12,38 @@
 #include <vector>
 
 class QCustomPlot;
-class QCPGraph;
+class QLineEdit;
+class QMouseEvent;
 class QPushButton;
 
 namespace orvek {
 
 struct AppSettings;
 class ChartLegend;
+class ChartLines;
 
 // The "Przebiegi" page: one line per device over a naive date-time axis, a legend with a
-// tick box per line, and the panel with the "select all / none" buttons.
+// tick box per line, and the panel with the "select all / none" buttons. With zoom
+// allowed: a dragged rectangle zooms, a drag to the left or a double-click shows the
+// whole period again, the wheel zooms the time axis, hovering a line names its reading,
+// and the legend gets a name filter and keyboard ticking.
 class TrendChart : public QWidget {
     Q_OBJECT
 public:
     explicit TrendChart(QWidget *parent = nullptr);
     ~TrendChart() override;
 
-    // Line i belongs to device i: call in device order. Returns the line's index.
-    int addLine(const QString &title, const QColor &color);
-    int lineCount() const { return int(m_graphs.size()); }
+    // Line i belongs to device i: call in device order. Returns the line's index. The
+    // decimals and unit write the hovered value.
+    int addLine(const QString &title, const QColor &color, int decimals = 0, const QString &unit = QString());
+    int lineCount() const;
 
     // Replaces the points of line i (x naive seconds, oldest first).
     void setPoints(int line, const std::vector<PeriodStore::Point> &points);
     void clearPoints(int line);
     int pointCount(int line) const;
+    // The points of line i in time order.
+    const std::vector<PeriodStore::Point> &points(int line) const;
 
     bool lineVisible(int line) const;
     void setLineVisible(int line, bool visible);
@@ -45,6 +53,7 @@ public:
     // Axis format, tick boxes and panel, zoom, fixed or automatic left axis.
     void applyOptions(const AppSettings &settings);
     bool checkBoxesShown() const;
+    bool zoomAllowed() const { return m_zoomAllowed; }
     // The left axis range when fixed by the settings, otherwise nullopt (automatic).
     std::optional<std::pair<double, double>> fixedValueRange() const { return m_fixedRange; }
 
@@ -52,10 +61,17 @@ public:
     void rescale();
     // The time axis spans [start, end] while no line holds a point (before the first fetch).
     void showPeriodWhileEmpty(const QDateTime &start, const QDateTime &end);
+    // Back to the whole period after zooming.
+    void resetZoom();
     void queueReplot();
+
+    // What hovering shows at a position of the plot: device, date-time and value of the
+    // nearest reading of a shown line; empty when no line is near.
+    QString hoverText(const QPoint &plotPosition) const;
 
     QCustomPlot *plot() const { return m_plot; }
     ChartLegend *legend() const { return m_legend; }
+    QLineEdit *legendFilter() const { return m_filter; }
     QWidget *panel() const { return m_panel; }
     QPushButton *selectAllButton() const { return m_selectAll; }
     QPushButton *selectNoneButton() const { return m_selectNone; }
@@ -64,15 +80,26 @@ signals:
     void lineVisibilityChanged(int line, bool visible);
 
 private:
+    struct ValueFormat {
+        int decimals = 0;
+        QString unit;
+    };
+
     void applyValueRange();
+    void zoomToRect(const QRect &rect);
+    void showHover(QMouseEvent *event);
 
     QCustomPlot *m_plot;
+    ChartLines *m_lines;
+    QLineEdit *m_filter;
     ChartLegend *m_legend;
     QWidget *m_panel;
     QPushButton *m_selectAll;
     QPushButton *m_selectNone;
-    std::vector<QCPGraph *> m_graphs;
+    std::vector<ValueFormat> m_formats;
     std::optional<std::pair<double, double>> m_fixedRange;
+    std::optional<std::pair<double, double>> m_emptyPeriod;
+    bool m_zoomAllowed = false;
 };
 
 } // namespace orvek

@@ -1,0 +1,86 @@
+// Trend chart replot at the device count the program serves (no database needed).
+//   chart_replot_many_ms        one replot of 9,997 lines of 100 points each at 1000 x 600
+//                               (median of 7); readings drift slowly with a little noise,
+//                               each device at its own level
+//   chart_replot_many_first_ms  the first of those replots
+//   chart_replot_many_noise_ms  the same lines as pure noise over the whole value range
+#include "history/view/TrendChart.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <qcustomplot.h>
+
+using namespace orvek;
+
+namespace {
+
+constexpr int LineCount = 9997;
+constexpr int PointsPerLine = 100;
+
+void print(const char *name, double value)
+{
+    std::printf("BENCH %s %.2f\n", name, value);
+    std::fflush(stdout);
+}
+
+QColor lineColor(int i)
+{
+    const std::uint32_t rgb = 0x00A05010u + std::uint32_t(i) * 0x0B0713u;
+    return QColor(int(rgb & 0xFF), int((rgb >> 8) & 0xFF), int((rgb >> 16) & 0xFF));
+}
+
+struct Replots {
+    double first = 0;
+    double median = 0;
+};
+
+template<typename Value>
+Replots measure(Value value)
+{
+    TrendChart chart;
+    for (int i = 0; i < LineCount; ++i) {
+        chart.addLine(QStringLiteral("Czujnik %1").arg(i), lineColor(i));
+        std::vector<PeriodStore::Point> points(static_cast<std::size_t>(PointsPerLine));
+        for (int k = 0; k < PointsPerLine; ++k)
+            points[std::size_t(k)] = {1.7e9 + 864.0 * k, value(i, k)};
+        chart.setPoints(i, points);
+    }
+    chart.rescale();
+    chart.resize(1000, 800);
+    chart.plot()->setFixedSize(1000, 600);
+    chart.show();
+    QApplication::processEvents();
+    std::vector<double> times;
+    for (int run = 0; run < 8; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        chart.plot()->replot(QCustomPlot::rpImmediateRefresh);
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+    }
+    Replots result;
+    result.first = times.front();
+    times.erase(times.begin());
+    std::sort(times.begin(), times.end());
+    result.median = times[times.size() / 2];
+    return result;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const Replots drift = measure([](int i, int k) {
+        return 20.0 + 6.0 * std::sin(k / 15.0 + i) + 0.01 * (i % 500) + double((k * 7919 + i) % 100) / 400.0;
+    });
+    print("chart_replot_many_ms", drift.median);
+    print("chart_replot_many_first_ms", drift.first);
+    const Replots noise = measure([](int i, int k) {
+        return double((std::uint32_t(k * 131 + i * 7) * 7919u) % 10000u) / 100.0;
+    });
+    print("chart_replot_many_noise_ms", noise.median);
+    return 0;
+}
