@@ -323,7 +323,8 @@ void PeriodFetchTest::partialFetchChartAgreesWithTables()
     std::size_t rows = 0;
     for (int i = 0; i < store.deviceCount(); ++i) {
         QCOMPARE(chart.pointCount(i), int(store.chartPoints(i).size()));
-        QCOMPARE(std::size_t(store.gridRowCount(i) - 1), store.chartPoints(i).size());
+        // Every row read has a number here; a device without rows keeps one empty grid row.
+        QCOMPARE(std::size_t(store.gridRowCount(i) - 1), std::max<std::size_t>(store.chartPoints(i).size(), 1));
         rows += store.chartPoints(i).size();
     }
     QVERIFY(rows > 0);
