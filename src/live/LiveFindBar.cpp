@@ -87,7 +87,7 @@ void LiveFindBar::dismiss()
 void LiveFindBar::textEdited()
 {
     if (m_edit->text().isEmpty()) {
-        m_message->clear();
+        setMessage(QString());
         m_view.setMarkedRow(std::nullopt);
         return;
     }
@@ -118,11 +118,20 @@ void LiveFindBar::nextAlarm()
 
 void LiveFindBar::goTo(std::optional<int> device, const QString &missing)
 {
-    m_message->setText(device ? QString() : missing);
+    setMessage(device ? QString() : missing);
     if (!device)
         return;
     m_view.setMarkedRow(device);
     m_view.scrollToRow(*device);
+}
+
+void LiveFindBar::setMessage(const QString &text)
+{
+    if (m_message->text() == text)
+        return;
+    m_message->setText(text);
+    if (isVisible())
+        place(); // the bar grows or shrinks with the message
 }
 
 void LiveFindBar::place()

@@ -34,6 +34,7 @@ private:
     void textEdited();
     void goTo(std::optional<int> device, const QString &missing);
     void place();
+    void setMessage(const QString &text);
 
     LiveView &m_view;
     LiveFind m_find;

@@ -153,9 +153,11 @@ void LiveView::paintEvent(QPaintEvent *event)
     QPainter painter(viewport());
     painter.translate(-offset);
     if (m_markedRow && *m_markedRow >= first && *m_markedRow <= last) {
-        // Behind the row's texts, above its separator line.
-        const int top = *m_markedRow * LiveViewModel::RowPitch + 10;
-        painter.fillRect(QRect(0, top, std::max(contentWidth(), offset.x() + viewport()->width()), 44),
+        // Behind the row's texts, above its separator line, inside the band that a row
+        // repaints (so unmarking leaves nothing behind).
+        const QRect band = m_model.rowBounds(*m_markedRow);
+        painter.fillRect(QRect(0, band.top(), std::max(contentWidth(), offset.x() + viewport()->width()),
+                               LiveViewModel::LineTopOffset - (band.top() - *m_markedRow * LiveViewModel::RowPitch)),
                          kMarkedRowColour);
     }
     painter.setPen(palette().color(QPalette::WindowText));
