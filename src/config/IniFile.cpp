@@ -146,7 +146,9 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
         ini.m_encoding = Encoding::Utf8WithBom;
         ini.m_startsWithBom = true;
     }
-    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    // A second byte-order mark is text of the first line, as every other byte is.
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
     QString text = utf8(body);
     if (utf8.hasError()) {
         text = decodeWindows1250(body);
