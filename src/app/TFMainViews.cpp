@@ -106,6 +106,10 @@ void TFMain::PageControlMainChange()
 
 void TFMain::GetDataButtonClick()
 {
+    if (reportsTab->periodStart() > reportsTab->periodEnd()) {
+        ShowErrorBox(QStringLiteral("Początek okresu jest późniejszy niż jego koniec. Popraw daty i pobierz dane ponownie."));
+        return;
+    }
     RunGuarded([&] {
         FetchPeriodData(*reportsTab, *database, connectionSettings.table,
                         PeriodMemoryBudget(appSettings.memoryLimitMb));

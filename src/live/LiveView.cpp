@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
+#include <QStringList>
 #include <QToolTip>
 
 namespace orvek {
@@ -173,8 +174,11 @@ void LiveView::paintEvent(QPaintEvent *event)
             // A reading older than the stale limit: its time shows dimmed.
             const bool dimmed = part == LivePart::Date && m_model.staleAge(i);
             painter.setPen(palette().color(dimmed ? QPalette::Disabled : QPalette::Active, QPalette::WindowText));
-            // A long text ends with "…" before the next column instead of running into it.
-            const QString text = room > 0 ? metrics.elidedText(m_model.text(i, part), Qt::ElideRight, room)
+            // A long text ends with "…" before the next column instead of running into it; a
+            // name loses its middle, so the "[group_name]" at its end stays readable.
+            const QString text = room > 0 ? metrics.elidedText(m_model.text(i, part),
+                                                               part == LivePart::Name ? Qt::ElideMiddle : Qt::ElideRight,
+                                                               room)
                                           : m_model.text(i, part);
             painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
         }
@@ -211,6 +215,12 @@ void LiveView::mouseMoveEvent(QMouseEvent *event)
     QAbstractScrollArea::mouseMoveEvent(event);
 }
 
+bool LiveView::nameShortened(int device) const
+{
+    const QFontMetrics metrics(LiveViewModel::font(LivePart::Name));
+    return metrics.horizontalAdvance(m_model.text(device, LivePart::Name)) > roomBeforeNextColumn(LivePart::Name);
+}
+
 std::optional<int> LiveView::rowAt(const QPoint &viewportPos) const
 {
     const QPoint content = viewportPos + contentOffset();
@@ -227,9 +237,14 @@ bool LiveView::viewportEvent(QEvent *event)
     if (event->type() == QEvent::ToolTip) {
         const auto *help = static_cast<QHelpEvent *>(event);
         const auto device = rowAt(help->pos());
-        const auto age = device ? m_model.staleAge(*device) : std::nullopt;
-        if (age)
-            QToolTip::showText(help->globalPos(), StaleTooltip(*age), viewport());
+        QStringList lines;
+        if (device && nameShortened(*device)
+            && m_model.geometry(*device, LivePart::Name).translated(-contentOffset()).contains(help->pos()))
+            lines << m_model.text(*device, LivePart::Name);
+        if (const auto age = device ? m_model.staleAge(*device) : std::nullopt)
+            lines << StaleTooltip(*age);
+        if (!lines.isEmpty())
+            QToolTip::showText(help->globalPos(), lines.join(u'\n'), viewport());
         else
             QToolTip::hideText();
         return true;

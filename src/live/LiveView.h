@@ -29,6 +29,9 @@ public:
     std::optional<int> indicatorAt(const QPoint &viewportPos) const;
     // The device whose row band lies under a viewport point.
     std::optional<int> rowAt(const QPoint &viewportPos) const;
+    // Whether a name is too long for its column (painted shortened in the middle; the
+    // whole name is the tooltip of the name).
+    bool nameShortened(int device) const;
     int contentWidth() const;
 
     // The row found by the find bar, painted marked; nullopt for none.

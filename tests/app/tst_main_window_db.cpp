@@ -235,6 +235,13 @@ private slots:
         TFMain main(folder.dir.path());
         main.FormCreate();
         main.ConnectDatabase();
+        // A start after the end is said, not fetched.
+        main.reportsTab->setPeriodEnd(makeNaive(QDate(2024, 2, 1), QTime(0, 0)));
+        main.GetDataButtonClick();
+        QCOMPARE(prompts.errors.value(0), QStringLiteral("Początek okresu jest późniejszy niż jego koniec. "
+                                                         "Popraw daty i pobierz dane ponownie."));
+        QCOMPARE(main.reportsTab->tablePages()->gridRowCount(0), 2);
+        prompts.errors.clear();
         main.reportsTab->setPeriodEnd(makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
         main.GetDataButtonClick();
         QCOMPARE(main.reportsTab->tablePages()->gridRowCount(0), 3);

@@ -1,4 +1,5 @@
 #include "TestLocale.h"
+#include "common/NaiveDateTime.h"
 #include "history/PeriodStore.h"
 #include "history/view/PeriodDateEdit.h"
 #include "history/view/ReportsTab.h"
@@ -8,6 +9,7 @@
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
+#include <QSignalSpy>
 #include <QtTest>
 
 using namespace orvek;
@@ -64,6 +66,39 @@ private slots:
         // No date yet: the picker shows its hint.
         QVERIFY(!tab.startDatePicker()->hasDate());
         QCOMPARE(tab.startDatePicker()->text(), QStringLiteral("wybierz datę"));
+    }
+
+    // "24 h", "7 dni", "30 dni" set the period to end now and fetch; Enter in a picker fetches.
+    void lastPeriodsAndEnter_data()
+    {
+        QTest::addColumn<int>("button");
+        QTest::addColumn<qint64>("seconds");
+        QTest::newRow("24 h") << 0 << qint64(86400);
+        QTest::newRow("7 dni") << 1 << qint64(7 * 86400);
+        QTest::newRow("30 dni") << 2 << qint64(30 * 86400);
+    }
+    void lastPeriodsAndEnter()
+    {
+        QFETCH(int, button);
+        QFETCH(qint64, seconds);
+        PeriodStore store;
+        ReportsTab tab(store);
+        tab.resize(1200, 600);
+        tab.show();
+        QSignalSpy fetches(tab.getDataButton(), &QToolButton::clicked);
+        const QDateTime before = naiveNow().addSecs(-1);
+        tab.lastPeriodButton(button)->click();
+        QCOMPARE(fetches.size(), 1);
+        QVERIFY(tab.periodEnd() >= before && tab.periodEnd() <= naiveNow());
+        QCOMPARE(tab.periodStart().secsTo(tab.periodEnd()), seconds);
+        QVERIFY(tab.lastPeriodButton(button)->isVisibleTo(&tab));
+
+        QTest::keyClick(tab.startDatePicker(), Qt::Key_Return);
+        QTest::keyClick(tab.endTimePicker(), Qt::Key_Enter);
+        QCOMPARE(fetches.size(), 3);
+        tab.panelButton()->setEnabled(false); // not connected: nothing to fetch
+        QTest::keyClick(tab.endTimePicker(), Qt::Key_Return);
+        QCOMPARE(fetches.size(), 3);
     }
 
     void periodFromPickers()

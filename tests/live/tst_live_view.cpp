@@ -393,6 +393,15 @@ private slots:
         QCOMPARE(view.markedRow(), std::nullopt);
     }
 
+    // A name too long for its column loses its middle on screen; the whole name is its tooltip.
+    void longNamesShortenedInTheMiddle()
+    {
+        LiveView view(nullptr);
+        view.build(namedDevices(2, {{1, QStringLiteral("Bardzo długa nazwa czujnika temperatury w hali numer dwa")}}), true);
+        QVERIFY(!view.nameShortened(0));
+        QVERIFY(view.nameShortened(1));
+    }
+
     void staleAgeText_data()
     {
         QTest::addColumn<qint64>("seconds");

@@ -9,6 +9,7 @@
 #include "history/view/TrendChart.h"
 
 #include <QLabel>
+#include <QKeyEvent>
 #include <QProgressBar>
 #include <QTabWidget>
 #include <QTimeEdit>
@@ -98,6 +99,34 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
     m_openFolder = makeButton(m_panel, "OpenFolderButton", 868, QStringLiteral("Otwórz folder raportów"),
                               folderIcon());
 
+    // The last day, week or month up to now, in one click; right of the command buttons.
+    struct LastPeriod {
+        const char *label;
+        const char *hint;
+        qint64 seconds;
+        int width;
+    };
+    static constexpr LastPeriod lastPeriods[LastPeriodCount] = {
+        {"24 h", "Ostatnie 24 godziny: ustaw okres i pobierz dane", 24 * 3600, 44},
+        {"7 dni", "Ostatnie 7 dni: ustaw okres i pobierz dane", 7 * 86400, 48},
+        {"30 dni", "Ostatnie 30 dni: ustaw okres i pobierz dane", 30 * 86400, 54}};
+    int x = 916;
+    for (int i = 0; i < LastPeriodCount; ++i) {
+        auto *button = new QToolButton(m_panel);
+        button->setObjectName(QStringLiteral("LastPeriodButton%1").arg(i));
+        button->setText(QString::fromUtf8(lastPeriods[i].label));
+        button->setToolTip(QString::fromUtf8(lastPeriods[i].hint));
+        button->setGeometry(x, 11, lastPeriods[i].width, 26);
+        x += lastPeriods[i].width + 4;
+        const qint64 seconds = lastPeriods[i].seconds;
+        connect(button, &QToolButton::clicked, this, [this, seconds] { setLastPeriod(seconds); });
+        m_lastPeriod[std::size_t(i)] = button;
+    }
+    // Enter in a picker fetches, as the fetch button does.
+    for (QWidget *picker : {static_cast<QWidget *>(m_inDate), static_cast<QWidget *>(m_inTime),
+                            static_cast<QWidget *>(m_outDate), static_cast<QWidget *>(m_outTime)})
+        picker->installEventFilter(this);
+
     // The data pages fill the middle; the area stays blank until the tables are built.
     auto *dataArea = new QWidget(this);
     auto *dataLayout = new QVBoxLayout(dataArea);
@@ -133,6 +162,26 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
 }
 
 ReportsTab::~ReportsTab() = default;
+
+void ReportsTab::setLastPeriod(qint64 seconds)
+{
+    const QDateTime end = naiveNow();
+    setPeriodEnd(end);
+    setPeriodStart(end.addSecs(-seconds));
+    m_getData->click();
+}
+
+bool ReportsTab::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_panel->isEnabled()) {
+            m_getData->click();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
 
 void ReportsTab::BuildDataTables(const DeviceTable &devices, bool fullName)
 {

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QWidget>
+#include <array>
 
 class QLabel;
 class QProgressBar;
@@ -55,10 +56,19 @@ public:
     QToolButton *summaryReportButton() const { return m_pdf2; }    // SpeedButton2
     QToolButton *openFolderButton() const { return m_openFolder; } // "Otwórz folder raportów"
 
+    // "24 h", "7 dni", "30 dni": the period ending now, then a fetch (a click on GetDataButton).
+    QToolButton *lastPeriodButton(int index) const { return m_lastPeriod[std::size_t(index)]; }
+    static constexpr int LastPeriodCount = 3;
+
     QProgressBar *deviceProgress() const { return m_progressSens; } // ProgressBarSens
     QProgressBar *rowProgress() const { return m_progress; }        // ProgressBar
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void setLastPeriod(qint64 seconds);
+
     PeriodStore &m_store;
     const DeviceTable *m_devices = nullptr;
     QWidget *m_panel;
@@ -72,6 +82,7 @@ private:
     QToolButton *m_pdf;
     QToolButton *m_pdf2;
     QToolButton *m_openFolder;
+    std::array<QToolButton *, 3> m_lastPeriod{};
     QTabWidget *m_pageControlData;
     TablePageControl *m_tablePages;
     TrendChart *m_chart;
