@@ -1,6 +1,7 @@
 #include "config/DeviceList.h"
 #include "config/DeviceListCheck.h"
 #include "config/TextFileEncoding.h"
+#include "DeviceListLines.h"
 #include "TestLocale.h"
 
 #include <QStringEncoder>
@@ -10,23 +11,8 @@ using namespace orvek;
 
 namespace {
 
-const QByteArray header =
-    "dev_enable;dev_group;dev_name;dev_name_ext;dev_project;dev_stage;dev_ip;dev_port;"
-    "dev_protocol;dev_slave_id;dev_function;dev_address;dev_datatype;dev_decimal;"
-    "dev_alarm_low;dev_alarm_his;dev_alarm_high;dev_alarm_lowlow;dev_alarm_hishis;"
-    "dev_alarm_highhigh;dev_min_val;dev_max_val;dev_val_type;dev_val_unit;dev_val_color;"
-    "dev_description";
-
-// A valid device line; `column` (when >= 0) holds `value` instead.
-QByteArray deviceLine(const QByteArray &name, int column = -1, const QByteArray &value = {})
-{
-    QList<QByteArray> fields = {"1", "HALA", name, "Czujnik", "NULL", "NULL", "10.0.0.1", "502",
-                                "TCP", "1", "3", "100", "float", "1", "10.5", "0,5", "30", "-",
-                                "-", "40", "0", "50", "temp", "C", "#FF8000", "opis"};
-    if (column >= 0)
-        fields[column] = value;
-    return fields.join(';');
-}
+const QByteArray &header = test::DeviceListHeader;
+using test::deviceLine;
 
 QByteArray listOf(const QList<QByteArray> &lines)
 {
@@ -58,7 +44,7 @@ private slots:
         QTest::addColumn<int>("inactive");
 
         QTest::newRow("each invalid line named with its reason")
-            << listOf({deviceLine("A"), deviceLine("B").left(40), deviceLine("C", 13, "1.5"),
+            << listOf({deviceLine("A"), deviceLine("B").split(';').mid(0, 9).join(';'), deviceLine("C", 13, "1.5"),
                        deviceLine("D", 16, ""), deviceLine("E", 24, "GG0000"), deviceLine("F")})
             << QString()
             << QStringList{"3: has 9 fields, 26 needed", "4: dev_decimal is not a whole number: \"1.5\"",
