@@ -21,10 +21,10 @@ constexpr LivePart kTextParts[] = {LivePart::Name, LivePart::Value, LivePart::Ex
                                    LivePart::Project, LivePart::Stage, LivePart::Date};
 
 // Width left to a descriptive text before the column that follows it on the row (0: no limit).
-int roomBeforeNextColumn(LivePart part)
+int roomBeforeNextColumn(const LiveRowLayout &layout, LivePart part)
 {
     constexpr int gap = 8;
-    auto room = [&](LivePart next) { return LiveViewModel::partLeft(next) - LiveViewModel::partLeft(part) - gap; };
+    auto room = [&](LivePart next) { return layout.offset(next).x() - layout.offset(part).x() - gap; };
     // Values and exceed texts are never shortened: a number must be read whole.
     switch (part) {
     case LivePart::Name: return room(LivePart::Value);
@@ -34,17 +34,16 @@ int roomBeforeNextColumn(LivePart part)
     }
 }
 
-
 const QColor kSeparatorColour(192, 192, 192);
 const QColor kMarkedRowColour(255, 236, 150);
 
 } // namespace
 
-LiveView::LiveView(QWidget *parent) : QAbstractScrollArea(parent)
+LiveView::LiveView(QWidget *parent, const LiveRowLayout &layout) : QAbstractScrollArea(parent), m_model(layout)
 {
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setMouseTracking(true);
-    verticalScrollBar()->setSingleStep(LiveViewModel::RowPitch / 2);
+    verticalScrollBar()->setSingleStep(m_model.layout().pitch / 2);
     horizontalScrollBar()->setSingleStep(20);
     connect(&m_model, &LiveViewModel::rowChanged, this, &LiveView::repaintRow);
     connect(&m_model, &LiveViewModel::lineWidthChanged, viewport(), qOverload<>(&QWidget::update));
@@ -77,8 +76,8 @@ void LiveView::setMarkedRow(std::optional<int> device)
 
 void LiveView::scrollToRow(int device)
 {
-    const int top = device * LiveViewModel::RowPitch;
-    verticalScrollBar()->setValue(top - (viewport()->height() - LiveViewModel::RowPitch) / 2);
+    const LiveRowLayout &layout = m_model.layout();
+    verticalScrollBar()->setValue(layout.rowTop(device) - (viewport()->height() - layout.pitch) / 2);
 }
 
 void LiveView::build(const DeviceTable &devices, bool fullName)
@@ -103,21 +102,16 @@ QRect LiveView::viewportRect(int device, LivePart part) const
 
 std::optional<int> LiveView::indicatorAt(const QPoint &viewportPos) const
 {
-    const QPoint content = viewportPos + contentOffset();
-    const int device = (content.y() - LiveViewModel::ImageTopOffset) / LiveViewModel::RowPitch;
-    if (content.y() < LiveViewModel::ImageTopOffset || device >= m_model.liveRowCount())
-        return std::nullopt;
-    if (!m_model.geometry(device, LivePart::Image).contains(content))
-        return std::nullopt;
-    return device;
+    return m_model.indicatorAt(viewportPos + contentOffset());
 }
 
 int LiveView::contentWidth() const
 {
     // The date column is the rightmost one; room for a full date-time and a margin.
+    const LiveRowLayout &layout = m_model.layout();
     const QFontMetrics fm(LiveViewModel::font(LivePart::Date));
-    return LiveViewModel::partLeft(LivePart::Date) + fm.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00"))
-        + LiveViewModel::Margin;
+    return layout.offset(LivePart::Date).x() + fm.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00"))
+        + layout.margin;
 }
 
 void LiveView::updateScrollBars()
@@ -145,29 +139,29 @@ void LiveView::paintEvent(QPaintEvent *event)
         return;
     const QPoint offset = contentOffset();
     const QRect dirty = event->rect().translated(offset); // in content pixels
-    // A row's parts lie between y + 12 and y + 57.
-    const int first = std::max(0, (dirty.top() - 57) / LiveViewModel::RowPitch);
-    const int last = std::min(n - 1, dirty.bottom() / LiveViewModel::RowPitch);
-    if (first > last)
+    const LiveRowSpan rows = m_model.rowsMeeting(dirty);
+    if (rows.isEmpty())
         return;
+    const LiveRowLayout &layout = m_model.layout();
 
     QPainter painter(viewport());
     painter.translate(-offset);
-    if (m_markedRow && *m_markedRow >= first && *m_markedRow <= last) {
+    if (m_markedRow && rows.contains(*m_markedRow)) {
         // Behind the row's texts, above its separator line, inside the band that a row
         // repaints (so unmarking leaves nothing behind).
         const QRect band = m_model.rowBounds(*m_markedRow);
+        const int lineTop = layout.partTopLeft(*m_markedRow, LivePart::Line).y();
         painter.fillRect(QRect(0, band.top(), std::max(contentWidth(), offset.x() + viewport()->width()),
-                               LiveViewModel::LineTopOffset - (band.top() - *m_markedRow * LiveViewModel::RowPitch)),
+                               lineTop - band.top()),
                          kMarkedRowColour);
     }
     painter.setPen(palette().color(QPalette::WindowText));
     for (LivePart part : kTextParts) {
         const QFont font = LiveViewModel::font(part);
         const QFontMetrics metrics(font);
-        const int room = roomBeforeNextColumn(part);
+        const int room = roomBeforeNextColumn(layout, part);
         painter.setFont(font);
-        for (int i = first; i <= last; ++i) {
+        for (int i = rows.first; i <= rows.last; ++i) {
             const QRect rect = m_model.geometry(i, part);
             if (rect.width() <= 0 || !rect.intersects(dirty))
                 continue;
@@ -183,7 +177,7 @@ void LiveView::paintEvent(QPaintEvent *event)
             painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
         }
     }
-    for (int i = first; i <= last; ++i) {
+    for (int i = rows.first; i <= rows.last; ++i) {
         const Indicator indicator = m_model.indicator(i);
         if (indicator != Indicator::None) {
             painter.setOpacity(m_model.staleAge(i) ? 0.35 : 1.0);
@@ -218,18 +212,13 @@ void LiveView::mouseMoveEvent(QMouseEvent *event)
 bool LiveView::nameShortened(int device) const
 {
     const QFontMetrics metrics(LiveViewModel::font(LivePart::Name));
-    return metrics.horizontalAdvance(m_model.text(device, LivePart::Name)) > roomBeforeNextColumn(LivePart::Name);
+    return metrics.horizontalAdvance(m_model.text(device, LivePart::Name))
+        > roomBeforeNextColumn(m_model.layout(), LivePart::Name);
 }
 
 std::optional<int> LiveView::rowAt(const QPoint &viewportPos) const
 {
-    const QPoint content = viewportPos + contentOffset();
-    if (content.y() < 0)
-        return std::nullopt;
-    const int device = content.y() / LiveViewModel::RowPitch;
-    if (device >= m_model.liveRowCount())
-        return std::nullopt;
-    return device;
+    return m_model.layout().rowAt(viewportPos.y() + contentOffset().y(), m_model.liveRowCount());
 }
 
 bool LiveView::viewportEvent(QEvent *event)
