@@ -28,7 +28,7 @@ ReportSnapshot makeSnapshot()
     ReportSnapshot s;
     const QDateTime start(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC);
     const double x0 = double(start.toSecsSinceEpoch());
-    for (int c = 0; c < 22; ++c)
+    for (int c = 0; c < kSummaryColumnCount; ++c)
         s.summaryHeader << QStringLiteral("Kolumna %1").arg(c);
     for (int i = 0; i < Devices; ++i) {
         ReportDevice d;
@@ -46,8 +46,8 @@ ReportSnapshot makeSnapshot()
         d.record.dev_val_color = 0x00402010u + std::uint32_t(i) * 0x00030507u;
         d.displayName = DeviceDisplayName(d.record, true);
         d.summary.count = Points;
-        for (int c = 0; c < 22; ++c)
-            d.summaryRow << (c == 0 ? d.displayName : QString::number(i * 22 + c));
+        for (int c = 0; c < kSummaryColumnCount; ++c)
+            d.summaryRow << (c == int(SummaryColumn::Name) ? d.displayName : QString::number(i * kSummaryColumnCount + c));
         d.line.title = d.displayName;
         d.line.color = DeviceColor(d.record);
         d.line.points.reserve(Points);

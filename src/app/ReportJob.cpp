@@ -143,7 +143,7 @@ public:
         guarded([&] {
             if (m_options.csv) {
                 m_lastOutputFile = m_folder.filePath(summaryCsvFileName(m_stamp));
-                writeGridCsv(m_lastOutputFile, store.summaryRowCount(), PeriodStore::SummaryColumnCount,
+                writeGridCsv(m_lastOutputFile, store.summaryRowCount(), kSummaryColumnCount,
                              [&store](int row, int column) { return store.summaryCell(row, column); });
                 written(m_lastOutputFile);
             }

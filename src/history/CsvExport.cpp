@@ -112,7 +112,7 @@ QStringList exportAll(const PeriodStore &store, const QString &folder, const QSt
         written << path;
     }
     const QString path = begin(summaryCsvFileName(stamp));
-    writeGridCsv(path, store.summaryRowCount(), PeriodStore::SummaryColumnCount,
+    writeGridCsv(path, store.summaryRowCount(), kSummaryColumnCount,
                  [&store](int row, int column) { return store.summaryCell(row, column); });
     written << path;
     return written;

@@ -1,8 +1,6 @@
 #include "history/PeriodStore.h"
 
 #include "common/AppError.h"
-#include "common/FormatFixed.h"
-#include "common/TextHelpers.h"
 #include "history/GridCellWriter.h"
 #include "history/StoredRow.h"
 #include "history/SummaryAccumulator.h"
@@ -25,40 +23,6 @@ const std::array<QString, PeriodStore::GridColumnCount> &gridHeaders()
         QStringLiteral("Alarm komunikacji"), QStringLiteral("Info"),
     };
     return headers;
-}
-
-const std::array<QString, PeriodStore::SummaryColumnCount> &summaryHeaders()
-{
-    static const std::array<QString, PeriodStore::SummaryColumnCount> headers = {
-        QStringLiteral("Nazwa"),
-        QStringLiteral("Projekt"),
-        QStringLiteral("Etap"),
-        QStringLiteral("Jednostka [Typ]"),
-        QStringLiteral("Liczba próbek"),
-        QStringLiteral("Min"),
-        QStringLiteral("Max"),
-        QStringLiteral("Avg"),
-        QStringLiteral("Amp (Max - Min)"),
-        QStringLiteral("Próg dolny 1"),
-        QStringLiteral("Histereza 1"),
-        QStringLiteral("Próg górny 1"),
-        QStringLiteral("Przekorczenia 1"),
-        QStringLiteral("AL :: próg dolny 1"),
-        QStringLiteral("AL :: próg górny 1"),
-        QStringLiteral("Próg dolny 2"),
-        QStringLiteral("Histereza 2"),
-        QStringLiteral("Próg górny 2"),
-        QStringLiteral("Przekorczenia 2"),
-        QStringLiteral("AL :: próg dolny 2"),
-        QStringLiteral("AL :: próg górny 2"),
-        QStringLiteral("AL :: komunikacja"),
-    };
-    return headers;
-}
-
-QString thresholdText(float threshold, int decimals)
-{
-    return isLimitSet(threshold) ? FormatFixed(threshold, decimals) : QString();
 }
 
 // The texts of one column set, each remembering its last text.
@@ -253,53 +217,23 @@ int PeriodStore::summaryRowCount() const
     return deviceCount() + 1;
 }
 
-QString PeriodStore::summaryHeader(int column)
-{
-    return summaryHeaders()[std::size_t(column)];
-}
-
-int PeriodStore::summaryColumnWidth(int column)
-{
-    return column <= 2 ? 150 : 100;
-}
-
 QString PeriodStore::summaryCell(int row, int column) const
 {
-    if (row == 0)
-        return summaryHeader(column);
-    const int device = row - 1;
-    const DeviceRecord &record = d->devices->at(device);
-    if (column == 0)
-        return DeviceDisplayName(record, d->fullName);
-    const DeviceRows &rows = d->rows[std::size_t(device)];
-    if (!rows.filled)
+    if (column < 0 || column >= kSummaryColumnCount)
         return QString();
-    const SensorSummary &s = rows.summary;
-    const int decimals = record.dev_decimal;
-    switch (column) {
-    case 1: return record.dev_project;
-    case 2: return record.dev_stage;
-    case 3: return record.dev_val_unit + QStringLiteral(" [") + record.dev_val_type + QLatin1Char(']');
-    case 4: return UnsignedToText(s.count);
-    case 5: return FormatFixed(s.min, decimals);
-    case 6: return FormatFixed(s.max, decimals);
-    case 7: return FormatFixed(s.avg, decimals);
-    case 8: return FormatFixed(s.amp, decimals);
-    case 9: return thresholdText(record.dev_alarm_low, decimals);
-    case 10: return thresholdText(record.dev_alarm_his, decimals);
-    case 11: return thresholdText(record.dev_alarm_high, decimals);
-    case 12: return UnsignedToText(s.exceed1Count);
-    case 13: return UnsignedToText(s.alarm1LowCount);
-    case 14: return UnsignedToText(s.alarm1HighCount);
-    case 15: return thresholdText(record.dev_alarm_lowlow, decimals);
-    case 16: return thresholdText(record.dev_alarm_hishis, decimals);
-    case 17: return thresholdText(record.dev_alarm_highhigh, decimals);
-    case 18: return UnsignedToText(s.exceed2Count);
-    case 19: return UnsignedToText(s.alarm2LowCount);
-    case 20: return UnsignedToText(s.alarm2HighCount);
-    case 21: return UnsignedToText(s.commAlarmCount);
-    default: return QString();
-    }
+    return summaryCell(row, SummaryColumn(column));
+}
+
+QString PeriodStore::summaryCell(int row, SummaryColumn column) const
+{
+    if (row == 0)
+        return SummaryColumnHeader(column);
+    const int device = row - 1;
+    const DeviceRows &rows = d->rows[std::size_t(device)];
+    // Before a fetch fills the device only its name is shown.
+    if (!rows.filled && column != SummaryColumn::Name)
+        return QString();
+    return SummaryColumnText(column, SummaryCellSource{d->devices->at(device), rows.summary, d->fullName});
 }
 
 const SensorSummary &PeriodStore::summary(int device) const

@@ -4,6 +4,7 @@
 #include "config/DeviceTable.h"
 #include "db/MeasurementRow.h"
 #include "history/SensorSummary.h"
+#include "history/SummaryColumns.h"
 
 #include <QString>
 #include <memory>
@@ -23,7 +24,6 @@ class TextPool;
 class PeriodStore {
 public:
     static constexpr int GridColumnCount = 10;
-    static constexpr int SummaryColumnCount = 22;
 
     PeriodStore();
     ~PeriodStore();
@@ -38,11 +38,11 @@ public:
     static QString gridHeader(int column);
     static int gridColumnWidth(int column); // pixels: 150, then 100
 
-    // Summary grid: row 0 header, row i + 1 device i.
+    // Summary grid: row 0 header, row i + 1 device i; columns as history/SummaryColumns.h
+    // describes them.
     int summaryRowCount() const;
-    QString summaryCell(int row, int column) const;
-    static QString summaryHeader(int column);
-    static int summaryColumnWidth(int column); // pixels: 150 for 0..2, then 100
+    QString summaryCell(int row, SummaryColumn column) const;
+    QString summaryCell(int row, int column) const; // column: a SummaryColumn's position
 
     const SensorSummary &summary(int device) const;
     // True once a fetch has filled the device (its summary row then has all columns).

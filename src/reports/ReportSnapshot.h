@@ -3,6 +3,7 @@
 #include "config/DeviceTable.h"
 #include "config/Settings.h"
 #include "history/SensorSummary.h"
+#include "history/SummaryColumns.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -33,7 +34,8 @@ struct ReportDevice {
     DeviceRecord record;
     SensorSummary summary;
     QString displayName;
-    QStringList summaryRow; // the summary grid's 22 texts of this device's row
+    QStringList summaryRow; // the summary grid's texts of this device's row, by SummaryColumn
+    QString summaryText(SummaryColumn column) const { return summaryRow.value(int(column)); }
     ReportChartLine line;
 };
 
@@ -41,7 +43,7 @@ struct ReportDevice {
 // the reports never reach into widgets. Date-times are naive (see common/NaiveDateTime.h).
 struct ReportSnapshot {
     std::vector<ReportDevice> devices; // device order
-    QStringList summaryHeader;         // the summary grid's 22 column titles
+    QStringList summaryHeader;         // the summary grid's column titles, by SummaryColumn
     AppSettings settings;              // reportsUser, allCharts, fullName, chartScale, chartMin, chartMax
     QDateTime exportTime;
     QDateTime periodStart;

@@ -19,8 +19,8 @@ ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore
     snapshot.periodStart = periodStart;
     snapshot.periodEnd = periodEnd;
 
-    for (int column = 0; column < PeriodStore::SummaryColumnCount; ++column)
-        snapshot.summaryHeader << PeriodStore::summaryHeader(column);
+    for (const SummaryColumnSpec &column : SummaryColumns())
+        snapshot.summaryHeader << SummaryColumnHeader(column.column);
 
     const int n = std::min(devices.count(), store.deviceCount());
     snapshot.devices.reserve(std::size_t(n));
@@ -29,8 +29,8 @@ ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore
         device.record = devices.at(i);
         device.summary = store.summary(i);
         device.displayName = DeviceDisplayName(device.record, settings.fullName);
-        for (int column = 0; column < PeriodStore::SummaryColumnCount; ++column)
-            device.summaryRow << store.summaryCell(i + 1, column);
+        for (const SummaryColumnSpec &column : SummaryColumns())
+            device.summaryRow << store.summaryCell(i + 1, column.column);
 
         device.line.title = device.displayName;
         device.line.color = DeviceColor(device.record);

@@ -19,16 +19,17 @@ constexpr double GridTop = 41;
 constexpr int GridWidth = 777;
 constexpr int RowHeight = 14;
 
-QString cellText(const QStringList &texts, int column)
+QString cellText(const QStringList &texts, SummaryColumn column)
 {
-    return column < texts.size() ? texts[column] : QString();
+    return texts.value(int(column));
 }
 
 void drawTable(QPainter &painter, const ReportSnapshot &snapshot, int firstRow, int rows)
 {
     const QFont regular = L::arial(5);
     const QFont bold = L::arial(5, true);
-    const int columns = int(TFReport002::Columns.size());
+    const std::vector<SummaryColumn> &printed = TFReport002::columns();
+    const int columns = int(printed.size());
     for (int row = 0; row <= rows; ++row) {
         const bool header = row == 0;
         const QStringList &texts = header
@@ -39,7 +40,7 @@ void drawTable(QPainter &painter, const ReportSnapshot &snapshot, int firstRow, 
             L::drawCellRect(painter, QRectF(cell, QSizeF(55, RowHeight)),
                             header ? Qt::black : Qt::white);
             L::drawLabel(painter, QRectF(cell + QPointF(3, 3), QSizeF(49, 8)),
-                         cellText(texts, TFReport002::Columns[std::size_t(c)]),
+                         cellText(texts, printed[std::size_t(c)]),
                          header ? bold : regular, Qt::AlignLeft,
                          header ? Qt::white : Qt::black);
         }

@@ -3,7 +3,7 @@
 #include "reports/ReportSnapshot.h"
 
 #include <QString>
-#include <array>
+#include <vector>
 
 namespace orvek {
 
@@ -13,7 +13,7 @@ class TFReport002 {
 public:
     static constexpr int rowsPerPage = 31;
     // The summary grid columns the table prints, in table order.
-    static constexpr std::array<int, 14> Columns{0, 3, 4, 5, 6, 7, 8, 12, 13, 14, 18, 19, 20, 21};
+    static const std::vector<SummaryColumn> &columns() { return SummaryReportColumns(); }
 
     // Writes the whole document to fileName. Throws AppError when there is no device or
     // the file cannot be written; no file is left behind then.

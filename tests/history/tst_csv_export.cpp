@@ -65,13 +65,13 @@ private slots:
                                        path("data_hala_t2_20240305_071502.csv"),
                                        path("data_all_20240305_071502.csv")}));
         QCOMPARE(readFile(written[0]), kGridHeaderLine + kEmptyGridLine);
-        // Summary: header, then each device name with 21 empty cells. Polish letters in
+        // Summary: header, then each device name with every other cell empty. Polish letters in
         // Windows-1250: Ł 0xA3, ó 0xF3, ź 0x9F, ą 0xB9, ę 0xEA.
         const QByteArray summary = readFile(written[2]);
         QVERIFY(summary.startsWith("\"Nazwa\";\"Projekt\";\"Etap\";\"Jednostka [Typ]\";\"Liczba pr\xf3" "bek\";"));
-        QVERIFY(summary.contains("\"AL :: komunikacja\";\r\n\"\xa3\xf3" "d\x9f \xb9\xea\";" + QByteArray("\"\";").repeated(21)
+        QVERIFY(summary.contains("\"AL :: komunikacja\";\r\n\"\xa3\xf3" "d\x9f \xb9\xea\";" + QByteArray("\"\";").repeated(kSummaryColumnCount - 1)
                                  + "\r\n\"Druga\";"));
-        QVERIFY(summary.endsWith(QByteArray("\"\";").repeated(21) + "\r\n"));
+        QVERIFY(summary.endsWith(QByteArray("\"\";").repeated(kSummaryColumnCount - 1) + "\r\n"));
         QCOMPARE(summary.count("\r\n"), 3);
     }
 

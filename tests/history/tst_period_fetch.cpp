@@ -148,8 +148,8 @@ private slots:
             std::sort(rows.begin(), rows.end());
             std::sort(expectedRows.begin(), expectedRows.end());
             QVERIFY2(rows == expectedRows, name);
-            for (int c = 0; c < PeriodStore::SummaryColumnCount; ++c)
-                QVERIFY2(store.summaryCell(i + 1, c) == expected.summaryCell(i + 1, c), name);
+            for (const SummaryColumnSpec &column : SummaryColumns())
+                QVERIFY2(store.summaryCell(i + 1, column.column) == expected.summaryCell(i + 1, column.column), name);
             QCOMPARE(store.summary(i).minDt, expected.summary(i).minDt);
             QCOMPARE(store.summary(i).maxDt, expected.summary(i).maxDt);
             QCOMPARE(observer.announced[std::size_t(i)], quint64(store.deviceRows(i).rows.size()));
@@ -167,8 +167,8 @@ private slots:
         for (int i = 0; i < m_devices.count(); ++i) {
             QCOMPARE(ready[std::size_t(i)], i);
             QVERIFY(streamed.deviceRows(i).rows.empty());
-            for (int c = 0; c < PeriodStore::SummaryColumnCount; ++c)
-                QCOMPARE(streamed.summaryCell(i + 1, c), store.summaryCell(i + 1, c));
+            for (const SummaryColumnSpec &column : SummaryColumns())
+                QCOMPARE(streamed.summaryCell(i + 1, column.column), store.summaryCell(i + 1, column.column));
         }
 
         // A_1 is read by the scan, newest first: 16:00, 12:00, then the two rows of 08:00.

@@ -27,8 +27,15 @@ class TestPeriodStore : public QObject {
     QStringList summaryRow(int row) const
     {
         QStringList cells;
-        for (int c = 0; c < PeriodStore::SummaryColumnCount; ++c)
-            cells << m_store.summaryCell(row, c);
+        for (const SummaryColumnSpec &column : SummaryColumns())
+            cells << m_store.summaryCell(row, column.column);
+        return cells;
+    }
+    QStringList summaryCells(int row, std::initializer_list<SummaryColumn> columns) const
+    {
+        QStringList cells;
+        for (SummaryColumn column : columns)
+            cells << m_store.summaryCell(row, column);
         return cells;
     }
 
@@ -203,9 +210,13 @@ private slots:
         }
         fetch(m_store, 0, rows);
 
-        const QStringList cells = summaryRow(1);
-        QCOMPARE((QStringList{cells.mid(4, 5) + cells.mid(12, 3) + cells.mid(21, 1)}), expected);
-        QCOMPARE(cells.mid(18, 3), cells.mid(12, 3)); // set 2 fed the same
+        using S = SummaryColumn;
+        QCOMPARE(summaryCells(1, {S::Count, S::Min, S::Max, S::Avg, S::Amp, S::Exceed1Count, S::Alarm1LowCount,
+                                  S::Alarm1HighCount, S::CommAlarmCount}),
+                 expected);
+        // set 2 fed the same
+        QCOMPARE(summaryCells(1, {S::Exceed2Count, S::Alarm2LowCount, S::Alarm2HighCount}),
+                 summaryCells(1, {S::Exceed1Count, S::Alarm1LowCount, S::Alarm1HighCount}));
         const SensorSummary &s = m_store.summary(0);
         QCOMPARE(s.minDt, minRow < 0 ? QString() : m_store.gridCell(0, minRow + 1, 0));
         QCOMPARE(s.maxDt, maxRow < 0 ? QString() : m_store.gridCell(0, maxRow + 1, 0));
@@ -213,8 +224,9 @@ private slots:
 
     void summaryRowBeforeAndAfterFetch()
     {
-        QCOMPARE(summaryRow(1), QStringList({"Temperatura [hala_t1]"}) + QStringList(21, QString()));
-        QCOMPARE(summaryRow(2), QStringList({"Wilgotność [hala_w1]"}) + QStringList(21, QString()));
+        const QStringList emptyCells(kSummaryColumnCount - 1, QString());
+        QCOMPARE(summaryRow(1), QStringList({"Temperatura [hala_t1]"}) + emptyCells);
+        QCOMPARE(summaryRow(2), QStringList({"Wilgotność [hala_w1]"}) + emptyCells);
 
         fetch(m_store, 0, {RowSpec{at(2024, 3, 5, 12, 0, 0), 21.5f, {}, {}, {}, 1.0f, "H"}});
         QCOMPARE(summaryRow(1),
@@ -224,7 +236,7 @@ private slots:
 
         PeriodStore shortNames;
         shortNames.reset(&m_devices, false);
-        QCOMPARE(shortNames.summaryCell(2, 0), "Wilgotność");
+        QCOMPARE(shortNames.summaryCell(2, SummaryColumn::Name), "Wilgotność");
     }
 
     // A device whose new period has no rows shows nothing from the earlier period.
@@ -236,10 +248,11 @@ private slots:
         QCOMPARE(m_store.gridRowCount(0), 2);
         QCOMPARE(gridRow(0, 1), QStringList(10, QString()));
         QVERIFY(m_store.chartPoints(0).empty());
-        const QStringList cells = summaryRow(1);
-        QCOMPARE(cells.mid(4, 5), QStringList({"0", "0,00", "0,00", "0,00", "0,00"}));
-        QCOMPARE(cells[12], "0");
-        QCOMPARE(cells[14], "0");
+        using S = SummaryColumn;
+        QCOMPARE(summaryCells(1, {S::Count, S::Min, S::Max, S::Avg, S::Amp}),
+                 QStringList({"0", "0,00", "0,00", "0,00", "0,00"}));
+        QCOMPARE(m_store.summaryCell(1, S::Exceed1Count), "0");
+        QCOMPARE(m_store.summaryCell(1, S::Alarm1HighCount), "0");
         QVERIFY(m_store.summary(0).maxDt.isEmpty());
     }
 

@@ -185,18 +185,19 @@ void PeriodFetchTest::summaryRow_data()
     QTest::addColumn<int>("device");
     QTest::addColumn<int>("column");
     QTest::addColumn<QString>("text");
-    QTest::newRow("name") << 1 << 0 << QStringLiteral("Czujnik 2 [G_S2]");
-    QTest::newRow("count") << 1 << 4 << QStringLiteral("3");
-    QTest::newRow("min") << 1 << 5 << QStringLiteral("3,00");
-    QTest::newRow("max") << 1 << 6 << QStringLiteral("5,00");
-    QTest::newRow("avg") << 1 << 7 << QStringLiteral("4,33");
-    QTest::newRow("amp") << 1 << 8 << QStringLiteral("2,00");
-    QTest::newRow("threshold") << 0 << 9 << QStringLiteral("1,00");
-    QTest::newRow("threshold not set") << 0 << 15 << QString();
-    QTest::newRow("project") << 0 << 1 << QStringLiteral("Projekt X");
-    QTest::newRow("exceed 1 count with value 0") << 0 << 12 << QStringLiteral("1");
-    QTest::newRow("alarm 1 high count") << 0 << 14 << QStringLiteral("1");
-    QTest::newRow("communication count") << 0 << 21 << QStringLiteral("1");
+    using S = SummaryColumn;
+    QTest::newRow("name") << 1 << int(S::Name) << QStringLiteral("Czujnik 2 [G_S2]");
+    QTest::newRow("count") << 1 << int(S::Count) << QStringLiteral("3");
+    QTest::newRow("min") << 1 << int(S::Min) << QStringLiteral("3,00");
+    QTest::newRow("max") << 1 << int(S::Max) << QStringLiteral("5,00");
+    QTest::newRow("avg") << 1 << int(S::Avg) << QStringLiteral("4,33");
+    QTest::newRow("amp") << 1 << int(S::Amp) << QStringLiteral("2,00");
+    QTest::newRow("threshold") << 0 << int(S::Low1) << QStringLiteral("1,00");
+    QTest::newRow("threshold not set") << 0 << int(S::Low2) << QString();
+    QTest::newRow("project") << 0 << int(S::Project) << QStringLiteral("Projekt X");
+    QTest::newRow("exceed 1 count with value 0") << 0 << int(S::Exceed1Count) << QStringLiteral("1");
+    QTest::newRow("alarm 1 high count") << 0 << int(S::Alarm1HighCount) << QStringLiteral("1");
+    QTest::newRow("communication count") << 0 << int(S::CommAlarmCount) << QStringLiteral("1");
 }
 
 void PeriodFetchTest::summaryRow()
@@ -207,9 +208,9 @@ void PeriodFetchTest::summaryRow()
     TablePageControl &pages = *m_window->tab.tablePages();
     pages.setCurrentPage(pages.pageIndexByName(QStringLiteral("TableSheetReport")));
     QCOMPARE(pages.currentPage(), 3);
-    QCOMPARE(pages.tableView()->model()->columnCount(), 22);
-    QCOMPARE(pages.tableView()->columnWidth(2), 150);
-    QCOMPARE(pages.tableView()->columnWidth(3), 100);
+    QCOMPARE(pages.tableView()->model()->columnCount(), kSummaryColumnCount);
+    QCOMPARE(pages.tableView()->columnWidth(int(SummaryColumn::Stage)), 150);
+    QCOMPARE(pages.tableView()->columnWidth(int(SummaryColumn::UnitType)), 100);
     QCOMPARE(pages.gridRowCount(3), 4);
     QCOMPARE(modelCell(pages, device + 1, column), text);
 }

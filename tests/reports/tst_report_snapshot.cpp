@@ -57,18 +57,18 @@ private slots:
         QCOMPARE(s.periodEnd, end);
         QCOMPARE(s.settings.reportsUser, QStringLiteral("Jan"));
         QCOMPARE(s.settings.chartScale, 2);
-        QCOMPARE(s.summaryHeader.size(), PeriodStore::SummaryColumnCount);
-        for (int c = 0; c < PeriodStore::SummaryColumnCount; ++c)
-            QCOMPARE(s.summaryHeader[c], PeriodStore::summaryHeader(c));
+        QCOMPARE(s.summaryHeader.size(), kSummaryColumnCount);
+        for (const SummaryColumnSpec &column : SummaryColumns())
+            QCOMPARE(s.summaryHeader[int(column.column)], SummaryColumnHeader(column.column));
         for (int i = 0; i < 3; ++i) {
             const ReportDevice &d = s.devices[std::size_t(i)];
             QCOMPARE(d.displayName, QStringLiteral("Czujnik %1 [G_S%1]").arg(i));
             QCOMPARE(d.line.title, d.displayName);
             QCOMPARE(d.record.dev_name, devices.at(i).dev_name);
             QCOMPARE(d.summary.count, store.summary(i).count);
-            QCOMPARE(d.summaryRow.size(), PeriodStore::SummaryColumnCount);
-            for (int c = 0; c < PeriodStore::SummaryColumnCount; ++c)
-                QCOMPARE(d.summaryRow[c], store.summaryCell(i + 1, c));
+            QCOMPARE(d.summaryRow.size(), kSummaryColumnCount);
+            for (const SummaryColumnSpec &column : SummaryColumns())
+                QCOMPARE(d.summaryText(column.column), store.summaryCell(i + 1, column.column));
             const std::uint32_t v = devices.at(i).dev_val_color;
             QCOMPARE(d.line.color, QColor(int(v & 0xFF), int((v >> 8) & 0xFF), int((v >> 16) & 0xFF)));
         }

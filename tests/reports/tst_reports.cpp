@@ -38,6 +38,12 @@ QStringList summaryHeader()
             "AL :: komunikacja"};
 }
 
+// The summary cell of device i in a column: a text that names both.
+QString summaryMark(int device, SummaryColumn column)
+{
+    return QStringLiteral("r%1c%2").arg(device).arg(int(column));
+}
+
 // Device i (1-based in its name): limits of set 1 only, 200 points over the period.
 ReportDevice makeDevice(int i)
 {
@@ -66,9 +72,8 @@ ReportDevice makeDevice(int i)
     d.summary.alarm1HighCount = 3;
     d.summary.alarm1LowCount = 4;
     d.summary.commAlarmCount = 1;
-    d.summaryRow << d.displayName;
-    for (int c = 1; c < 22; ++c)
-        d.summaryRow << QStringLiteral("r%1c%2").arg(i).arg(c);
+    for (const SummaryColumnSpec &column : SummaryColumns())
+        d.summaryRow << (column.column == SummaryColumn::Name ? d.displayName : summaryMark(i, column.column));
     d.line.title = d.displayName;
     d.line.color = DeviceColor(d.record);
     const double x0 = double(PeriodStart.toSecsSinceEpoch());
@@ -95,8 +100,8 @@ QStringList summaryTableHeader()
 {
     QStringList titles;
     const QStringList all = summaryHeader();
-    for (int c : TFReport002::Columns)
-        titles << all[c];
+    for (SummaryColumn c : TFReport002::columns())
+        titles << all[int(c)];
     return titles;
 }
 
@@ -506,13 +511,15 @@ private slots:
         TFReport002().BuildReport(makeSnapshot(2), file);
         const QString page = Probe::text(file, 2);
         QString missing;
-        QVERIFY2(inOrder(page, {"Czujnik 2 [G_S002]", "r2c3", "r2c4", "r2c5", "r2c6", "r2c7", "r2c8",
-                                "r2c12", "r2c13", "r2c14", "r2c18", "r2c19", "r2c20", "r2c21"},
-                         &missing),
-                 qPrintable(missing + "\n" + page));
-        for (int hidden : {1, 2, 9, 10, 11, 15, 16, 17})
-            QVERIFY(!page.contains(QStringLiteral("r2c%1 ").arg(hidden)) &&
-                    !page.contains(QStringLiteral("r2c%1\n").arg(hidden)));
+        using S = SummaryColumn;
+        QStringList printed{"Czujnik 2 [G_S002]"};
+        for (S column : {S::UnitType, S::Count, S::Min, S::Max, S::Avg, S::Amp, S::Exceed1Count, S::Alarm1LowCount,
+                         S::Alarm1HighCount, S::Exceed2Count, S::Alarm2LowCount, S::Alarm2HighCount,
+                         S::CommAlarmCount})
+            printed << summaryMark(2, column);
+        QVERIFY2(inOrder(page, printed, &missing), qPrintable(missing + "\n" + page));
+        for (S hidden : {S::Project, S::Stage, S::Low1, S::Hysteresis1, S::High1, S::Low2, S::Hysteresis2, S::High2})
+            QVERIFY(!page.contains(summaryMark(2, hidden) + ' ') && !page.contains(summaryMark(2, hidden) + '\n'));
     }
 
     void reportsBeforeAnyFetch()

@@ -68,7 +68,7 @@ int SummaryModel::rowCount(const QModelIndex &parent) const
 
 int SummaryModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : PeriodStore::SummaryColumnCount;
+    return parent.isValid() ? 0 : kSummaryColumnCount;
 }
 
 QVariant SummaryModel::data(const QModelIndex &index, int role) const
@@ -83,7 +83,7 @@ QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int 
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return PeriodStore::summaryHeader(section);
+        return section >= 0 && section < kSummaryColumnCount ? SummaryColumnHeader(SummaryColumn(section)) : QVariant();
     return section + 1;
 }
 

@@ -106,8 +106,8 @@ void TablePageControl::showPage(int page)
         m_summaryModel->reload();
         if (m_table->model() != m_summaryModel)
             m_table->setModel(m_summaryModel);
-        for (int c = 0; c < PeriodStore::SummaryColumnCount; ++c)
-            m_table->setColumnWidth(c, PeriodStore::summaryColumnWidth(c));
+        for (const SummaryColumnSpec &column : SummaryColumns())
+            m_table->setColumnWidth(int(column.column), column.width);
     } else {
         m_gridModel->setDevice(page);
         if (m_table->model() != m_gridModel)
@@ -156,7 +156,7 @@ QString TablePageControl::pageCaption(int page) const
         return QStringLiteral("Podsumowanie");
     if (page < 0 || page >= m_deviceCount)
         return {};
-    return m_store.summaryCell(page + 1, 0);
+    return m_store.summaryCell(page + 1, SummaryColumn::Name);
 }
 
 int TablePageControl::gridRowCount(int page) const
@@ -173,7 +173,7 @@ int TablePageControl::gridColumnCount(int page) const
     if (page >= 0 && page < m_deviceCount)
         return PeriodStore::GridColumnCount;
     if (page == summaryPage() && m_deviceCount > 0)
-        return PeriodStore::SummaryColumnCount;
+        return kSummaryColumnCount;
     return 0;
 }
 
@@ -182,7 +182,7 @@ QString TablePageControl::gridCell(int page, int row, int column) const
     if (row < 0 || row >= gridRowCount(page) || column < 0 || column >= gridColumnCount(page))
         return {};
     if (page == summaryPage())
-        return row == 0 ? PeriodStore::summaryHeader(column) : m_store.summaryCell(row, column);
+        return m_store.summaryCell(row, column);
     return row == 0 ? PeriodStore::gridHeader(column) : m_store.gridCell(page, row, column);
 }
 
