@@ -1,12 +1,11 @@
 #include "reports/TFReport001.h"
 
 #include "common/AppError.h"
-#include "common/FormatFixed.h"
-#include "common/TextHelpers.h"
 #include "reports/PdfReportDocument.h"
 #include "reports/ReportChart.h"
 #include "reports/ReportPageLayout.h"
 #include "reports/ReportTexts.h"
+#include "reports/SensorReportTable.h"
 
 #include <qcustomplot.h>
 
@@ -21,30 +20,17 @@ constexpr double GridTop = 42;
 constexpr int GridWidth = 231;
 constexpr int GridHeight = 431;
 
-bool isSectionRow(int row)
-{
-    return row == 0 || row == 5 || row == 12;
-}
-
-QString orDash(const QString &text)
-{
-    return text == QLatin1String("NULL") ? QStringLiteral("-") : text;
-}
-
-QString limitText(float limit, int decimals)
-{
-    return isLimitSet(limit) ? FormatFixed(limit, decimals) : QStringLiteral("-");
-}
-
 void drawGrid(QPainter &painter, const QStringList &labels, const QStringList &values)
 {
     const QFont regular = L::arial(8);
     const QFont bold = L::arial(8, true);
-    for (int row = 0; row < TFReport001::GridRows; ++row) {
-        const bool section = isSectionRow(row);
+    const std::span<const SensorReportRow> rows = SensorReportRows();
+    const int rowCount = int(rows.size());
+    for (int row = 0; row < rowCount; ++row) {
+        const bool section = rows[std::size_t(row)].section;
         for (int column = 0; column < 2; ++column) {
             const QPointF cell(GridLeft + GridWidth * column / 2,
-                               GridTop + GridHeight * row / TFReport001::GridRows);
+                               GridTop + GridHeight * row / rowCount);
             L::drawCellRect(painter, QRectF(cell, QSizeF(122, 25)),
                             section ? Qt::black : Qt::white);
             const QString &text = column == 0 ? labels[row] : values[row];
@@ -119,71 +105,23 @@ QString TFReport001::subtitle(const ReportDevice &device)
 
 QStringList TFReport001::rowLabels()
 {
-    return {
-        QStringLiteral("OPIS"),
-        QStringLiteral("Nazwa"),
-        QStringLiteral("Projekt"),
-        QStringLiteral("Etap"),
-        QStringLiteral("Jednostka"),
-        QStringLiteral("USTAWIENIA"),
-        QStringLiteral("Próg górny 1"),
-        QStringLiteral("Histereza 1 +/-"),
-        QStringLiteral("Próg dolny 1"),
-        QStringLiteral("Próg górny 2"),
-        QStringLiteral("Histereza 2 +/-"),
-        QStringLiteral("Próg dolny 2"),
-        QStringLiteral("STATYSTYKA"),
-        QStringLiteral("Liczba próbek"),
-        QStringLiteral("Start"),
-        QStringLiteral("Stop"),
-        QStringLiteral("Max"),
-        QStringLiteral("Avg"),
-        QStringLiteral("Min"),
-        QStringLiteral("Amp (Max - Min)"),
-        QStringLiteral("Przekroczenia 1"),
-        QStringLiteral("AL :: próg górny 1"),
-        QStringLiteral("AL :: próg dolny 1"),
-        QStringLiteral("Przekroczenia 2"),
-        QStringLiteral("AL :: próg górny 2"),
-        QStringLiteral("AL :: próg dolny 2"),
-        QStringLiteral("AL :: komunikacja"),
-    };
+    QStringList labels;
+    for (const SensorReportRow &row : SensorReportRows())
+        labels << SensorReportLabel(row);
+    return labels;
 }
 
 QStringList TFReport001::rowValues(const ReportSnapshot &snapshot, const ReportDevice &device)
 {
-    const DeviceRecord &r = device.record;
-    const SensorSummary &s = device.summary;
-    const int d = r.dev_decimal;
-    return {
-        QString(),
-        ShortenText(device.displayName, 18),
-        orDash(r.dev_project),
-        orDash(r.dev_stage),
-        orDash(r.dev_val_unit),
-        QString(),
-        limitText(r.dev_alarm_high, d),
-        limitText(r.dev_alarm_his, d),
-        limitText(r.dev_alarm_low, d),
-        limitText(r.dev_alarm_highhigh, d),
-        limitText(r.dev_alarm_hishis, d),
-        limitText(r.dev_alarm_lowlow, d),
-        QString(),
-        UnsignedToText(s.count),
-        ReportDateTimeText(snapshot.periodStart),
-        ReportDateTimeText(snapshot.periodEnd),
-        FormatFixed(s.max, d) + QStringLiteral(" (") + s.maxDt + QLatin1Char(')'),
-        FormatFixed(s.avg, d),
-        FormatFixed(s.min, d) + QStringLiteral(" (") + s.minDt + QLatin1Char(')'),
-        FormatFixed(s.amp, d),
-        UnsignedToText(s.exceed1Count),
-        UnsignedToText(s.alarm1HighCount),
-        UnsignedToText(s.alarm1LowCount),
-        UnsignedToText(s.exceed2Count),
-        UnsignedToText(s.alarm2HighCount),
-        UnsignedToText(s.alarm2LowCount),
-        UnsignedToText(s.commAlarmCount),
-    };
+    QStringList values;
+    for (const SensorReportRow &row : SensorReportRows())
+        values << SensorReportValue(row, SensorReportSource{snapshot, device});
+    return values;
+}
+
+int TFReport001::gridRows()
+{
+    return int(SensorReportRows().size());
 }
 
 void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fileName)

@@ -11,8 +11,6 @@ namespace orvek {
 // chart and limit lines, its settings and its statistics.
 class TFReport001 {
 public:
-    static constexpr int GridRows = 27;
-
     // Writes the whole document to fileName. Throws AppError when no device is selected
     // or the file cannot be written; no file is left behind then.
     void BuildReport(const ReportSnapshot &snapshot, const QString &fileName);
@@ -21,7 +19,9 @@ public:
     static bool isSelected(const ReportSnapshot &snapshot, int device);
     // Project, stage and display name, as under the title.
     static QString subtitle(const ReportDevice &device);
-    // The table's cell texts of a device: column 0 and column 1, 27 rows each.
+    // The table's cell texts of a device: column 0 and column 1, one per row of
+    // SensorReportRows().
+    static int gridRows();
     static QStringList rowLabels();
     static QStringList rowValues(const ReportSnapshot &snapshot, const ReportDevice &device);
 

@@ -2,6 +2,7 @@
 
 #include "history/PeriodStore.h"
 #include "reports/ReportSnapshot.h"
+#include "reports/TFReport001.h"
 
 #include <QtTest>
 
@@ -83,6 +84,17 @@ private slots:
         QCOMPARE(points[1].y, 2.5);
         QCOMPARE(s.devices[1].summary.count, 2u);
         QVERIFY(s.devices[0].line.points.empty());
+
+        // The sensor report prints the statistics as the summary grid writes them.
+        const ReportDevice &filled = s.devices[1];
+        const QStringList labels = TFReport001::rowLabels();
+        const QStringList values = TFReport001::rowValues(s, filled);
+        const auto value = [&](const char *label) { return values.value(labels.indexOf(QString::fromUtf8(label))); };
+        QCOMPARE(value("Liczba próbek"), filled.summaryText(SummaryColumn::Count));
+        QCOMPARE(value("Avg"), filled.summaryText(SummaryColumn::Avg));
+        QCOMPARE(value("Amp (Max - Min)"), filled.summaryText(SummaryColumn::Amp));
+        QCOMPARE(value("Max"), filled.summaryText(SummaryColumn::Max) + QStringLiteral(" (") + filled.summary.maxDt + ')');
+        QCOMPARE(value("AL :: komunikacja"), filled.summaryText(SummaryColumn::CommAlarmCount));
     }
 };
 

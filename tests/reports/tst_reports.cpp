@@ -105,6 +105,13 @@ QStringList summaryTableHeader()
     return titles;
 }
 
+// The value the sensor report's table prints beside a label.
+QString sensorValue(const ReportSnapshot &snapshot, const ReportDevice &device, const QString &label)
+{
+    const qsizetype row = TFReport001::rowLabels().indexOf(label);
+    return row < 0 ? QStringLiteral("<no row %1>").arg(label) : TFReport001::rowValues(snapshot, device).value(row);
+}
+
 // Each expected piece occurs in text after the one before it.
 bool inOrder(const QString &text, const QStringList &pieces, QString *missing)
 {
@@ -270,10 +277,10 @@ private slots:
         const QStringList labels = TFReport001::rowLabels();
         const QStringList values = TFReport001::rowValues(snapshot, snapshot.devices[1]);
         QStringList rows;
-        for (int r = 0; r < TFReport001::GridRows; ++r)
+        for (int r = 0; r < TFReport001::gridRows(); ++r)
             rows << labels[r];
         QVERIFY2(inOrder(page, rows, &missing), qPrintable(missing + "\n" + page));
-        for (int r = 0; r < TFReport001::GridRows; ++r) {
+        for (int r = 0; r < TFReport001::gridRows(); ++r) {
             const QRegularExpression line(QRegularExpression::escape(labels[r]) + "\\s+"
                                           + QRegularExpression::escape(values[r]));
             QVERIFY2(values[r].isEmpty() || page.contains(line),
@@ -293,25 +300,25 @@ private slots:
         d.summary.max = 7.25f;
         d.summary.count = 4000000000u;
 
-        const QStringList values = TFReport001::rowValues(snapshot, d);
-        QCOMPARE(values.size(), TFReport001::GridRows);
+        QCOMPARE(TFReport001::rowValues(snapshot, d).size(), TFReport001::rowLabels().size());
         QCOMPARE(TFReport001::subtitle(d), QStringLiteral("Etap 1 :: Czujnik nr 123 abcd"));
-        QCOMPARE(values[1], QStringLiteral("Czujnik nr 123...d"));
-        QCOMPARE(values[2], QStringLiteral("-"));
-        QCOMPARE(values[3], QStringLiteral("Etap 1"));
-        QCOMPARE(values[6], QStringLiteral("58,00"));
-        QCOMPARE(values[7], QStringLiteral("1,50"));
-        QCOMPARE(values[8], QStringLiteral("12,50"));
-        QCOMPARE(values[11], QStringLiteral("-"));
-        QCOMPARE(values[13], QStringLiteral("4000000000"));
-        QCOMPARE(values[14], QStringLiteral("01.03.2024"));
-        QCOMPARE(values[15], QStringLiteral("04.03.2024 12:00:00"));
-        QCOMPARE(values[16], QStringLiteral("7,25 (03.03.2024 11:30:00)"));
-        QCOMPARE(values[18], QStringLiteral("40,50 (02.03.2024 10:00:00)"));
-        QCOMPARE(values[21], QStringLiteral("3"));
-        QCOMPARE(values[22], QStringLiteral("4"));
-        for (int r : {0, 5, 12})
-            QVERIFY(values[r].isEmpty());
+        const auto value = [&](const QString &label) { return sensorValue(snapshot, d, label); };
+        QCOMPARE(value("Nazwa"), QStringLiteral("Czujnik nr 123...d"));
+        QCOMPARE(value("Projekt"), QStringLiteral("-"));
+        QCOMPARE(value("Etap"), QStringLiteral("Etap 1"));
+        QCOMPARE(value("Próg górny 1"), QStringLiteral("58,00"));
+        QCOMPARE(value("Histereza 1 +/-"), QStringLiteral("1,50"));
+        QCOMPARE(value("Próg dolny 1"), QStringLiteral("12,50"));
+        QCOMPARE(value("Próg dolny 2"), QStringLiteral("-"));
+        QCOMPARE(value("Liczba próbek"), QStringLiteral("4000000000"));
+        QCOMPARE(value("Start"), QStringLiteral("01.03.2024"));
+        QCOMPARE(value("Stop"), QStringLiteral("04.03.2024 12:00:00"));
+        QCOMPARE(value("Max"), QStringLiteral("7,25 (03.03.2024 11:30:00)"));
+        QCOMPARE(value("Min"), QStringLiteral("40,50 (02.03.2024 10:00:00)"));
+        QCOMPARE(value("AL :: próg górny 1"), QStringLiteral("3"));
+        QCOMPARE(value("AL :: próg dolny 1"), QStringLiteral("4"));
+        for (const char *section : {"OPIS", "USTAWIENIA", "STATYSTYKA"})
+            QVERIFY(value(QString::fromUtf8(section)).isEmpty());
 
         // An empty user prints "-".
         snapshot.settings.reportsUser.clear();

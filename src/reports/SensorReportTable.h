@@ -1,0 +1,29 @@
+#pragma once
+
+#include "reports/ReportSnapshot.h"
+
+#include <QString>
+#include <span>
+
+namespace orvek {
+
+// What a cell of the sensor report's table is written from.
+struct SensorReportSource {
+    const ReportSnapshot &snapshot;
+    const ReportDevice &device;
+};
+
+// One row of the sensor report's table, described once: the label of column 0, whether it
+// is a section header (black, bold, no value), and how the value of column 1 is written.
+struct SensorReportRow {
+    const char16_t *label;
+    bool section;
+    QString (*value)(const SensorReportSource &source); // null for a section header
+};
+
+// The rows in print order: description, settings, statistics.
+std::span<const SensorReportRow> SensorReportRows();
+QString SensorReportLabel(const SensorReportRow &row);
+QString SensorReportValue(const SensorReportRow &row, const SensorReportSource &source);
+
+} // namespace orvek
