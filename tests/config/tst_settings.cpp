@@ -1,6 +1,7 @@
 #include "common/AppError.h"
 #include "common/Windows1250.h"
 #include "config/Settings.h"
+#include "config/SettingsKeys.h"
 #include "TestLocale.h"
 
 #include <QFile>
@@ -27,22 +28,20 @@ void writeBytes(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-QVariant appField(const AppSettings &s, const QString &field)
+// A record's value of the INI key "Section/Key", through the key table.
+template <class Record>
+QVariant keyValue(const Record &record, std::span<const IniKey<Record>> keys, const QString &name)
 {
-    static const QHash<QString, std::function<QVariant(const AppSettings &)>> fields = {
-        {"refresh", [](const AppSettings &a) { return QVariant(a.refresh); }},
-        {"activeOnly", [](const AppSettings &a) { return QVariant(a.activeOnly); }},
-        {"fullName", [](const AppSettings &a) { return QVariant(a.fullName); }},
-        {"chartMin", [](const AppSettings &a) { return QVariant(a.chartMin); }},
-        {"chartMax", [](const AppSettings &a) { return QVariant(a.chartMax); }},
-        {"chartScale", [](const AppSettings &a) { return QVariant(a.chartScale); }},
-        {"chartZoom", [](const AppSettings &a) { return QVariant(a.chartZoom); }},
-        {"reportsPath", [](const AppSettings &a) { return QVariant(a.reportsPath); }},
-        {"reportsUser", [](const AppSettings &a) { return QVariant(a.reportsUser); }},
-        {"allCharts", [](const AppSettings &a) { return QVariant(a.allCharts); }},
-        {"staleAfter", [](const AppSettings &a) { return QVariant(a.staleAfter); }},
-    };
-    return fields.value(field)(s);
+    for (const IniKey<Record> &k : keys) {
+        if (name == QStringLiteral("%1/%2").arg(QLatin1String(k.section), QLatin1String(k.key)))
+            return std::visit([&](auto member) { return QVariant::fromValue(record.*member); }, k.field);
+    }
+    return QStringLiteral("<no key %1>").arg(name);
+}
+
+QVariant appField(const AppSettings &s, const QString &key)
+{
+    return keyValue(s, AppKeys(), key);
 }
 
 const QByteArray defaultSettingsIni = "[Application]\r\n"
@@ -107,10 +106,10 @@ private slots:
         QCOMPARE(placement.state, 0);
         QVERIFY(conn.configPath.isEmpty() && conn.password.isEmpty() && conn.host.isEmpty());
         const AppSettings defaults;
-        for (const QString field : {"refresh", "activeOnly", "fullName", "chartMin", "chartMax",
-                                    "chartScale", "chartZoom", "reportsPath", "reportsUser",
-                                    "allCharts", "staleAfter"})
-            QCOMPARE(appField(app, field), appField(defaults, field));
+        for (const IniKey<AppSettings> &k : AppKeys()) {
+            const QString key = QStringLiteral("%1/%2").arg(QLatin1String(k.section), QLatin1String(k.key));
+            QCOMPARE(appField(app, key), appField(defaults, key));
+        }
 
         // The password file is its owner's only.
         QCOMPARE(QFile::permissions(connection) & ~(QFile::ReadUser | QFile::WriteUser),
@@ -121,50 +120,50 @@ private slots:
     void readRules_data()
     {
         QTest::addColumn<QByteArray>("content");
-        QTest::addColumn<QString>("field");
+        QTest::addColumn<QString>("key"); // "Section/Key"
         QTest::addColumn<QVariant>("expected");
 
-        QTest::newRow("word false gives default true") << QByteArray("[View]\r\nActiveOnly=false\r\n") << "activeOnly" << QVariant(true);
-        QTest::newRow("0 is false") << QByteArray("[View]\r\nActiveOnly=0\r\n") << "activeOnly" << QVariant(false);
-        QTest::newRow("other integer is true") << QByteArray("[View]\r\nFullName=-7\r\n") << "fullName" << QVariant(true);
-        QTest::newRow("point under Polish gives default") << QByteArray("[Chart]\r\nMin=0.5\r\n") << "chartMin" << QVariant(0.0f);
-        QTest::newRow("comma under Polish") << QByteArray("[Chart]\r\nMin=0,5\r\n") << "chartMin" << QVariant(0.5f);
-        QTest::newRow("negative decimal") << QByteArray("[Chart]\r\nMax=-12,25\r\n") << "chartMax" << QVariant(-12.25f);
-        QTest::newRow("decimal too large for float") << QByteArray("[Chart]\r\nMax=1e39\r\n") << "chartMax" << QVariant(0.0f);
-        QTest::newRow("hex 0xA") << QByteArray("[View]\r\nRefresh=0xA\r\n") << "refresh" << QVariant(10);
-        QTest::newRow("hex upper 0X1f") << QByteArray("[Reports]\r\nAllCharts=0X1f\r\n") << "allCharts" << QVariant(31);
-        QTest::newRow("bare 0x is no integer") << QByteArray("[View]\r\nRefresh=0x\r\n") << "refresh" << QVariant(5);
-        QTest::newRow("StaleAfter when present") << QByteArray("[View]\r\nStaleAfter=900\r\n") << "staleAfter" << QVariant(900);
-        QTest::newRow("StaleAfter negative is off") << QByteArray("[View]\r\nStaleAfter=-5\r\n") << "staleAfter" << QVariant(0);
-        QTest::newRow("bad hex digit") << QByteArray("[View]\r\nRefresh=0xG\r\n") << "refresh" << QVariant(5);
-        QTest::newRow("trailing text") << QByteArray("[View]\r\nRefresh=12s\r\n") << "refresh" << QVariant(5);
-        QTest::newRow("integer overflow") << QByteArray("[View]\r\nRefresh=2147483648\r\n") << "refresh" << QVariant(5);
-        QTest::newRow("negative integer") << QByteArray("[Chart]\r\nScale=-2147483648\r\n") << "chartScale" << QVariant(int(-2147483647 - 1));
-        QTest::newRow("empty value") << QByteArray("[View]\r\nRefresh=\r\n") << "refresh" << QVariant(5);
-        QTest::newRow("names ignore case") << QByteArray("[VIEW]\r\nrefresh=7\r\n") << "refresh" << QVariant(7);
-        QTest::newRow("blanks around key and value") << QByteArray("  [View]  \r\n  Refresh \t=  8 \t\r\n") << "refresh" << QVariant(8);
-        QTest::newRow("double quotes removed") << QByteArray("[Reports]\r\nUser= \"Jan Nowak\" \r\n") << "reportsUser" << QVariant("Jan Nowak");
-        QTest::newRow("single quotes removed") << QByteArray("[Reports]\r\nUser='x'\r\n") << "reportsUser" << QVariant("x");
-        QTest::newRow("one pair only") << QByteArray("[Reports]\r\nUser=\"\"x\"\"\r\n") << "reportsUser" << QVariant("\"x\"");
-        QTest::newRow("unmatched quotes kept") << QByteArray("[Reports]\r\nUser=\"x'\r\n") << "reportsUser" << QVariant("\"x'");
-        QTest::newRow("quoted integer") << QByteArray("[View]\r\nRefresh=\"3\"\r\n") << "refresh" << QVariant(3);
-        QTest::newRow("equals sign in value") << QByteArray("[Reports]\r\nPath=a=b\r\n") << "reportsPath" << QVariant("a=b");
-        QTest::newRow("first key wins") << QByteArray("[View]\r\nRefresh=3\r\nRefresh=4\r\n") << "refresh" << QVariant(3);
-        QTest::newRow("first section wins") << QByteArray("[View]\r\nFullName=0\r\n[View]\r\nRefresh=4\r\n") << "refresh" << QVariant(5);
-        QTest::newRow("comment line") << QByteArray("[View]\r\n;Refresh=9\r\n") << "refresh" << QVariant(5);
-        QTest::newRow("key of another section") << QByteArray("[Chart]\r\nRefresh=9\r\n") << "refresh" << QVariant(5);
-        QTest::newRow("LF line ends") << QByteArray("[View]\nRefresh=6\n") << "refresh" << QVariant(6);
-        QTest::newRow("CR line ends") << QByteArray("[View]\rRefresh=6\r") << "refresh" << QVariant(6);
-        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF[Reports]\r\nUser=Łódź\r\n") << "reportsUser" << QVariant("Łódź");
-        QTest::newRow("Windows-1250") << encodeWindows1250(u"[Reports]\r\nUser=Zażółć gęślą jaźń\r\nPath=C:\\Raporty\r\n") << "reportsUser" << QVariant("Zażółć gęślą jaźń");
-        QTest::newRow("Windows-1250 other key") << encodeWindows1250(u"[Reports]\r\nUser=Łukasz\r\nPath=C:\\Raporty\r\n") << "reportsPath" << QVariant("C:\\Raporty");
-        QTest::newRow("only Refresh 2: value") << QByteArray("[View]\r\nRefresh=2\r\n") << "refresh" << QVariant(2);
-        QTest::newRow("only Refresh 2: others default") << QByteArray("[View]\r\nRefresh=2\r\n") << "activeOnly" << QVariant(true);
+        QTest::newRow("word false gives default true") << QByteArray("[View]\r\nActiveOnly=false\r\n") << "View/ActiveOnly" << QVariant(true);
+        QTest::newRow("0 is false") << QByteArray("[View]\r\nActiveOnly=0\r\n") << "View/ActiveOnly" << QVariant(false);
+        QTest::newRow("other integer is true") << QByteArray("[View]\r\nFullName=-7\r\n") << "View/FullName" << QVariant(true);
+        QTest::newRow("point under Polish gives default") << QByteArray("[Chart]\r\nMin=0.5\r\n") << "Chart/Min" << QVariant(0.0f);
+        QTest::newRow("comma under Polish") << QByteArray("[Chart]\r\nMin=0,5\r\n") << "Chart/Min" << QVariant(0.5f);
+        QTest::newRow("negative decimal") << QByteArray("[Chart]\r\nMax=-12,25\r\n") << "Chart/Max" << QVariant(-12.25f);
+        QTest::newRow("decimal too large for float") << QByteArray("[Chart]\r\nMax=1e39\r\n") << "Chart/Max" << QVariant(0.0f);
+        QTest::newRow("hex 0xA") << QByteArray("[View]\r\nRefresh=0xA\r\n") << "View/Refresh" << QVariant(10);
+        QTest::newRow("hex upper 0X1f") << QByteArray("[Reports]\r\nAllCharts=0X1f\r\n") << "Reports/AllCharts" << QVariant(31);
+        QTest::newRow("bare 0x is no integer") << QByteArray("[View]\r\nRefresh=0x\r\n") << "View/Refresh" << QVariant(5);
+        QTest::newRow("StaleAfter when present") << QByteArray("[View]\r\nStaleAfter=900\r\n") << "View/StaleAfter" << QVariant(900);
+        QTest::newRow("StaleAfter negative is off") << QByteArray("[View]\r\nStaleAfter=-5\r\n") << "View/StaleAfter" << QVariant(0);
+        QTest::newRow("bad hex digit") << QByteArray("[View]\r\nRefresh=0xG\r\n") << "View/Refresh" << QVariant(5);
+        QTest::newRow("trailing text") << QByteArray("[View]\r\nRefresh=12s\r\n") << "View/Refresh" << QVariant(5);
+        QTest::newRow("integer overflow") << QByteArray("[View]\r\nRefresh=2147483648\r\n") << "View/Refresh" << QVariant(5);
+        QTest::newRow("negative integer") << QByteArray("[Chart]\r\nScale=-2147483648\r\n") << "Chart/Scale" << QVariant(int(-2147483647 - 1));
+        QTest::newRow("empty value") << QByteArray("[View]\r\nRefresh=\r\n") << "View/Refresh" << QVariant(5);
+        QTest::newRow("names ignore case") << QByteArray("[VIEW]\r\nrefresh=7\r\n") << "View/Refresh" << QVariant(7);
+        QTest::newRow("blanks around key and value") << QByteArray("  [View]  \r\n  Refresh \t=  8 \t\r\n") << "View/Refresh" << QVariant(8);
+        QTest::newRow("double quotes removed") << QByteArray("[Reports]\r\nUser= \"Jan Nowak\" \r\n") << "Reports/User" << QVariant("Jan Nowak");
+        QTest::newRow("single quotes removed") << QByteArray("[Reports]\r\nUser='x'\r\n") << "Reports/User" << QVariant("x");
+        QTest::newRow("one pair only") << QByteArray("[Reports]\r\nUser=\"\"x\"\"\r\n") << "Reports/User" << QVariant("\"x\"");
+        QTest::newRow("unmatched quotes kept") << QByteArray("[Reports]\r\nUser=\"x'\r\n") << "Reports/User" << QVariant("\"x'");
+        QTest::newRow("quoted integer") << QByteArray("[View]\r\nRefresh=\"3\"\r\n") << "View/Refresh" << QVariant(3);
+        QTest::newRow("equals sign in value") << QByteArray("[Reports]\r\nPath=a=b\r\n") << "Reports/Path" << QVariant("a=b");
+        QTest::newRow("first key wins") << QByteArray("[View]\r\nRefresh=3\r\nRefresh=4\r\n") << "View/Refresh" << QVariant(3);
+        QTest::newRow("first section wins") << QByteArray("[View]\r\nFullName=0\r\n[View]\r\nRefresh=4\r\n") << "View/Refresh" << QVariant(5);
+        QTest::newRow("comment line") << QByteArray("[View]\r\n;Refresh=9\r\n") << "View/Refresh" << QVariant(5);
+        QTest::newRow("key of another section") << QByteArray("[Chart]\r\nRefresh=9\r\n") << "View/Refresh" << QVariant(5);
+        QTest::newRow("LF line ends") << QByteArray("[View]\nRefresh=6\n") << "View/Refresh" << QVariant(6);
+        QTest::newRow("CR line ends") << QByteArray("[View]\rRefresh=6\r") << "View/Refresh" << QVariant(6);
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF[Reports]\r\nUser=Łódź\r\n") << "Reports/User" << QVariant("Łódź");
+        QTest::newRow("Windows-1250") << encodeWindows1250(u"[Reports]\r\nUser=Zażółć gęślą jaźń\r\nPath=C:\\Raporty\r\n") << "Reports/User" << QVariant("Zażółć gęślą jaźń");
+        QTest::newRow("Windows-1250 other key") << encodeWindows1250(u"[Reports]\r\nUser=Łukasz\r\nPath=C:\\Raporty\r\n") << "Reports/Path" << QVariant("C:\\Raporty");
+        QTest::newRow("only Refresh 2: value") << QByteArray("[View]\r\nRefresh=2\r\n") << "View/Refresh" << QVariant(2);
+        QTest::newRow("only Refresh 2: others default") << QByteArray("[View]\r\nRefresh=2\r\n") << "View/ActiveOnly" << QVariant(true);
     }
     void readRules()
     {
         QFETCH(QByteArray, content);
-        QFETCH(QString, field);
+        QFETCH(QString, key);
         QFETCH(QVariant, expected);
         QTemporaryDir dir;
         const QString path = dir.filePath("config.ini");
@@ -173,12 +172,12 @@ private slots:
         for (const char *cLocale : test::CLibraryLocales) {
             const test::ScopedCLibraryLocale scoped(cLocale);
             QVERIFY2(scoped.ok(), cLocale);
-            QVERIFY2(appField(LoadAppSettings(path), field) == expected, cLocale);
+            QVERIFY2(appField(LoadAppSettings(path), key) == expected, cLocale);
         }
         QCOMPARE(readBytes(path), content); // never completed or rewritten
         AppSettings readOnly;
         QVERIFY(ReadAppSettings(path, readOnly));
-        QCOMPARE(appField(readOnly, field), expected);
+        QCOMPARE(appField(readOnly, key), expected);
     }
 
     void connectionValues()
