@@ -4,7 +4,7 @@
 //                               each device at its own level
 //   chart_replot_many_first_ms  the first of those replots
 //   chart_replot_many_noise_ms  the same lines as pure noise over the whole value range
-#include "history/view/TrendChart.h"
+#include "historyview/TrendChart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

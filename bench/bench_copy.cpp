@@ -3,8 +3,8 @@
 #include "BenchLine.h"
 #include "common/NaiveDateTime.h"
 #include "history/PeriodStore.h"
-#include "history/view/PeriodGridModels.h"
-#include "history/view/TableCopy.h"
+#include "historyview/PeriodGridModels.h"
+#include "historyview/TableCopy.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

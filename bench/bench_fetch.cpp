@@ -18,10 +18,10 @@
 #include "config/DeviceTable.h"
 #include "db/CDataBase.h"
 #include "history/PeriodStore.h"
-#include "history/view/PeriodCommands.h"
-#include "history/view/ReportsTab.h"
-#include "history/view/TablePageControl.h"
-#include "history/view/TrendChart.h"
+#include "historyview/PeriodCommands.h"
+#include "historyview/ReportsTab.h"
+#include "historyview/TablePageControl.h"
+#include "historyview/TrendChart.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

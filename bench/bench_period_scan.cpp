@@ -19,9 +19,9 @@
 #include "db/CDataBase.h"
 #include "history/PeriodStore.h"
 #include "history/StoredRow.h"
-#include "history/view/PeriodCommands.h"
-#include "history/view/ReportsTab.h"
-#include "history/view/TrendChart.h"
+#include "historyview/PeriodCommands.h"
+#include "historyview/ReportsTab.h"
+#include "historyview/TrendChart.h"
 #include "config/DeviceColor.h"
 
 #include <QApplication>

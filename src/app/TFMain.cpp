@@ -7,7 +7,7 @@
 #include "app/SingleInstance.h"
 #include "app/VersionInfo.h"
 #include "config/DeviceList.h"
-#include "history/view/ReportsTab.h"
+#include "historyview/ReportsTab.h"
 #include "live/LiveUpdater.h"
 #include "live/LiveView.h"
 

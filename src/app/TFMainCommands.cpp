@@ -5,8 +5,8 @@
 #include "common/FileTimeStamp.h"
 #include "common/NaiveDateTime.h"
 #include "history/CsvExport.h"
-#include "history/view/ReportsTab.h"
-#include "history/view/TrendChart.h"
+#include "historyview/ReportsTab.h"
+#include "historyview/TrendChart.h"
 #include "reports/ReportSnapshot.h"
 
 namespace orvek {

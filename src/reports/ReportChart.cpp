@@ -1,7 +1,7 @@
 #include "reports/ReportChart.h"
 
 #include "common/NaiveDateTime.h"
-#include "history/view/DateTimeTicker.h"
+#include "historyview/DateTimeTicker.h"
 #include "reports/ReportPageLayout.h"
 
 #include <qcustomplot.h>

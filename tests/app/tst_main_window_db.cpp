@@ -7,9 +7,9 @@
 #include "app/TFMain.h"
 #include "common/FileTimeStamp.h"
 #include "common/NaiveDateTime.h"
-#include "history/view/ReportsTab.h"
-#include "history/view/TablePageControl.h"
-#include "history/view/TrendChart.h"
+#include "historyview/ReportsTab.h"
+#include "historyview/TablePageControl.h"
+#include "historyview/TrendChart.h"
 #include "live/LiveUpdater.h"
 #include "live/LiveView.h"
 

@@ -1,4 +1,4 @@
-#include "history/view/PageStrip.h"
+#include "historyview/PageStrip.h"
 #include "TestLocale.h"
 
 #include <QLineEdit>

@@ -6,11 +6,11 @@
 #include "db/CDataBase.h"
 #include "history/PeriodStore.h"
 #include "history/TextPool.h"
-#include "history/view/PageStrip.h"
-#include "history/view/PeriodCommands.h"
-#include "history/view/ReportsTab.h"
-#include "history/view/TablePageControl.h"
-#include "history/view/TrendChart.h"
+#include "historyview/PageStrip.h"
+#include "historyview/PeriodCommands.h"
+#include "historyview/ReportsTab.h"
+#include "historyview/TablePageControl.h"
+#include "historyview/TrendChart.h"
 
 #include <QProgressBar>
 #include <QTableView>

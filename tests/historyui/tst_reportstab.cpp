@@ -1,9 +1,9 @@
 #include "TestLocale.h"
 #include "common/NaiveDateTime.h"
 #include "history/PeriodStore.h"
-#include "history/view/PeriodDateEdit.h"
-#include "history/view/ReportsTab.h"
-#include "history/view/TablePageControl.h"
+#include "historyview/PeriodDateEdit.h"
+#include "historyview/ReportsTab.h"
+#include "historyview/TablePageControl.h"
 
 #include <QProgressBar>
 #include <QTabWidget>

@@ -1,8 +1,8 @@
 #include "../history/StoreFixture.h"
 #include "TestLocale.h"
 #include "history/PeriodStore.h"
-#include "history/view/TableCopy.h"
-#include "history/view/TablePageControl.h"
+#include "historyview/TableCopy.h"
+#include "historyview/TablePageControl.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,7 +1,7 @@
 #include "config/DeviceColor.h"
 #include "config/Settings.h"
-#include "history/view/ChartLegend.h"
-#include "history/view/TrendChart.h"
+#include "historyview/ChartLegend.h"
+#include "historyview/TrendChart.h"
 #include "TestLocale.h"
 
 #include <QLineEdit>

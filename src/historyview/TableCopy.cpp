@@ -1,4 +1,4 @@
-#include "history/view/TableCopy.h"
+#include "historyview/TableCopy.h"
 
 #include <QAbstractItemModel>
 #include <limits>

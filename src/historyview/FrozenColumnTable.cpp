@@ -1,6 +1,6 @@
-#include "history/view/FrozenColumnTable.h"
+#include "historyview/FrozenColumnTable.h"
 
-#include "history/view/TableCopy.h"
+#include "historyview/TableCopy.h"
 
 #include <QApplication>
 #include <QClipboard>

@@ -1,12 +1,12 @@
-#include "history/view/TrendChart.h"
+#include "historyview/TrendChart.h"
 
 #include "common/FormatFixed.h"
 #include "common/LocaleRules.h"
 #include "common/NaiveDateTime.h"
 #include "config/Settings.h"
-#include "history/view/ChartLegend.h"
-#include "history/view/ChartLines.h"
-#include "history/view/DateTimeTicker.h"
+#include "historyview/ChartLegend.h"
+#include "historyview/ChartLines.h"
+#include "historyview/DateTimeTicker.h"
 
 #include <QLineEdit>
 #include <QPushButton>

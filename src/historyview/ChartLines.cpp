@@ -1,4 +1,4 @@
-#include "history/view/ChartLines.h"
+#include "historyview/ChartLines.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
-#include "history/view/FetchProgress.h"
+#include "historyview/FetchProgress.h"
 
-#include "history/view/TrendChart.h"
+#include "historyview/TrendChart.h"
 
 #include <QProgressBar>
 #include <limits>

@@ -1,10 +1,10 @@
-#include "history/view/TablePageControl.h"
+#include "historyview/TablePageControl.h"
 
 #include "common/TextHelpers.h"
 #include "history/PeriodStore.h"
-#include "history/view/FrozenColumnTable.h"
-#include "history/view/PageStrip.h"
-#include "history/view/PeriodGridModels.h"
+#include "historyview/FrozenColumnTable.h"
+#include "historyview/PageStrip.h"
+#include "historyview/PeriodGridModels.h"
 
 #include <QHeaderView>
 #include <QVBoxLayout>

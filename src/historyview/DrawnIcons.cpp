@@ -1,4 +1,4 @@
-#include "history/view/DrawnIcons.h"
+#include "historyview/DrawnIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>

@@ -1,4 +1,4 @@
-#include "history/view/PeriodDateEdit.h"
+#include "historyview/PeriodDateEdit.h"
 
 #include "common/LocaleRules.h"
 

@@ -1,12 +1,12 @@
-#include "history/view/PeriodCommands.h"
+#include "historyview/PeriodCommands.h"
 
 #include "db/CDataBase.h"
 #include "history/PeriodStore.h"
 #include "history/PeriodFetch.h"
-#include "history/view/FetchProgress.h"
-#include "history/view/ReportsTab.h"
-#include "history/view/TablePageControl.h"
-#include "history/view/TrendChart.h"
+#include "historyview/FetchProgress.h"
+#include "historyview/ReportsTab.h"
+#include "historyview/TablePageControl.h"
+#include "historyview/TrendChart.h"
 
 #include <QProgressBar>
 #include <exception>

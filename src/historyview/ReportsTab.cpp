@@ -1,12 +1,12 @@
-#include "history/view/ReportsTab.h"
+#include "historyview/ReportsTab.h"
 
 #include "common/NaiveDateTime.h"
 #include "config/DeviceTable.h"
 #include "history/PeriodStore.h"
-#include "history/view/DrawnIcons.h"
-#include "history/view/PeriodDateEdit.h"
-#include "history/view/TablePageControl.h"
-#include "history/view/TrendChart.h"
+#include "historyview/DrawnIcons.h"
+#include "historyview/PeriodDateEdit.h"
+#include "historyview/TablePageControl.h"
+#include "historyview/TrendChart.h"
 
 #include <QLabel>
 #include <QKeyEvent>

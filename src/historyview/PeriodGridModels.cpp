@@ -1,4 +1,4 @@
-#include "history/view/PeriodGridModels.h"
+#include "historyview/PeriodGridModels.h"
 
 #include "history/PeriodStore.h"
 

@@ -1,4 +1,4 @@
-#include "history/view/ChartLegend.h"
+#include "historyview/ChartLegend.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
