@@ -158,6 +158,7 @@ void PrintedLineCover::find(QCustomPlot &plot)
             && graph->lineStyle() == QCPGraph::lsLine)
             graphs.push_back(graph);
     }
+    // A single line (the sensor report's) buries too little of itself to pay for the bitmap.
     if (graphs.size() < 2)
         return;
     const QRect area = graphs.front()->keyAxis()->axisRect()->rect();
@@ -168,52 +169,51 @@ void PrintedLineCover::find(QCustomPlot &plot)
     toBitmap.scale(Scale, Scale);
     toBitmap.translate(-area.left(), -area.top());
 
-    // From the last line drawn to the first: a line is tested against the lines after it,
-    // then added to what covers the ones before it.
+    const auto map = [&](const QPointF &p) { return toBitmap.map(p); };
+    // From the last line drawn to the first, and in each line from its last segment to its
+    // first: a segment is tested against what the lines after it and the drawn segments
+    // after it paint, and added to that when it is drawn.
     for (auto it = graphs.rbegin(); it != graphs.rend(); ++it) {
         const PrintedGraph *graph = *it;
         const QVector<QPointF> points = graph->printedVertices();
-        std::vector<bool> segmentBuried(points.isEmpty() ? 0 : std::size_t(points.size() - 1), false);
-        if (it != graphs.rbegin()) {
-            for (qsizetype i = 0; i + 1 < points.size(); ++i) {
-                if (!isBreak(points[i]) && !isBreak(points[i + 1]))
-                    segmentBuried[std::size_t(i)] =
-                        buried(covered, toBitmap.map(points[i]), toBitmap.map(points[i + 1]), BodyReach);
-            }
-            // A drawn stretch that ends on a buried segment ends there with a cap: the cap
-            // must be covered too, or the segment is drawn after all (and the stretch ends
-            // one segment further on).
-            const std::size_t segments = segmentBuried.size();
-            auto drawn = [&](std::size_t k) {
-                return !segmentBuried[k] && !isBreak(points[qsizetype(k)]) && !isBreak(points[qsizetype(k) + 1]);
-            };
-            for (bool changed = true; changed;) {
-                changed = false;
-                for (std::size_t k = 0; k < segments; ++k) {
-                    if (!segmentBuried[k])
-                        continue;
-                    const bool capBefore = k > 0 && drawn(k - 1);
-                    const bool capAfter = k + 1 < segments && drawn(k + 1);
-                    if ((capBefore && !buried(covered, toBitmap.map(points[qsizetype(k)]),
-                                              toBitmap.map(points[qsizetype(k)]), CapReach))
-                        || (capAfter && !buried(covered, toBitmap.map(points[qsizetype(k) + 1]),
-                                                toBitmap.map(points[qsizetype(k) + 1]), CapReach))) {
-                        segmentBuried[k] = false;
-                        changed = true;
-                    }
+        const std::size_t segments = points.isEmpty() ? 0 : std::size_t(points.size() - 1);
+        std::vector<bool> segmentBuried(segments, false);
+        const double halfPen = (graph->pen().widthF() > 0 ? graph->pen().widthF() : 1.0) / 2 * Scale;
+        auto isSegment = [&](std::size_t k) {
+            return !isBreak(points[qsizetype(k)]) && !isBreak(points[qsizetype(k) + 1]);
+        };
+        // What a drawn segment surely paints: its band, flat-ended (joins and caps only add).
+        auto paint = [&](std::size_t k) {
+            paintBand(covered, map(points[qsizetype(k)]), map(points[qsizetype(k) + 1]), halfPen);
+        };
+        for (std::size_t k = segments; k-- > 0;) {
+            if (!isSegment(k))
+                continue;
+            segmentBuried[k] = buried(covered, map(points[qsizetype(k)]), map(points[qsizetype(k) + 1]), BodyReach);
+            if (!segmentBuried[k])
+                paint(k);
+        }
+        // A drawn stretch that ends on a buried segment ends there with a cap: the cap must
+        // be covered too, or the segment is drawn after all (and the stretch ends one
+        // segment further on).
+        auto drawn = [&](std::size_t k) { return !segmentBuried[k] && isSegment(k); };
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (std::size_t k = 0; k < segments; ++k) {
+                if (!segmentBuried[k])
+                    continue;
+                const bool capBefore = k > 0 && drawn(k - 1);
+                const bool capAfter = k + 1 < segments && drawn(k + 1);
+                if ((capBefore && !buried(covered, map(points[qsizetype(k)]), map(points[qsizetype(k)]), CapReach))
+                    || (capAfter
+                        && !buried(covered, map(points[qsizetype(k) + 1]), map(points[qsizetype(k) + 1]), CapReach))) {
+                    segmentBuried[k] = false;
+                    paint(k);
+                    changed = true;
                 }
             }
         }
         m_buried[graph] = std::move(segmentBuried);
-
-        // What this line surely paints: the band of every segment, flat-ended (its joins and
-        // caps only add to it).
-        const double halfPen = (graph->pen().widthF() > 0 ? graph->pen().widthF() : 1.0) / 2 * Scale;
-        for (qsizetype i = 0; i + 1 < points.size(); ++i) {
-            if (isBreak(points[i]) || isBreak(points[i + 1]))
-                continue;
-            paintBand(covered, toBitmap.map(points[i]), toBitmap.map(points[i + 1]), halfPen);
-        }
     }
 }
 
