@@ -4,7 +4,9 @@
 // on (SENSOR, DT) that the other live figures use, on a server whose buffer pool (128 MB)
 // is smaller than the big table. The pass is the worker's half: the group-wise read of
 // every device's newest row and its formatting. Median of 5 passes each, taken in turns.
-//   live_pass_big_ratio   pass on the big table / pass on the small one
+//   live_pass_big_ratio        pass on the big table / pass on the small one
+//   live_pass_big_ratio_fits   the same with a buffer pool that holds both tables (1 GB),
+//                              to tell the reads from the server's memory from the work
 // ORVEK_BENCH_LIVE_ROWS overrides the rows per device of the big table (for trying things out).
 #include "BenchLine.h"
 #include "TestDatabase.h"
@@ -59,6 +61,8 @@ void writeTable(test::TestDatabase &db, const QString &table, int rowsPerDevice)
                 " ALARMI VARCHAR(8) NULL, EXCEEDII DOUBLE NULL, ALARMII VARCHAR(8) NULL,"
                 " ALARM VARCHAR(8) NULL, TYPE VARCHAR(64) NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")
                 .arg(table));
+    // Bulk load into the empty table (no undo log per row).
+    db.exec(QStringLiteral("SET SESSION unique_checks = 0, foreign_key_checks = 0"));
     db.exec(QStringLiteral(
                 "INSERT INTO `%1` (DT, SENSOR, VALUE, UNIT, EXCEEDI, ALARMI, EXCEEDII, ALARMII, ALARM)"
                 " SELECT TIMESTAMP'2024-02-03 10:00:00' + INTERVAL (seq DIV %2) MINUTE,"
@@ -71,6 +75,7 @@ void writeTable(test::TestDatabase &db, const QString &table, int rowsPerDevice)
                 .arg(table)
                 .arg(kDevices)
                 .arg(qint64(kDevices) * rowsPerDevice - 1));
+    db.exec(QStringLiteral("SET SESSION unique_checks = 1, foreign_key_checks = 1"));
     db.exec(QStringLiteral("ALTER TABLE `%1` ADD KEY sensor_dt (SENSOR, DT)").arg(table));
     db.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(table));
     std::fprintf(stderr, "bench_live_big: %s: %lld rows written in %.1f s\n", qPrintable(table),
@@ -116,17 +121,26 @@ int main(int argc, char *argv[])
                 throw AppError(QStringLiteral("bench_live_big: a pass missed rows"));
             return double(timer.nsecsElapsed()) / 1e6;
         };
-        passMs(small);
-        passMs(big);
-        std::vector<double> smallMs, bigMs;
-        for (int run = 0; run < 5; ++run) {
-            smallMs.push_back(passMs(small));
-            bigMs.push_back(passMs(big));
-        }
-        std::sort(smallMs.begin(), smallMs.end());
-        std::sort(bigMs.begin(), bigMs.end());
-        const double smallMedian = smallMs[smallMs.size() / 2];
-        const double bigMedian = bigMs[bigMs.size() / 2];
+        // Median pass on each table, after one pass each to settle the buffer pool.
+        auto ratio = [&](double *smallMedian, double *bigMedian) {
+            passMs(small);
+            passMs(big);
+            std::vector<double> smallMs, bigMs;
+            for (int run = 0; run < 5; ++run) {
+                smallMs.push_back(passMs(small));
+                bigMs.push_back(passMs(big));
+            }
+            std::sort(smallMs.begin(), smallMs.end());
+            std::sort(bigMs.begin(), bigMs.end());
+            *smallMedian = smallMs[smallMs.size() / 2];
+            *bigMedian = bigMs[bigMs.size() / 2];
+            return *bigMedian / *smallMedian;
+        };
+        double smallMedian = 0, bigMedian = 0, smallFits = 0, bigFits = 0;
+        const double bigRatio = ratio(&smallMedian, &bigMedian);
+        database.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 1073741824"));
+        const double fitsRatio = ratio(&smallFits, &bigFits);
+        database.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 134217728"));
 
         // The big table's newest rows are those of the last minute: spot-check them against
         // the per-device statement.
@@ -138,11 +152,12 @@ int main(int argc, char *argv[])
                 throw AppError(QStringLiteral("bench_live_big: newest row of %1 differs").arg(keys.at(i)));
         }
 
-        std::fprintf(stderr, "bench_live_big: pass on %d rows %.1f ms, on %lld rows %.1f ms\n", kDevices * 4,
-                     smallMedian, qint64(kDevices) * bigRows, bigMedian);
+        std::fprintf(stderr, "bench_live_big: pass on %d rows %.1f ms, on %lld rows %.1f ms; pool of 1 GB: %.1f ms, %.1f ms\n",
+                     kDevices * 4, smallMedian, qint64(kDevices) * bigRows, bigMedian, smallFits, bigFits);
         printBench("live_pass_small_ms", smallMedian, 1);
         printBench("live_pass_big_ms", bigMedian, 1);
-        printBench("live_pass_big_ratio", bigMedian / smallMedian, 2);
+        printBench("live_pass_big_ratio", bigRatio, 2);
+        printBench("live_pass_big_ratio_fits", fitsRatio, 2);
         database.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = %1").arg(pool));
     } catch (const AppError &e) {
         std::fprintf(stderr, "bench_live_big: %s\n", e.what());

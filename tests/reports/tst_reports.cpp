@@ -594,15 +594,19 @@ private slots:
     void printedLinesPrintAsWholeLines_data()
     {
         QTest::addColumn<bool>("summaryReport");
-        QTest::newRow("sensor report") << false;
-        QTest::newRow("summary report") << true;
+        QTest::addColumn<bool>("longLines");
+        QTest::newRow("sensor report") << false << true;
+        QTest::newRow("summary report") << true << true;
+        // 40 lines of 200 points on one another: all but the last are buried whole.
+        QTest::newRow("summary report, short equal lines") << true << false;
     }
     void printedLinesPrintAsWholeLines()
     {
         QFETCH(bool, summaryReport);
-        ReportSnapshot whole = makeSnapshot(6);
+        QFETCH(bool, longLines);
+        ReportSnapshot whole = makeSnapshot(longLines ? 6 : 40);
         const double x0 = double(PeriodStart.toSecsSinceEpoch());
-        for (std::size_t d = 0; d < whole.devices.size(); ++d) {
+        for (std::size_t d = 0; d < whole.devices.size() && longLines; ++d) {
             std::vector<ReportPoint> &points = whole.devices[d].line.points;
             points.clear();
             // Slow drift with noise and a few lone spikes, 150,000 points; neighbouring
@@ -622,10 +626,11 @@ private slots:
             for (const PeriodStore::Point &p : ReduceChartPoints(points, ReportPageLayout::ChartColumns))
                 device.line.points.push_back({p.x, p.y});
         }
-        QVERIFY(reduced.devices[0].line.points.size() < whole.devices[0].line.points.size() / 5);
+        if (longLines)
+            QVERIFY(reduced.devices[0].line.points.size() < whole.devices[0].line.points.size() / 5);
 
-        const QString wholeFile = path(QStringLiteral("whole_%1.pdf").arg(summaryReport));
-        const QString reducedFile = path(QStringLiteral("reduced_%1.pdf").arg(summaryReport));
+        const QString wholeFile = path(QStringLiteral("whole_%1_%2.pdf").arg(summaryReport).arg(longLines));
+        const QString reducedFile = path(QStringLiteral("reduced_%1_%2.pdf").arg(summaryReport).arg(longLines));
         if (summaryReport) {
             TFReport002 plain;
             plain.lineDrawing = LineDrawing::Plain;
