@@ -2,6 +2,7 @@
 
 #include "common/NaiveDateTime.h"
 #include "historyview/DateTimeTicker.h"
+#include "reports/PrintedGraph.h"
 #include "reports/ReportPageLayout.h"
 
 #include <qcustomplot.h>
@@ -26,7 +27,7 @@ double ChartSeconds(const QDateTime &naive)
     return double(naiveToSeconds(makeNaive(naive.date(), naive.time())));
 }
 
-ReportChart::ReportChart() : m_plot(std::make_unique<QCustomPlot>())
+ReportChart::ReportChart(LineDrawing lines) : m_plot(std::make_unique<QCustomPlot>()), m_lines(lines)
 {
     clear();
 }
@@ -65,7 +66,8 @@ void ReportChart::clear()
 
 void ReportChart::addLine(const ReportChartLine &line, const QPen &pen)
 {
-    QCPGraph *graph = m_plot->addGraph();
+    QCPGraph *graph = m_lines == LineDrawing::Printed ? new PrintedGraph(m_plot->xAxis, m_plot->yAxis, &m_cover)
+                                                      : m_plot->addGraph();
     QVector<double> keys;
     QVector<double> values;
     keys.reserve(qsizetype(line.points.size()));
@@ -162,6 +164,7 @@ void ReportChart::render(QCPPainter &painter, const QRectF &frame)
     painter.save();
     painter.translate(frame.topLeft());
     painter.setClipRect(QRectF(0, 0, width, height));
+    m_cover.reset();
     plot.toPainter(&painter, width, height);
     painter.restore();
 }

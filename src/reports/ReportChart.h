@@ -1,5 +1,7 @@
 #pragma once
 
+#include "reports/LineDrawing.h"
+#include "reports/PrintedLineCover.h"
 #include "reports/ReportSnapshot.h"
 
 #include <QPen>
@@ -15,7 +17,7 @@ namespace orvek {
 // graphics into the page. Needs a QApplication.
 class ReportChart {
 public:
-    ReportChart();
+    explicit ReportChart(LineDrawing lines = LineDrawing::Printed);
     ~ReportChart();
     ReportChart(const ReportChart &) = delete;
     ReportChart &operator=(const ReportChart &) = delete;
@@ -47,6 +49,8 @@ private:
     int legendRoom() const;
 
     std::unique_ptr<QCustomPlot> m_plot;
+    LineDrawing m_lines;
+    PrintedLineCover m_cover;
     double m_legendHeight = 0;
 };
 

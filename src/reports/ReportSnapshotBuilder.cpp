@@ -1,7 +1,9 @@
 #include "reports/ReportSnapshot.h"
 
 #include "config/DeviceColor.h"
+#include "history/ChartPointReduction.h"
 #include "history/PeriodStore.h"
+#include "reports/ReportPageLayout.h"
 #include "reports/ReportTexts.h"
 
 #include <algorithm>
@@ -35,7 +37,9 @@ ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore
         device.line.title = device.displayName;
         device.line.color = DeviceColor(device.record);
         device.line.visible = std::size_t(i) >= lineVisible.size() || lineVisible[std::size_t(i)];
-        const std::vector<PeriodStore::Point> points = store.chartPoints(i);
+        // What the printed charts can show of the line, as orvek-report keeps it.
+        const std::vector<PeriodStore::Point> points =
+            ReduceChartPoints(store.chartPoints(i), ReportPageLayout::ChartColumns);
         device.line.points.reserve(points.size());
         for (const PeriodStore::Point &p : points)
             device.line.points.push_back({p.x, p.y});

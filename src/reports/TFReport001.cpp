@@ -135,7 +135,7 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
             "Brak urządzeń do raportu: zaznacz co najmniej jeden przebieg na wykresie."));
 
     PdfReportDocument document(QStringLiteral("RAPORT"));
-    ReportChart chart;
+    ReportChart chart(lineDrawing);
     const QStringList labels = rowLabels();
     L::Frame frame;
     frame.date = ReportDateTimeText(snapshot.exportTime);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/LineDrawing.h"
 #include "reports/ReportSnapshot.h"
 
 #include <QString>
@@ -26,6 +27,7 @@ public:
     static QStringList rowValues(const ReportSnapshot &snapshot, const ReportDevice &device);
 
     int currentDevice = -1; // the device of the page printed last
+    LineDrawing lineDrawing = LineDrawing::Printed; // how the chart lines are written
 };
 
 } // namespace orvek

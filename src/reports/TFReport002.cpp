@@ -79,7 +79,7 @@ void TFReport002::BuildReport(const ReportSnapshot &snapshot, const QString &fil
     {
         QCPPainter &painter = document.beginPage();
         frame.page = QStringLiteral("Strona 1/%1").arg(pages);
-        ReportChart chart;
+        ReportChart chart(lineDrawing);
         prepareChart(chart, snapshot);
         painter.save();
         painter.translate(L::PanelLeft, L::PanelTop);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "reports/LineDrawing.h"
 #include "reports/ReportSnapshot.h"
 
 #include <QString>
@@ -23,6 +24,7 @@ public:
     static int tablePageCount(int n) { return (n + rowsPerPage - 1) / rowsPerPage; }
 
     int firstRow = 0; // the first device of the table page printed last
+    LineDrawing lineDrawing = LineDrawing::Printed; // how the chart lines are written
 };
 
 } // namespace orvek

@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QProcess>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -600,27 +601,34 @@ private slots:
         QVERIFY_THROWS_EXCEPTION(AppError, AppendOneColumnLayout("not a pdf"));
     }
 
-    // A line reduced to the first, lowest, highest and last point of each printed pixel
-    // column draws the same chart page as the whole line.
-    void reducedLinePrintsAsWholeLine_data()
+    // Lines reduced to the first, lowest, highest and last point of each printed pixel
+    // column and written as printed lines (per point column, on a grid, stretches buried by
+    // later lines left out) print as the whole lines through the chart's own sampling, in a
+    // smaller file.
+    void printedLinesPrintAsWholeLines_data()
     {
         QTest::addColumn<bool>("summaryReport");
-        QTest::newRow("sensor report") << false;
-        QTest::newRow("summary report") << true;
+        QTest::addColumn<bool>("longLines");
+        QTest::newRow("sensor report") << false << true;
+        QTest::newRow("summary report") << true << true;
+        // 40 lines of 200 points on one another: all but the last are buried whole.
+        QTest::newRow("summary report, short equal lines") << true << false;
     }
-    void reducedLinePrintsAsWholeLine()
+    void printedLinesPrintAsWholeLines()
     {
         QFETCH(bool, summaryReport);
-        ReportSnapshot whole = makeSnapshot(2);
+        QFETCH(bool, longLines);
+        ReportSnapshot whole = makeSnapshot(longLines ? 6 : 40);
         const double x0 = double(PeriodStart.toSecsSinceEpoch());
-        for (std::size_t d = 0; d < whole.devices.size(); ++d) {
+        for (std::size_t d = 0; d < whole.devices.size() && longLines; ++d) {
             std::vector<ReportPoint> &points = whole.devices[d].line.points;
             points.clear();
-            // Slow drift with noise and a few lone spikes, 150,000 points.
+            // Slow drift with noise and a few lone spikes, 150,000 points; neighbouring
+            // lines overlap.
             for (int k = 0; k < 150000; ++k) {
-                const double noise = double((std::uint32_t(k) * 2654435761u >> 8) % 1000) / 250.0;
+                const double noise = double(((std::uint32_t(k) + 7919u * std::uint32_t(d)) * 2654435761u >> 8) % 1000) / 250.0;
                 const double spike = k % 37813 == 0 ? 40.0 : 0.0;
-                points.push_back({x0 + 10.0 * k, 40.0 + 10.0 * d + 8.0 * std::sin(k / 4000.0) + noise + spike});
+                points.push_back({x0 + 10.0 * k, 40.0 + 3.0 * d + 8.0 * std::sin(k / 4000.0 + d) + noise + spike});
             }
         }
         ReportSnapshot reduced = whole;
@@ -632,20 +640,29 @@ private slots:
             for (const PeriodStore::Point &p : ReduceChartPoints(points, ReportPageLayout::ChartColumns))
                 device.line.points.push_back({p.x, p.y});
         }
-        QVERIFY(reduced.devices[0].line.points.size() < whole.devices[0].line.points.size() / 5);
+        if (longLines)
+            QVERIFY(reduced.devices[0].line.points.size() < whole.devices[0].line.points.size() / 5);
 
-        const QString wholeFile = path(QStringLiteral("whole_%1.pdf").arg(summaryReport));
-        const QString reducedFile = path(QStringLiteral("reduced_%1.pdf").arg(summaryReport));
+        const QString wholeFile = path(QStringLiteral("whole_%1_%2.pdf").arg(summaryReport).arg(longLines));
+        const QString reducedFile = path(QStringLiteral("reduced_%1_%2.pdf").arg(summaryReport).arg(longLines));
         if (summaryReport) {
-            TFReport002().BuildReport(whole, wholeFile);
+            TFReport002 plain;
+            plain.lineDrawing = LineDrawing::Plain;
+            plain.BuildReport(whole, wholeFile);
             TFReport002().BuildReport(reduced, reducedFile);
         } else {
-            TFReport001().BuildReport(whole, wholeFile);
+            TFReport001 plain;
+            plain.lineDrawing = LineDrawing::Plain;
+            plain.BuildReport(whole, wholeFile);
             TFReport001().BuildReport(reduced, reducedFile);
         }
         const double share = differingShare(pageAt300Dpi(wholeFile, 1), pageAt300Dpi(reducedFile, 1));
-        qInfo("differing pixels: %.4f %%", share * 100);
+        const qint64 wholeBytes = QFileInfo(wholeFile).size();
+        const qint64 reducedBytes = QFileInfo(reducedFile).size();
+        qInfo("differing pixels: %.4f %%, %lld bytes against %lld", share * 100, reducedBytes, wholeBytes);
         QVERIFY2(share <= 0.005, qPrintable(QString::number(share * 100) + QStringLiteral(" %")));
+        // One line a chart buries nothing: the sensor report gains only the shorter numbers.
+        QVERIFY(reducedBytes < (summaryReport ? wholeBytes * 3 / 4 : wholeBytes));
     }
 };
 

@@ -1,0 +1,220 @@
+#include "reports/PrintedLineCover.h"
+
+#include "reports/PrintedGraph.h"
+
+#include <QImage>
+#include <QTransform>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+
+namespace orvek {
+
+namespace {
+
+// Bitmap pixels per point.
+constexpr double Scale = 6.0;
+// How far printed pixels reach from a segment, in points: half the pen (0.5), a page pixel
+// at 300 dpi across its half diagonal (0.17) and a bitmap pixel's half diagonal (0.12);
+// where a drawn stretch ends, its square cap reaches half the pen along its diagonal (0.71).
+constexpr double BodyReach = 0.79;
+constexpr double CapReach = 1.0;
+
+bool isBreak(const QPointF &p)
+{
+    return std::isnan(p.x()) || std::isnan(p.y());
+}
+
+// The x range of the points of row y within distance r of segment a-b (empty: lo > hi);
+// without round ends, only those whose foot lies on the segment (a flat-ended stroke).
+std::pair<double, double> rowSpan(QPointF a, QPointF b, double y, double r, bool roundEnds = true)
+{
+    double lo = std::numeric_limits<double>::infinity();
+    double hi = -lo;
+    auto take = [&](double from, double to) {
+        if (from <= to) {
+            lo = std::min(lo, from);
+            hi = std::max(hi, to);
+        }
+    };
+    // The round ends.
+    for (const QPointF &end : {a, b}) {
+        if (!roundEnds)
+            break;
+        const double dy = y - end.y();
+        if (std::abs(dy) <= r) {
+            const double w = std::sqrt(r * r - dy * dy);
+            take(end.x() - w, end.x() + w);
+        }
+    }
+    // The band along the segment: perpendicular distance within r and the foot on it.
+    const QPointF d = b - a;
+    const double length = std::hypot(d.x(), d.y());
+    if (length > 0 && d.y() != 0) {
+        double from = a.x() + ((y - a.y()) * d.x() - r * length) / d.y();
+        double to = a.x() + ((y - a.y()) * d.x() + r * length) / d.y();
+        if (from > to)
+            std::swap(from, to);
+        if (d.x() != 0) {
+            // t = ((x - ax) dx + (y - ay) dy) / |d|^2 within [0, 1]
+            double t0 = a.x() + (0 - (y - a.y()) * d.y()) / d.x();
+            double t1 = a.x() + (length * length - (y - a.y()) * d.y()) / d.x();
+            if (t0 > t1)
+                std::swap(t0, t1);
+            from = std::max(from, t0);
+            to = std::min(to, t1);
+        } else {
+            const double t = (y - a.y()) / d.y();
+            if (t < 0 || t > 1)
+                from = to + 1;
+        }
+        take(from, to);
+    } else if (length > 0 && std::abs(y - a.y()) <= r) {
+        take(std::min(a.x(), b.x()), std::max(a.x(), b.x()));
+    }
+    return {lo, hi};
+}
+
+// Every bitmap pixel whose centre lies within reachPoints of segment a-b is set. Points are
+// bitmap coordinates of the plot area.
+bool buried(const QImage &covered, QPointF a, QPointF b, double reachPoints)
+{
+    const double reach = reachPoints * Scale;
+    const int y0 = int(std::floor(std::min(a.y(), b.y()) - reach));
+    const int y1 = int(std::ceil(std::max(a.y(), b.y()) + reach));
+    if (y0 < 0 || y1 >= covered.height())
+        return false;
+    for (int y = y0; y <= y1; ++y) {
+        const auto [lo, hi] = rowSpan(a, b, y + 0.5, reach);
+        if (lo > hi)
+            continue;
+        const int x0 = int(std::ceil(lo - 0.5));
+        const int x1 = int(std::floor(hi - 0.5));
+        if (x0 > x1)
+            continue;
+        if (x0 < 0 || x1 >= covered.width())
+            return false;
+        const uchar *row = covered.constScanLine(y);
+        if (std::memchr(row + x0, 0, std::size_t(x1 - x0 + 1)))
+            return false;
+    }
+    return true;
+}
+
+// Sets the bitmap pixels whose centre lies in the flat-ended band of half width r around a-b.
+void paintBand(QImage &covered, QPointF a, QPointF b, double r)
+{
+    const int y0 = std::max(0, int(std::floor(std::min(a.y(), b.y()) - r)));
+    const int y1 = std::min(covered.height() - 1, int(std::ceil(std::max(a.y(), b.y()) + r)));
+    for (int y = y0; y <= y1; ++y) {
+        const auto [lo, hi] = rowSpan(a, b, y + 0.5, r, false);
+        const int x0 = std::max(0, int(std::ceil(lo - 0.5)));
+        const int x1 = std::min(covered.width() - 1, int(std::floor(hi - 0.5)));
+        if (lo <= hi && x0 <= x1)
+            std::memset(covered.scanLine(y) + x0, 0xff, std::size_t(x1 - x0 + 1));
+    }
+}
+
+} // namespace
+
+void PrintedLineCover::reset()
+{
+    m_found = false;
+    m_buried.clear();
+}
+
+QVector<QPointF> PrintedLineCover::visibleStretches(const PrintedGraph *graph, const QVector<QPointF> &points)
+{
+    if (!m_found && graph->parentPlot())
+        find(*graph->parentPlot());
+    const auto found = m_buried.find(graph);
+    if (found == m_buried.end() || found->second.size() + 1 != std::size_t(points.size()))
+        return points;
+    const std::vector<bool> &segmentBuried = found->second;
+    QVector<QPointF> kept;
+    kept.reserve(points.size());
+    const QPointF gap(std::nan(""), std::nan(""));
+    for (qsizetype i = 0; i < points.size(); ++i) {
+        const bool before = i > 0 && !segmentBuried[std::size_t(i - 1)];
+        const bool after = i + 1 < points.size() && !segmentBuried[std::size_t(i)];
+        if (i > 0 && !before && !kept.isEmpty() && !isBreak(kept.back()))
+            kept.append(gap);
+        // A vertex is kept when a segment on either side of it is drawn.
+        if (before || after || isBreak(points[i]))
+            kept.append(points[i]);
+    }
+    return kept;
+}
+
+void PrintedLineCover::find(QCustomPlot &plot)
+{
+    m_found = true;
+    std::vector<PrintedGraph *> graphs;
+    for (int i = 0; i < plot.plottableCount(); ++i) {
+        auto *graph = dynamic_cast<PrintedGraph *>(plot.plottable(i));
+        if (graph && graph->realVisibility() && graph->pen().style() == Qt::SolidLine
+            && graph->lineStyle() == QCPGraph::lsLine)
+            graphs.push_back(graph);
+    }
+    // A single line (the sensor report's) buries too little of itself to pay for the bitmap.
+    if (graphs.size() < 2)
+        return;
+    const QRect area = graphs.front()->keyAxis()->axisRect()->rect();
+    QImage covered(int(std::ceil(area.width() * Scale)), int(std::ceil(area.height() * Scale)),
+                   QImage::Format_Grayscale8);
+    covered.fill(0);
+    QTransform toBitmap;
+    toBitmap.scale(Scale, Scale);
+    toBitmap.translate(-area.left(), -area.top());
+
+    const auto map = [&](const QPointF &p) { return toBitmap.map(p); };
+    // From the last line drawn to the first, and in each line from its last segment to its
+    // first: a segment is tested against what the lines after it and the drawn segments
+    // after it paint, and added to that when it is drawn.
+    for (auto it = graphs.rbegin(); it != graphs.rend(); ++it) {
+        const PrintedGraph *graph = *it;
+        const QVector<QPointF> points = graph->printedVertices();
+        const std::size_t segments = points.isEmpty() ? 0 : std::size_t(points.size() - 1);
+        std::vector<bool> segmentBuried(segments, false);
+        const double halfPen = (graph->pen().widthF() > 0 ? graph->pen().widthF() : 1.0) / 2 * Scale;
+        auto isSegment = [&](std::size_t k) {
+            return !isBreak(points[qsizetype(k)]) && !isBreak(points[qsizetype(k) + 1]);
+        };
+        // What a drawn segment surely paints: its band, flat-ended (joins and caps only add).
+        auto paint = [&](std::size_t k) {
+            paintBand(covered, map(points[qsizetype(k)]), map(points[qsizetype(k) + 1]), halfPen);
+        };
+        for (std::size_t k = segments; k-- > 0;) {
+            if (!isSegment(k))
+                continue;
+            segmentBuried[k] = buried(covered, map(points[qsizetype(k)]), map(points[qsizetype(k) + 1]), BodyReach);
+            if (!segmentBuried[k])
+                paint(k);
+        }
+        // A drawn stretch that ends on a buried segment ends there with a cap: the cap must
+        // be covered too, or the segment is drawn after all (and the stretch ends one
+        // segment further on).
+        auto drawn = [&](std::size_t k) { return !segmentBuried[k] && isSegment(k); };
+        for (bool changed = true; changed;) {
+            changed = false;
+            for (std::size_t k = 0; k < segments; ++k) {
+                if (!segmentBuried[k])
+                    continue;
+                const bool capBefore = k > 0 && drawn(k - 1);
+                const bool capAfter = k + 1 < segments && drawn(k + 1);
+                if ((capBefore && !buried(covered, map(points[qsizetype(k)]), map(points[qsizetype(k)]), CapReach))
+                    || (capAfter
+                        && !buried(covered, map(points[qsizetype(k) + 1]), map(points[qsizetype(k) + 1]), CapReach))) {
+                    segmentBuried[k] = false;
+                    paint(k);
+                    changed = true;
+                }
+            }
+        }
+        m_buried[graph] = std::move(segmentBuried);
+    }
+}
+
+} // namespace orvek
