@@ -2,16 +2,22 @@
 
 #include "live/DeviceInformation.h"
 #include "live/IndicatorPictures.h"
+#include "live/LiveFind.h"
 #include "live/LiveFindBar.h"
+#include "live/LiveViewAccessible.h"
 #include "live/StaleReading.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStringList>
+#include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 
 namespace orvek {
 
@@ -46,7 +52,10 @@ LiveView::LiveView(QWidget *parent) : QAbstractScrollArea(parent)
     viewport()->setMouseTracking(true);
     verticalScrollBar()->setSingleStep(LiveViewModel::RowPitch / 2);
     horizontalScrollBar()->setSingleStep(20);
-    connect(&m_model, &LiveViewModel::rowChanged, this, &LiveView::repaintRow);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Urządzenia"));
+    InstallLiveViewAccessibility();
+    connect(&m_model, &LiveViewModel::rowChanged, this, &LiveView::rowChanged);
     connect(&m_model, &LiveViewModel::lineWidthChanged, viewport(), qOverload<>(&QWidget::update));
 
     m_findBar = new LiveFindBar(*this);
@@ -77,8 +86,123 @@ void LiveView::setMarkedRow(std::optional<int> device)
 
 void LiveView::scrollToRow(int device)
 {
-    const int top = device * LiveViewModel::RowPitch;
+    const std::optional<int> position = m_order.positionOf(device);
+    if (!position)
+        return;
+    const int top = *position * LiveViewModel::RowPitch;
     verticalScrollBar()->setValue(top - (viewport()->height() - LiveViewModel::RowPitch) / 2);
+}
+
+int LiveView::shiftOf(int device) const
+{
+    if (m_order.showsAll())
+        return 0;
+    return (m_order.positionOf(device).value_or(device) - device) * LiveViewModel::RowPitch;
+}
+
+QRect LiveView::rowRect(int device) const
+{
+    if (!m_order.positionOf(device))
+        return {};
+    const QRect band = m_model.rowBounds(device).translated(QPoint(0, shiftOf(device)) - contentOffset());
+    return QRect(band.left(), band.top(), std::max(contentWidth(), viewport()->width()), band.height());
+}
+
+void LiveView::rowChanged(int device)
+{
+    repaintRow(device);
+    // A device that entered or left the alarm states: the list follows once the pass has
+    // written all its rows.
+    if (m_order.showsAll() || m_orderUpdatePending
+        || IsAlarmIndicator(int(m_model.indicator(device))) == m_order.positionOf(device).has_value())
+        return;
+    m_orderUpdatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_orderUpdatePending = false;
+        if (!m_order.showsAll())
+            applyOrder(AlarmDevices(m_model), false);
+    });
+}
+
+void LiveView::setAlarmsOnly(bool on)
+{
+    if (on == alarmsOnly())
+        return;
+    applyOrder(on ? AlarmDevices(m_model) : std::vector<int>(), !on);
+}
+
+void LiveView::applyOrder(std::vector<int> devices, bool all)
+{
+    // The device at the top of the view keeps its place (or the first shown one after it).
+    std::optional<int> anchor;
+    int anchorOffset = 0;
+    const int scroll = verticalScrollBar()->value();
+    if (m_order.count() > 0) {
+        const int top = std::min(scroll / LiveViewModel::RowPitch, m_order.count() - 1);
+        anchor = m_order.deviceAt(top);
+        anchorOffset = top * LiveViewModel::RowPitch - scroll;
+    }
+    if (all)
+        m_order.showAll(m_model.liveRowCount());
+    else
+        m_order.showOnly(std::move(devices));
+    updateScrollBars();
+    if (anchor)
+        if (const std::optional<int> position = m_order.positionAtOrAfter(*anchor))
+            verticalScrollBar()->setValue(*position * LiveViewModel::RowPitch - anchorOffset);
+    if (m_currentRow && !m_order.positionOf(*m_currentRow)) {
+        const std::optional<int> position = m_order.positionAtOrAfter(*m_currentRow);
+        m_currentRow = position ? std::optional<int>(m_order.deviceAt(*position)) : std::nullopt;
+    }
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void LiveView::setCurrentRow(int device)
+{
+    if (!m_order.positionOf(device))
+        return;
+    const std::optional<int> previous = m_currentRow;
+    m_currentRow = device;
+    if (previous)
+        repaintRow(*previous);
+    repaintRow(device);
+    ensureRowVisible(device);
+    announceCurrentRow();
+}
+
+void LiveView::ensureRowVisible(int device)
+{
+    const QRect band = rowRect(device);
+    if (band.isEmpty())
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    if (band.top() < 0)
+        bar->setValue(bar->value() + band.top());
+    else if (band.bottom() >= viewport()->height())
+        bar->setValue(bar->value() + band.bottom() - viewport()->height() + 1);
+}
+
+void LiveView::announceCurrentRow()
+{
+    if (!m_currentRow || !hasFocus() || !QAccessible::isActive())
+        return;
+    if (const std::optional<int> position = m_order.positionOf(*m_currentRow)) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(*position);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void LiveView::openInformation(int device)
+{
+    if (device < 0 || device >= m_model.liveRowCount())
+        return;
+    ShowDeviceInformation(m_model.devices(), device, m_model.fullName(), this);
+    emit indicatorDoubleClicked(device);
 }
 
 void LiveView::build(const DeviceTable &devices, bool fullName)
@@ -86,6 +210,7 @@ void LiveView::build(const DeviceTable &devices, bool fullName)
     if (m_model.liveRowCount() != 0)
         return;
     m_model.build(devices, fullName);
+    m_order.showAll(m_model.liveRowCount());
     m_model.setViewportWidth(viewport()->width());
     updateScrollBars();
     viewport()->update();
@@ -98,16 +223,19 @@ QPoint LiveView::contentOffset() const
 
 QRect LiveView::viewportRect(int device, LivePart part) const
 {
-    return m_model.geometry(device, part).translated(-contentOffset());
+    if (!m_order.positionOf(device))
+        return {};
+    return m_model.geometry(device, part).translated(QPoint(0, shiftOf(device)) - contentOffset());
 }
 
 std::optional<int> LiveView::indicatorAt(const QPoint &viewportPos) const
 {
     const QPoint content = viewportPos + contentOffset();
-    const int device = (content.y() - LiveViewModel::ImageTopOffset) / LiveViewModel::RowPitch;
-    if (content.y() < LiveViewModel::ImageTopOffset || device >= m_model.liveRowCount())
+    const int position = (content.y() - LiveViewModel::ImageTopOffset) / LiveViewModel::RowPitch;
+    if (content.y() < LiveViewModel::ImageTopOffset || position >= m_order.count())
         return std::nullopt;
-    if (!m_model.geometry(device, LivePart::Image).contains(content))
+    const int device = m_order.deviceAt(position);
+    if (!m_model.geometry(device, LivePart::Image).translated(0, (position - device) * LiveViewModel::RowPitch).contains(content))
         return std::nullopt;
     return device;
 }
@@ -123,7 +251,8 @@ int LiveView::contentWidth() const
 void LiveView::updateScrollBars()
 {
     const QSize area = viewport()->size();
-    const int height = m_model.contentHeight();
+    const int hidden = m_model.liveRowCount() - m_order.count();
+    const int height = m_order.count() ? m_model.contentHeight() - hidden * LiveViewModel::RowPitch : 0;
     const int width = m_model.liveRowCount() ? contentWidth() : 0;
     verticalScrollBar()->setPageStep(area.height());
     verticalScrollBar()->setRange(0, std::max(0, height - area.height()));
@@ -133,42 +262,54 @@ void LiveView::updateScrollBars()
 
 void LiveView::repaintRow(int device)
 {
-    const QRect band = m_model.rowBounds(device).translated(-contentOffset()) & viewport()->rect();
+    if (!m_order.positionOf(device))
+        return;
+    const QRect band = m_model.rowBounds(device).translated(QPoint(0, shiftOf(device)) - contentOffset()) & viewport()->rect();
     if (!band.isEmpty())
         viewport()->update(band);
 }
 
 void LiveView::paintEvent(QPaintEvent *event)
 {
-    const int n = m_model.liveRowCount();
+    const int n = m_order.count();
     if (n == 0)
         return;
     const QPoint offset = contentOffset();
     const QRect dirty = event->rect().translated(offset); // in content pixels
-    // A row's parts lie between y + 12 and y + 57.
+    // A row's parts lie between y + 12 and y + 57 of its position.
     const int first = std::max(0, (dirty.top() - 57) / LiveViewModel::RowPitch);
     const int last = std::min(n - 1, dirty.bottom() / LiveViewModel::RowPitch);
     if (first > last)
         return;
+    const auto shown = [&](const std::optional<int> &device) {
+        const std::optional<int> position = device ? m_order.positionOf(*device) : std::nullopt;
+        return position && *position >= first && *position <= last;
+    };
 
     QPainter painter(viewport());
     painter.translate(-offset);
-    if (m_markedRow && *m_markedRow >= first && *m_markedRow <= last) {
+    if (shown(m_markedRow)) {
         // Behind the row's texts, above its separator line, inside the band that a row
         // repaints (so unmarking leaves nothing behind).
-        const QRect band = m_model.rowBounds(*m_markedRow);
+        const QRect band = m_model.rowBounds(*m_markedRow).translated(0, shiftOf(*m_markedRow));
         painter.fillRect(QRect(0, band.top(), std::max(contentWidth(), offset.x() + viewport()->width()),
-                               LiveViewModel::LineTopOffset - (band.top() - *m_markedRow * LiveViewModel::RowPitch)),
+                               LiveViewModel::LineTopOffset - 12),
                          kMarkedRowColour);
     }
-    painter.setPen(palette().color(QPalette::WindowText));
+    if (hasFocus() && shown(m_currentRow)) {
+        const QRect band = m_model.rowBounds(*m_currentRow).translated(0, shiftOf(*m_currentRow));
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(QRect(1, band.top(), std::max(contentWidth(), offset.x() + viewport()->width()) - 3,
+                               LiveViewModel::LineTopOffset - 12 - 2));
+    }
     for (LivePart part : kTextParts) {
         const QFont font = LiveViewModel::font(part);
         const QFontMetrics metrics(font);
         const int room = roomBeforeNextColumn(part);
         painter.setFont(font);
-        for (int i = first; i <= last; ++i) {
-            const QRect rect = m_model.geometry(i, part);
+        for (int position = first; position <= last; ++position) {
+            const int i = m_order.deviceAt(position);
+            const QRect rect = m_model.geometry(i, part).translated(0, (position - i) * LiveViewModel::RowPitch);
             if (rect.width() <= 0 || !rect.intersects(dirty))
                 continue;
             // A reading older than the stale limit: its time shows dimmed.
@@ -183,14 +324,16 @@ void LiveView::paintEvent(QPaintEvent *event)
             painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
         }
     }
-    for (int i = first; i <= last; ++i) {
+    for (int position = first; position <= last; ++position) {
+        const int i = m_order.deviceAt(position);
+        const int shift = (position - i) * LiveViewModel::RowPitch;
         const Indicator indicator = m_model.indicator(i);
         if (indicator != Indicator::None) {
             painter.setOpacity(m_model.staleAge(i) ? 0.35 : 1.0);
-            painter.drawPixmap(m_model.geometry(i, LivePart::Image).topLeft(), IndicatorPicture(indicator));
+            painter.drawPixmap(m_model.geometry(i, LivePart::Image).topLeft() + QPoint(0, shift), IndicatorPicture(indicator));
             painter.setOpacity(1.0);
         }
-        painter.fillRect(m_model.geometry(i, LivePart::Line), kSeparatorColour);
+        painter.fillRect(m_model.geometry(i, LivePart::Line).translated(0, shift), kSeparatorColour);
     }
 }
 
@@ -226,10 +369,10 @@ std::optional<int> LiveView::rowAt(const QPoint &viewportPos) const
     const QPoint content = viewportPos + contentOffset();
     if (content.y() < 0)
         return std::nullopt;
-    const int device = content.y() / LiveViewModel::RowPitch;
-    if (device >= m_model.liveRowCount())
+    const int position = content.y() / LiveViewModel::RowPitch;
+    if (position >= m_order.count())
         return std::nullopt;
-    return device;
+    return m_order.deviceAt(position);
 }
 
 bool LiveView::viewportEvent(QEvent *event)
@@ -239,7 +382,7 @@ bool LiveView::viewportEvent(QEvent *event)
         const auto device = rowAt(help->pos());
         QStringList lines;
         if (device && nameShortened(*device)
-            && m_model.geometry(*device, LivePart::Name).translated(-contentOffset()).contains(help->pos()))
+            && viewportRect(*device, LivePart::Name).contains(help->pos()))
             lines << m_model.text(*device, LivePart::Name);
         if (const auto age = device ? m_model.staleAge(*device) : std::nullopt)
             lines << StaleTooltip(*age);
@@ -259,8 +402,62 @@ void LiveView::mouseDoubleClickEvent(QMouseEvent *event)
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
     }
-    ShowDeviceInformation(m_model.devices(), *device, m_model.fullName(), this);
-    emit indicatorDoubleClicked(*device);
+    openInformation(*device);
+}
+
+void LiveView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        if (const std::optional<int> device = rowAt(event->position().toPoint()))
+            setCurrentRow(*device);
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void LiveView::keyPressEvent(QKeyEvent *event)
+{
+    const int n = m_order.count();
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (n == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    if (enter) {
+        if (m_currentRow && m_order.positionOf(*m_currentRow))
+            openInformation(*m_currentRow);
+        event->accept();
+        return;
+    }
+    // Without a focused row yet, the first move takes the row at the top of the view.
+    const std::optional<int> at = m_currentRow ? m_order.positionAtOrAfter(*m_currentRow) : std::nullopt;
+    const int top = std::min(verticalScrollBar()->value() / LiveViewModel::RowPitch, n - 1);
+    const int page = std::max(1, viewport()->height() / LiveViewModel::RowPitch - 1);
+    int target = 0;
+    switch (event->key()) {
+    case Qt::Key_Up: target = at ? *at - 1 : top; break;
+    case Qt::Key_Down: target = at ? *at + 1 : top; break;
+    case Qt::Key_PageUp: target = at ? *at - page : top; break;
+    case Qt::Key_PageDown: target = at ? *at + page : top; break;
+    case Qt::Key_Home: target = 0; break;
+    case Qt::Key_End: target = n - 1; break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    setCurrentRow(m_order.deviceAt(std::clamp(target, 0, n - 1)));
+    event->accept();
+}
+
+void LiveView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (m_currentRow)
+        repaintRow(*m_currentRow);
+    announceCurrentRow();
+}
+
+void LiveView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (m_currentRow)
+        repaintRow(*m_currentRow);
 }
 
 } // namespace orvek
