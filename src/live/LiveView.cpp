@@ -27,10 +27,10 @@ constexpr LivePart kTextParts[] = {LivePart::Name, LivePart::Value, LivePart::Ex
                                    LivePart::Project, LivePart::Stage, LivePart::Date};
 
 // Width left to a descriptive text before the column that follows it on the row (0: no limit).
-int roomBeforeNextColumn(LivePart part)
+int roomBeforeNextColumn(const LiveRowLayout &layout, LivePart part)
 {
     constexpr int gap = 8;
-    auto room = [&](LivePart next) { return LiveViewModel::partLeft(next) - LiveViewModel::partLeft(part) - gap; };
+    auto room = [&](LivePart next) { return layout.offset(next).x() - layout.offset(part).x() - gap; };
     // Values and exceed texts are never shortened: a number must be read whole.
     switch (part) {
     case LivePart::Name: return room(LivePart::Value);
@@ -40,17 +40,16 @@ int roomBeforeNextColumn(LivePart part)
     }
 }
 
-
 const QColor kSeparatorColour(192, 192, 192);
 const QColor kMarkedRowColour(255, 236, 150);
 
 } // namespace
 
-LiveView::LiveView(QWidget *parent) : QAbstractScrollArea(parent)
+LiveView::LiveView(QWidget *parent, const LiveRowLayout &layout) : QAbstractScrollArea(parent), m_model(layout)
 {
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setMouseTracking(true);
-    verticalScrollBar()->setSingleStep(LiveViewModel::RowPitch / 2);
+    verticalScrollBar()->setSingleStep(m_model.layout().pitch / 2);
     horizontalScrollBar()->setSingleStep(20);
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(QStringLiteral("Urządzenia"));
@@ -89,15 +88,16 @@ void LiveView::scrollToRow(int device)
     const std::optional<int> position = m_order.positionOf(device);
     if (!position)
         return;
-    const int top = *position * LiveViewModel::RowPitch;
-    verticalScrollBar()->setValue(top - (viewport()->height() - LiveViewModel::RowPitch) / 2);
+    const LiveRowLayout &layout = m_model.layout();
+    verticalScrollBar()->setValue(layout.rowTop(*position) - (viewport()->height() - layout.pitch) / 2);
 }
 
 int LiveView::shiftOf(int device) const
 {
     if (m_order.showsAll())
         return 0;
-    return (m_order.positionOf(device).value_or(device) - device) * LiveViewModel::RowPitch;
+    const LiveRowLayout &layout = m_model.layout();
+    return layout.rowTop(m_order.positionOf(device).value_or(device)) - layout.rowTop(device);
 }
 
 QRect LiveView::rowRect(int device) const
@@ -134,13 +134,13 @@ void LiveView::setAlarmsOnly(bool on)
 void LiveView::applyOrder(std::vector<int> devices, bool all)
 {
     // The device at the top of the view keeps its place (or the first shown one after it).
+    const LiveRowLayout &layout = m_model.layout();
     std::optional<int> anchor;
     int anchorOffset = 0;
     const int scroll = verticalScrollBar()->value();
-    if (m_order.count() > 0) {
-        const int top = std::min(scroll / LiveViewModel::RowPitch, m_order.count() - 1);
-        anchor = m_order.deviceAt(top);
-        anchorOffset = top * LiveViewModel::RowPitch - scroll;
+    if (const std::optional<int> top = layout.rowAt(scroll, m_order.count())) {
+        anchor = m_order.deviceAt(*top);
+        anchorOffset = layout.rowTop(*top) - scroll;
     }
     if (all)
         m_order.showAll(m_model.liveRowCount());
@@ -149,7 +149,7 @@ void LiveView::applyOrder(std::vector<int> devices, bool all)
     updateScrollBars();
     if (anchor)
         if (const std::optional<int> position = m_order.positionAtOrAfter(*anchor))
-            verticalScrollBar()->setValue(*position * LiveViewModel::RowPitch - anchorOffset);
+            verticalScrollBar()->setValue(layout.rowTop(*position) - anchorOffset);
     if (m_currentRow && !m_order.positionOf(*m_currentRow)) {
         const std::optional<int> position = m_order.positionAtOrAfter(*m_currentRow);
         m_currentRow = position ? std::optional<int>(m_order.deviceAt(*position)) : std::nullopt;
@@ -231,28 +231,27 @@ QRect LiveView::viewportRect(int device, LivePart part) const
 std::optional<int> LiveView::indicatorAt(const QPoint &viewportPos) const
 {
     const QPoint content = viewportPos + contentOffset();
-    const int position = (content.y() - LiveViewModel::ImageTopOffset) / LiveViewModel::RowPitch;
-    if (content.y() < LiveViewModel::ImageTopOffset || position >= m_order.count())
+    if (m_order.showsAll())
+        return m_model.indicatorAt(content);
+    const std::optional<int> position = m_model.layout().indicatorRowAt(content, m_order.count());
+    if (!position || m_model.indicator(m_order.deviceAt(*position)) == Indicator::None)
         return std::nullopt;
-    const int device = m_order.deviceAt(position);
-    if (!m_model.geometry(device, LivePart::Image).translated(0, (position - device) * LiveViewModel::RowPitch).contains(content))
-        return std::nullopt;
-    return device;
+    return m_order.deviceAt(*position);
 }
 
 int LiveView::contentWidth() const
 {
     // The date column is the rightmost one; room for a full date-time and a margin.
+    const LiveRowLayout &layout = m_model.layout();
     const QFontMetrics fm(LiveViewModel::font(LivePart::Date));
-    return LiveViewModel::partLeft(LivePart::Date) + fm.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00"))
-        + LiveViewModel::Margin;
+    return layout.offset(LivePart::Date).x() + fm.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00"))
+        + layout.margin;
 }
 
 void LiveView::updateScrollBars()
 {
     const QSize area = viewport()->size();
-    const int hidden = m_model.liveRowCount() - m_order.count();
-    const int height = m_order.count() ? m_model.contentHeight() - hidden * LiveViewModel::RowPitch : 0;
+    const int height = m_model.layout().contentHeight(m_order.count());
     const int width = m_model.liveRowCount() ? contentWidth() : 0;
     verticalScrollBar()->setPageStep(area.height());
     verticalScrollBar()->setRange(0, std::max(0, height - area.height()));
@@ -276,14 +275,20 @@ void LiveView::paintEvent(QPaintEvent *event)
         return;
     const QPoint offset = contentOffset();
     const QRect dirty = event->rect().translated(offset); // in content pixels
-    // A row's parts lie between y + 12 and y + 57 of its position.
-    const int first = std::max(0, (dirty.top() - 57) / LiveViewModel::RowPitch);
-    const int last = std::min(n - 1, dirty.bottom() / LiveViewModel::RowPitch);
-    if (first > last)
+    // Positions in the shown list; device i at position p moves by rowTop(p) - rowTop(i).
+    const LiveRowLayout &layout = m_model.layout();
+    const LiveRowSpan rows = layout.rowsMeeting(dirty, n);
+    if (rows.isEmpty())
         return;
     const auto shown = [&](const std::optional<int> &device) {
         const std::optional<int> position = device ? m_order.positionOf(*device) : std::nullopt;
-        return position && *position >= first && *position <= last;
+        return position && rows.contains(*position);
+    };
+    // The band of a shown row, above its separator line.
+    const auto bandAboveLine = [&](int device) {
+        const QRect band = m_model.rowBounds(device).translated(0, shiftOf(device));
+        const int lineTop = layout.partTopLeft(device, LivePart::Line).y() + shiftOf(device);
+        return QRect(0, band.top(), std::max(contentWidth(), offset.x() + viewport()->width()), lineTop - band.top());
     };
 
     QPainter painter(viewport());
@@ -291,25 +296,21 @@ void LiveView::paintEvent(QPaintEvent *event)
     if (shown(m_markedRow)) {
         // Behind the row's texts, above its separator line, inside the band that a row
         // repaints (so unmarking leaves nothing behind).
-        const QRect band = m_model.rowBounds(*m_markedRow).translated(0, shiftOf(*m_markedRow));
-        painter.fillRect(QRect(0, band.top(), std::max(contentWidth(), offset.x() + viewport()->width()),
-                               LiveViewModel::LineTopOffset - 12),
-                         kMarkedRowColour);
+        painter.fillRect(bandAboveLine(*m_markedRow), kMarkedRowColour);
     }
     if (hasFocus() && shown(m_currentRow)) {
-        const QRect band = m_model.rowBounds(*m_currentRow).translated(0, shiftOf(*m_currentRow));
         painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
-        painter.drawRect(QRect(1, band.top(), std::max(contentWidth(), offset.x() + viewport()->width()) - 3,
-                               LiveViewModel::LineTopOffset - 12 - 2));
+        painter.drawRect(bandAboveLine(*m_currentRow).adjusted(1, 0, -2, -1));
     }
+    painter.setPen(palette().color(QPalette::WindowText));
     for (LivePart part : kTextParts) {
         const QFont font = LiveViewModel::font(part);
         const QFontMetrics metrics(font);
-        const int room = roomBeforeNextColumn(part);
+        const int room = roomBeforeNextColumn(layout, part);
         painter.setFont(font);
-        for (int position = first; position <= last; ++position) {
+        for (int position = rows.first; position <= rows.last; ++position) {
             const int i = m_order.deviceAt(position);
-            const QRect rect = m_model.geometry(i, part).translated(0, (position - i) * LiveViewModel::RowPitch);
+            const QRect rect = m_model.geometry(i, part).translated(0, layout.rowTop(position) - layout.rowTop(i));
             if (rect.width() <= 0 || !rect.intersects(dirty))
                 continue;
             // A reading older than the stale limit: its time shows dimmed.
@@ -324,9 +325,9 @@ void LiveView::paintEvent(QPaintEvent *event)
             painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
         }
     }
-    for (int position = first; position <= last; ++position) {
+    for (int position = rows.first; position <= rows.last; ++position) {
         const int i = m_order.deviceAt(position);
-        const int shift = (position - i) * LiveViewModel::RowPitch;
+        const int shift = layout.rowTop(position) - layout.rowTop(i);
         const Indicator indicator = m_model.indicator(i);
         if (indicator != Indicator::None) {
             painter.setOpacity(m_model.staleAge(i) ? 0.35 : 1.0);
@@ -361,18 +362,14 @@ void LiveView::mouseMoveEvent(QMouseEvent *event)
 bool LiveView::nameShortened(int device) const
 {
     const QFontMetrics metrics(LiveViewModel::font(LivePart::Name));
-    return metrics.horizontalAdvance(m_model.text(device, LivePart::Name)) > roomBeforeNextColumn(LivePart::Name);
+    return metrics.horizontalAdvance(m_model.text(device, LivePart::Name))
+        > roomBeforeNextColumn(m_model.layout(), LivePart::Name);
 }
 
 std::optional<int> LiveView::rowAt(const QPoint &viewportPos) const
 {
-    const QPoint content = viewportPos + contentOffset();
-    if (content.y() < 0)
-        return std::nullopt;
-    const int position = content.y() / LiveViewModel::RowPitch;
-    if (position >= m_order.count())
-        return std::nullopt;
-    return m_order.deviceAt(position);
+    const std::optional<int> position = m_model.layout().rowAt(viewportPos.y() + contentOffset().y(), m_order.count());
+    return position ? std::optional<int>(m_order.deviceAt(*position)) : std::nullopt;
 }
 
 bool LiveView::viewportEvent(QEvent *event)
@@ -416,21 +413,21 @@ void LiveView::mousePressEvent(QMouseEvent *event)
 void LiveView::keyPressEvent(QKeyEvent *event)
 {
     const int n = m_order.count();
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (n == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
         QAbstractScrollArea::keyPressEvent(event);
         return;
     }
-    if (enter) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         if (m_currentRow && m_order.positionOf(*m_currentRow))
             openInformation(*m_currentRow);
         event->accept();
         return;
     }
     // Without a focused row yet, the first move takes the row at the top of the view.
+    const LiveRowLayout &layout = m_model.layout();
     const std::optional<int> at = m_currentRow ? m_order.positionAtOrAfter(*m_currentRow) : std::nullopt;
-    const int top = std::min(verticalScrollBar()->value() / LiveViewModel::RowPitch, n - 1);
-    const int page = std::max(1, viewport()->height() / LiveViewModel::RowPitch - 1);
+    const int top = layout.rowAt(verticalScrollBar()->value(), n).value_or(0);
+    const int page = std::max(1, viewport()->height() / layout.pitch - 1);
     int target = 0;
     switch (event->key()) {
     case Qt::Key_Up: target = at ? *at - 1 : top; break;

@@ -15,7 +15,7 @@ class LiveFindBar;
 class LiveView : public QAbstractScrollArea {
     Q_OBJECT
 public:
-    explicit LiveView(QWidget *parent = nullptr);
+    explicit LiveView(QWidget *parent = nullptr, const LiveRowLayout &layout = LiveRowLayout::standard());
 
     // Builds the rows once (a second call leaves them in place).
     void build(const DeviceTable &devices, bool fullName);

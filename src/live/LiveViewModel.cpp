@@ -2,34 +2,29 @@
 
 #include "common/TextHelpers.h"
 #include <QHash>
-#include <limits>
 
 namespace orvek {
 
 namespace {
 
-struct PartInfo {
+struct PartName {
     LivePart part;
     const char *prefix;
-    int left;
-    int topOffset;
 };
 
 // Name label "VievName_" is spelled with "Viev" on purpose: other code finds it by that name.
-constexpr std::array<PartInfo, 10> kParts = {{
-    {LivePart::Name, "VievName_", 20, 20},
-    {LivePart::Series, "ViewSeries_", 0, 0},
-    {LivePart::Value, "ViewValue_", 420, 20},
-    {LivePart::Image, "ViewImage_", LiveViewModel::ImageLeft, LiveViewModel::ImageTopOffset},
-    {LivePart::Exceed1, "ViewExceed1_", 595, 12},
-    {LivePart::Exceed2, "ViewExceed2_", 595, 28},
-    {LivePart::Project, "ViewProject_", 720, 20},
-    {LivePart::Stage, "ViewStage_", 920, 20},
-    {LivePart::Date, "ViewDate_", 1020, 20},
-    {LivePart::Line, "ViewLine_", LiveViewModel::LineLeft, LiveViewModel::LineTopOffset},
+constexpr std::array<PartName, kLivePartCount> kPartNames = {{
+    {LivePart::Name, "VievName_"},
+    {LivePart::Series, "ViewSeries_"},
+    {LivePart::Value, "ViewValue_"},
+    {LivePart::Image, "ViewImage_"},
+    {LivePart::Exceed1, "ViewExceed1_"},
+    {LivePart::Exceed2, "ViewExceed2_"},
+    {LivePart::Project, "ViewProject_"},
+    {LivePart::Stage, "ViewStage_"},
+    {LivePart::Date, "ViewDate_"},
+    {LivePart::Line, "ViewLine_"},
 }};
-
-const PartInfo &info(LivePart part) { return kParts[std::size_t(part)]; }
 
 enum FontKind { Regular12, Bold12, Regular10, Italic10 };
 
@@ -51,11 +46,13 @@ QString projectText(const QString &stored)
 
 } // namespace
 
-LiveViewModel::LiveViewModel(QObject *parent) : QObject(parent) {}
+LiveViewModel::LiveViewModel(QObject *parent) : LiveViewModel(LiveRowLayout::standard(), parent) {}
+
+LiveViewModel::LiveViewModel(const LiveRowLayout &layout, QObject *parent) : QObject(parent), m_layout(layout) {}
 
 QString LiveViewModel::partPrefix(LivePart part)
 {
-    return QString::fromLatin1(info(part).prefix);
+    return QString::fromLatin1(kPartNames[std::size_t(part)].prefix);
 }
 
 QString LiveViewModel::partName(int device, LivePart part)
@@ -65,7 +62,7 @@ QString LiveViewModel::partName(int device, LivePart part)
 
 std::optional<LivePartAddress> LiveViewModel::parsePartName(const QString &name)
 {
-    for (const PartInfo &p : kParts) {
+    for (const PartName &p : kPartNames) {
         const QLatin1StringView prefix(p.prefix);
         if (!name.startsWith(prefix))
             continue;
@@ -95,11 +92,6 @@ QFont LiveViewModel::font(LivePart part)
     case Italic10: font.setPointSize(10); font.setItalic(true); break;
     }
     return font;
-}
-
-int LiveViewModel::partLeft(LivePart part)
-{
-    return info(part).left;
 }
 
 const QFontMetrics &LiveViewModel::metrics(LivePart part) const
@@ -187,20 +179,17 @@ bool LiveViewModel::setValues(int device, LiveRowValues values)
 
 QRect LiveViewModel::geometry(int device, LivePart part) const
 {
-    const PartInfo &p = info(part);
-    const int top = RowPitch * device + p.topOffset;
-    switch (part) {
-    case LivePart::Series:
+    if (!LiveRowLayout::isPlaced(part))
         return {};
-    case LivePart::Image: {
-        const int side = indicator(device) == Indicator::None ? 0 : IndicatorSize;
-        return QRect(p.left, top, side, side);
-    }
+    const QPoint topLeft = m_layout.partTopLeft(device, part);
+    switch (part) {
+    case LivePart::Image:
+        return indicator(device) == Indicator::None ? QRect(topLeft, QSize(0, 0)) : m_layout.indicatorRect(device);
     case LivePart::Line:
-        return QRect(p.left, top, m_lineWidth, 1);
+        return QRect(topLeft, QSize(m_lineWidth, m_layout.lineHeight));
     default: {
         const QFontMetrics &fm = metrics(part);
-        return QRect(p.left, top, fm.horizontalAdvance(text(device, part)), fm.height());
+        return QRect(topLeft, QSize(fm.horizontalAdvance(text(device, part)), fm.height()));
     }
     }
 }
@@ -213,24 +202,17 @@ QRect LiveViewModel::geometry(const QString &partName) const
     return geometry(address->device, address->part);
 }
 
-QRect LiveViewModel::rowBounds(int device) const
+std::optional<int> LiveViewModel::indicatorAt(const QPoint &content) const
 {
-    // From the first exceed line (y + 12) to below the separator (y + 57); labels may
-    // reach past the right edge of the widest column, so the band is open to the right.
-    const int top = RowPitch * device + 12;
-    return QRect(0, top, std::numeric_limits<int>::max() / 2, LineTopOffset + 1 - 12);
-}
-
-int LiveViewModel::contentHeight() const
-{
-    if (m_rows.empty())
-        return 0;
-    return RowPitch * liveRowCount() + LineTopOffset - RowPitch + 1 + Margin;
+    const auto device = m_layout.indicatorRowAt(content, liveRowCount());
+    if (!device || indicator(*device) == Indicator::None)
+        return std::nullopt;
+    return device;
 }
 
 void LiveViewModel::setViewportWidth(int width)
 {
-    const int lineWidth = std::max(0, width - LineMargin);
+    const int lineWidth = m_layout.lineWidth(width);
     if (lineWidth == m_lineWidth)
         return;
     m_lineWidth = lineWidth;

@@ -2,6 +2,8 @@
 
 #include "config/DeviceTable.h"
 #include "live/Indicator.h"
+#include "live/LivePart.h"
+#include "live/LiveRowLayout.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -13,10 +15,6 @@
 #include <vector>
 
 namespace orvek {
-
-// The parts of one live row, in order of creation. Series is the device's chart line,
-// which the main window creates; it shares the name part's text as its title.
-enum class LivePart { Name, Series, Value, Image, Exceed1, Exceed2, Project, Stage, Date, Line };
 
 // A part addressed by its name, e.g. "ViewValue_0007" is {7, LivePart::Value}.
 struct LivePartAddress {
@@ -37,27 +35,19 @@ struct LiveRowValues {
 };
 
 // The texts, pictures and geometry of every live row, without any widget: the view paints
-// the visible rows from it. Geometry is in content pixels, row i starting at y = 48 * i.
+// the visible rows from it. Geometry is in content pixels, placed by the row layout.
 class LiveViewModel : public QObject {
     Q_OBJECT
 public:
-    static constexpr int RowPitch = 48;
-    static constexpr int ImageLeft = 570;
-    static constexpr int ImageTopOffset = 20;
-    static constexpr int IndicatorSize = 16; // the indicator pictures are 16 x 16
-    static constexpr int LineLeft = 20;
-    static constexpr int LineTopOffset = 56;
-    static constexpr int LineMargin = 40; // the line is 40 px narrower than the viewport
-    static constexpr int Margin = 20;     // below the last row's line
-
     explicit LiveViewModel(QObject *parent = nullptr);
+    explicit LiveViewModel(const LiveRowLayout &layout, QObject *parent = nullptr);
 
     static QString partPrefix(LivePart part);
     static QString partName(int device, LivePart part);
     // Any prefix and at least four digits; nullopt for another text.
     static std::optional<LivePartAddress> parsePartName(const QString &name);
     static QFont font(LivePart part);
-    static int partLeft(LivePart part);
+    const LiveRowLayout &layout() const { return m_layout; }
 
     // Creates the rows of all devices once; a second call leaves the first rows in place.
     void build(const DeviceTable &devices, bool fullName);
@@ -82,10 +72,14 @@ public:
     QRect geometry(int device, LivePart part) const;
     QRect geometry(const QString &partName) const;
     // The band that holds every part of a row, for repainting it.
-    QRect rowBounds(int device) const;
-    int contentHeight() const;
+    QRect rowBounds(int device) const { return m_layout.band(device); }
+    int contentHeight() const { return m_layout.contentHeight(liveRowCount()); }
+    // The rows whose band meets a content rectangle.
+    LiveRowSpan rowsMeeting(const QRect &content) const { return m_layout.rowsMeeting(content, liveRowCount()); }
+    // The device whose indicator picture lies under a content point.
+    std::optional<int> indicatorAt(const QPoint &content) const;
 
-    // The separator width follows the viewport: its width minus 40, at least 0.
+    // The separator width follows the viewport: its width less the layout's inset, at least 0.
     void setViewportWidth(int width);
     int lineWidth() const { return m_lineWidth; }
 
@@ -104,6 +98,7 @@ private:
 
     const QFontMetrics &metrics(LivePart part) const;
 
+    LiveRowLayout m_layout;
     DeviceTable m_devices;
     bool m_fullName = false;
     std::vector<Row> m_rows;

@@ -100,8 +100,7 @@ private slots:
         QTEST(model.text(LiveViewModel::partName(device, LivePart::Exceed2)), "exceed2");
         QTEST(model.text(LiveViewModel::partName(device, LivePart::Date)), "date");
         QTEST(model.indicator(device), "indicator");
-        QCOMPARE(model.geometry(LiveViewModel::partName(device, LivePart::Image)),
-                 QRect(570, 48 * device + 20, 16, 16));
+        QCOMPARE(model.geometry(LiveViewModel::partName(device, LivePart::Image)), model.layout().indicatorRect(device));
         QCOMPARE(model.text(LiveViewModel::partName(device, LivePart::Project)), QStringLiteral("Projekt A"));
 
         // A pass without new rows changes nothing; a new row changes only its device.

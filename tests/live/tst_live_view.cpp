@@ -62,6 +62,18 @@ LiveRowValues rowIn(Indicator indicator)
     return LiveRowValues{QStringLiteral("21,5 °C"), {}, {}, QStringLiteral("03.02.2024 10:15:00"), indicator};
 }
 
+// Rows of 32 px: the parts moved up, the exceed texts closer together.
+LiveRowLayout compactLayout()
+{
+    LiveRowLayout layout = LiveRowLayout::standard();
+    layout.pitch = 32;
+    for (QPoint &offset : layout.partOffsets)
+        offset.ry() -= 14;
+    layout.partOffsets[std::size_t(LivePart::Exceed1)].setY(0);
+    layout.partOffsets[std::size_t(LivePart::Line)].setY(30);
+    return layout;
+}
+
 DeviceTable findDevices()
 {
     return namedDevices(5, {{2, QStringLiteral("Hala Łódź")}, {3, QStringLiteral("Żuraw wieżowy")}});
@@ -229,6 +241,102 @@ private slots:
         QCOMPARE(image.pixelColor(centre), IndicatorPicture(Indicator::Red).toImage().pixelColor(7, 7));
         const QPoint onLine = view.viewportRect(1, LivePart::Line).topLeft() + QPoint(100, 0);
         QCOMPARE(image.pixelColor(onLine), QColor(192, 192, 192));
+    }
+
+    // Bands of the standard rows: [12, 57) below each row's top, 48 px apart.
+    void rowsMeetingRectangle_data()
+    {
+        QTest::addColumn<QRect>("content");
+        QTest::addColumn<int>("rowCount");
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("last");
+        QTest::newRow("above the content") << QRect(0, -30, 100, 20) << 5 << 0 << -1;
+        QTest::newRow("above the first band") << QRect(0, 0, 100, 12) << 5 << 0 << -1;
+        QTest::newRow("first band's top pixel") << QRect(0, 12, 100, 1) << 5 << 0 << 0;
+        QTest::newRow("first separator") << QRect(0, 56, 100, 1) << 5 << 0 << 0;
+        QTest::newRow("between two bands") << QRect(0, 57, 100, 3) << 5 << 1 << 0;
+        QTest::newRow("second band's top pixel") << QRect(0, 60, 100, 1) << 5 << 1 << 1;
+        QTest::newRow("a viewport from y 30") << QRect(0, 30, 900, 400) << 20 << 0 << 8;
+        QTest::newRow("cut at the last row") << QRect(0, 30, 900, 400) << 3 << 0 << 2;
+        QTest::newRow("below the last row") << QRect(0, 2000, 900, 400) << 3 << 3 << 2;
+        QTest::newRow("no rows") << QRect(0, 0, 900, 400) << 0 << 0 << -1;
+    }
+    void rowsMeetingRectangle()
+    {
+        QFETCH(QRect, content);
+        QFETCH(int, rowCount);
+        QFETCH(int, first);
+        QFETCH(int, last);
+        const LiveRowSpan rows = LiveRowLayout::standard().rowsMeeting(content, rowCount);
+        if (first > last)
+            QVERIFY(rows.isEmpty());
+        else
+            QCOMPARE(rows, (LiveRowSpan{first, last}));
+    }
+
+    // The standard indicator squares are 570..585 by 20..35 below each row's top.
+    void indicatorAtPoint_data()
+    {
+        QTest::addColumn<QPoint>("content");
+        QTest::addColumn<int>("device"); // -1: none
+        QTest::newRow("first square's corner") << QPoint(570, 20) << 0;
+        QTest::newRow("first square's far corner") << QPoint(585, 35) << 0;
+        QTest::newRow("left of it") << QPoint(569, 20) << -1;
+        QTest::newRow("right of it") << QPoint(586, 20) << -1;
+        QTest::newRow("above it") << QPoint(570, 19) << -1;
+        QTest::newRow("below it") << QPoint(570, 36) << -1;
+        QTest::newRow("second row") << QPoint(578, 76) << 1;
+        QTest::newRow("a row without a picture") << QPoint(578, 124) << -1;
+        QTest::newRow("past the last row") << QPoint(578, 172) << -1;
+    }
+    void indicatorAtPoint()
+    {
+        QFETCH(QPoint, content);
+        QFETCH(int, device);
+        LiveViewModel model;
+        model.build(test::liveDevices(3), true);
+        LiveRowValues shown;
+        shown.indicator = Indicator::Green;
+        model.setValues(0, shown);
+        model.setValues(1, shown);
+        QCOMPARE(model.indicatorAt(content).value_or(-1), device);
+    }
+
+    // Repainting only one row's band paints that row, wherever the layout puts it.
+    void paintsEachRowInItsBand_data()
+    {
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("standard rows") << false;
+        QTest::newRow("compact rows") << true;
+    }
+    void paintsEachRowInItsBand()
+    {
+        QFETCH(bool, compact);
+        const LiveRowLayout layout = compact ? compactLayout() : LiveRowLayout::standard();
+        LiveView view(nullptr, layout);
+        view.build(test::liveDevices(40), true);
+        for (int i = 0; i < view.liveRowCount(); ++i)
+            view.model().setValues(i, LiveRowValues{QStringLiteral("1,0 °C"), {}, {}, QStringLiteral("- "), Indicator::Red});
+        view.resize(900, 400);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.verticalScrollBar()->setValue(layout.pitch * 3 + 7);
+        const QRect shown = view.viewport()->rect();
+        const LiveRowSpan rows = view.model().rowsMeeting(shown.translated(view.contentOffset()));
+        QVERIFY(rows.last - rows.first >= 6);
+        const QColor red = IndicatorPicture(Indicator::Red).toImage().pixelColor(7, 7);
+        for (int row = rows.first; row <= rows.last; ++row) {
+            const QRect band = view.model().rowBounds(row).translated(-view.contentOffset()) & shown;
+            QImage image(band.size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            view.viewport()->render(&image, QPoint(), QRegion(band));
+            const QPoint indicator = view.viewportRect(row, LivePart::Image).center() - band.topLeft();
+            const QPoint line = view.viewportRect(row, LivePart::Line).topLeft() + QPoint(100, 0) - band.topLeft();
+            if (image.rect().contains(indicator))
+                QCOMPARE(image.pixelColor(indicator), red);
+            if (image.rect().contains(line))
+                QCOMPARE(image.pixelColor(line), QColor(192, 192, 192));
+        }
     }
 
     void pictures()
@@ -422,7 +530,7 @@ private slots:
 
         LiveFindBar *findBar = view.findBar();
         findBar->open();
-        bar->setValue(147 * LiveViewModel::RowPitch + 5);
+        bar->setValue(147 * LiveRowLayout::standard().pitch + 5);
         findBar->alarmsOnlySwitch()->setChecked(true);
         QVERIFY(view.alarmsOnly());
         QCOMPARE(view.shownRowCount(), 40);
@@ -433,7 +541,7 @@ private slots:
         }
         // The first shown device after the old top is at the top, as far into its row.
         QCOMPARE(topDevice(), std::optional<int>(150));
-        QCOMPARE(bar->value(), 15 * LiveViewModel::RowPitch + 5);
+        QCOMPARE(bar->value(), 15 * LiveRowLayout::standard().pitch + 5);
         QVERIFY(bar->maximum() < fullHeight);
         for (int device : {150, 160, 170}) {
             QCOMPARE(view.rowAt(view.rowRect(device).center()), std::optional<int>(device));
@@ -458,11 +566,11 @@ private slots:
         QCOMPARE(view.rowAt(view.rowRect(155).center()), std::optional<int>(155));
 
         // Off: the full list, the device at the top kept in its place.
-        bar->setValue(30 * LiveViewModel::RowPitch + 10);
+        bar->setValue(30 * LiveRowLayout::standard().pitch + 10);
         QCOMPARE(topDevice(), std::optional<int>(300));
         findBar->alarmsOnlySwitch()->setChecked(false);
         QCOMPARE(view.shownRowCount(), 400);
-        QCOMPARE(bar->value(), 300 * LiveViewModel::RowPitch + 10);
+        QCOMPARE(bar->value(), 300 * LiveRowLayout::standard().pitch + 10);
         QCOMPARE(bar->maximum(), fullHeight);
 
         // Closing the bar switches it off.
@@ -501,7 +609,7 @@ private slots:
         QTest::keyClick(&view, Qt::Key_Up);
         QTest::keyClick(&view, Qt::Key_Up);
         QCOMPARE(view.currentRow(), std::optional<int>(0));
-        const int page = view.viewport()->height() / LiveViewModel::RowPitch - 1;
+        const int page = view.viewport()->height() / LiveRowLayout::standard().pitch - 1;
         QTest::keyClick(&view, Qt::Key_PageDown);
         QCOMPARE(view.currentRow(), std::optional<int>(page));
         QVERIFY(inView(page));
