@@ -165,7 +165,7 @@ int RunConfigurationCheck(const ReportOptions &options, QTextStream &out)
         findings.error({exitcode::NoConnection, ConnectionFailureMessage(c, db)});
         return findings.finish();
     }
-    findings.ok(QStringLiteral("connected to %1, link %2").arg(echoText(c.host), tlsText(db)));
+    findings.ok(QStringLiteral("connected to %1, link %2").arg(echoText(db.serverInUse()), tlsText(db)));
     checkTable(db, c.table, findings);
     db.Disconnect();
     return findings.finish();

@@ -105,6 +105,10 @@ void TFMain::buildFrame()
     RefreshTimeField = new QLabel;
     RefreshTimeField->setObjectName(QStringLiteral("RefreshTimeField"));
     statusBar()->addPermanentWidget(RefreshTimeField);
+    ServerField = new QLabel;
+    ServerField->setObjectName(QStringLiteral("ServerField"));
+    ServerField->setVisible(false);
+    statusBar()->addPermanentWidget(ServerField);
 }
 
 void TFMain::FormCreate()

@@ -72,6 +72,7 @@ public:
     QLabel *StatusBarField = nullptr;
     QLabel *AlarmCountField = nullptr; // devices per indicator state, after every pass
     QLabel *RefreshTimeField = nullptr; // "Odświeżono: " and the time of the last good pass
+    QLabel *ServerField = nullptr; // "Serwer: " and the Host entry in use; only with a list of servers
     LiveView *liveView = nullptr;
     ReportsTab *reportsTab = nullptr;
     LiveUpdater *liveUpdater = nullptr; // exists once connected
@@ -91,6 +92,7 @@ private:
     void applyReportsPath();
     void applyChartOptions();
     void setCommandPanelEnabled(bool enabled);
+    void showServerInUse(const QString &server);
 
     // The views, set going by ConnectDatabase in this order.
     void BuildLiveView(int deviceCount);

@@ -12,6 +12,7 @@ void TFMain::ConnectDatabase()
                                 connectionSettings.host, connectionSettings.name);
         database->SetTls(connectionSettings.tls);
         opened = database->Connect() == 0;
+        showServerInUse(database->serverInUse());
     }
     if (!opened) {
         StatusBarField->setText(QStringLiteral("Baza danych: -"));
@@ -34,6 +35,14 @@ void TFMain::ConnectDatabase()
     RefreshLiveView(connectionSettings.table, false);
     startRefreshTimer();
     RefreshLiveView(connectionSettings.table, true);
+}
+
+void TFMain::showServerInUse(const QString &server)
+{
+    if (!database->hasServerList())
+        return;
+    ServerField->setText(QStringLiteral("Serwer: ") + (server.isEmpty() ? QStringLiteral("-") : server));
+    ServerField->setVisible(true);
 }
 
 } // namespace orvek

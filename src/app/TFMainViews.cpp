@@ -74,6 +74,7 @@ void TFMain::createLiveUpdater()
     // The status line follows the connection as the passes find it.
     connect(liveUpdater, &LiveUpdater::failed, this,
             [this] { setStatusLine(QStringLiteral("Błąd połączenia z baza danych."), false); });
+    connect(liveUpdater, &LiveUpdater::serverInUse, this, &TFMain::showServerInUse);
     connect(liveUpdater, &LiveUpdater::refreshed, this, [this] {
         setStatusLine(QStringLiteral("Połączono poprawnie z bazą daych."), true);
         const QDateTime now = naiveNow();
@@ -114,6 +115,8 @@ void TFMain::GetDataButtonClick()
         FetchPeriodData(*reportsTab, *database, connectionSettings.table,
                         PeriodMemoryBudget(appSettings.memoryLimitMb));
     });
+    if (database->connected())
+        showServerInUse(database->serverInUse());
 }
 
 } // namespace orvek

@@ -35,6 +35,7 @@ void CDataBase::SetParameters(const QString &user, const QString &password, cons
     m_password = password;
     m_host = host;
     m_database = database;
+    m_serverList = SplitHostList(host).size() > 1;
     m_connected = false;
 }
 
@@ -48,20 +49,62 @@ int CDataBase::Connect()
 {
     m_connected = false;
     m_mysql.reset();
-    m_lastError.clear();
-    const HostAddress address = SplitHostAddress(m_host);
-    if (!address.valid) {
-        m_lastError = QStringLiteral("the port in Host is not a number from 1 to 65535");
+    m_serverInUse.clear();
+    if (!openFirstServer())
         return -1;
+    m_connected = true;
+    return 0;
+}
+
+int CDataBase::ReconnectIfLost()
+{
+    if (!m_connected)
+        return -1;
+    if (!m_serverList)
+        return 0;
+    if (m_mysql && mysql_ping(m_mysql.get()) == 0)
+        return 0;
+    m_mysql.reset();
+    m_serverInUse.clear();
+    return openFirstServer() ? 0 : -1;
+}
+
+bool CDataBase::openFirstServer()
+{
+    const QStringList servers = SplitHostList(m_host);
+    QStringList reasons;
+    for (const QString &server : servers) {
+        QString reason;
+        ConnectionHandle mysql = openServer(server, reason);
+        if (mysql) {
+            m_mysql = std::move(mysql);
+            m_serverInUse = server;
+            m_lastError.clear();
+            return true;
+        }
+        reasons.append(m_serverList ? server + QStringLiteral(": ") + reason : reason);
+    }
+    m_lastError = servers.isEmpty() ? QStringLiteral("Host names no server") : reasons.join(QStringLiteral("; "));
+    return false;
+}
+
+ConnectionHandle CDataBase::openServer(const QString &server, QString &reason) const
+{
+    const HostAddress address = SplitHostAddress(server);
+    if (!address.valid) {
+        reason = QStringLiteral("the port in Host is not a number from 1 to 65535");
+        return nullptr;
     }
 
-    m_mysql.reset(mysql_init(nullptr));
-    if (!m_mysql) {
-        m_lastError = QStringLiteral("out of memory");
-        return -1;
+    ConnectionHandle handle(mysql_init(nullptr));
+    if (!handle) {
+        reason = QStringLiteral("out of memory");
+        return nullptr;
     }
-    MYSQL *mysql = m_mysql.get();
-    const my_bool reconnect = 1;
+    MYSQL *mysql = handle.get();
+    // With a list of servers a lost connection is opened again from the first server
+    // (ReconnectIfLost), not on the same one behind the caller's back.
+    const my_bool reconnect = m_serverList ? 0 : 1;
     mysql_options(mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_options(mysql, MYSQL_OPT_CONNECT_TIMEOUT, &ConnectTimeoutSeconds);
     mysql_options(mysql, MYSQL_OPT_READ_TIMEOUT, &IoTimeoutSeconds);
@@ -72,10 +115,8 @@ int CDataBase::Connect()
         const unsigned int protocol = MYSQL_PROTOCOL_TCP;
         mysql_options(mysql, MYSQL_OPT_PROTOCOL, &protocol);
     }
-    if (!applyConnectionSecurity(mysql, m_tls, m_lastError)) {
-        m_mysql.reset();
-        return -1;
-    }
+    if (!applyConnectionSecurity(mysql, m_tls, reason))
+        return nullptr;
 
     const QByteArray host = address.host.toUtf8();
     const QByteArray user = m_user.toUtf8();
@@ -87,16 +128,14 @@ int CDataBase::Connect()
                                            address.port, nullptr, 0)
         != nullptr;
     password.fill('\0');
-    if (!opened || !linkMeetsTls(mysql, m_tls, m_lastError)) {
+    if (!opened || !linkMeetsTls(mysql, m_tls, reason)) {
         if (!opened)
-            m_lastError = QString::fromUtf8(mysql_error(mysql));
+            reason = QString::fromUtf8(mysql_error(mysql));
         if (!m_password.isEmpty())
-            m_lastError.replace(m_password, QStringLiteral("****"));
-        m_mysql.reset();
-        return -1;
+            reason.replace(m_password, QStringLiteral("****"));
+        return nullptr;
     }
-    m_connected = true;
-    return 0;
+    return handle;
 }
 
 int CDataBase::Disconnect()
@@ -105,6 +144,7 @@ int CDataBase::Disconnect()
         return 0;
     m_connected = false;
     m_mysql.reset();
+    m_serverInUse.clear();
     return 0;
 }
 

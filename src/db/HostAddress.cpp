@@ -49,4 +49,15 @@ HostAddress SplitHostAddress(const QString &text)
     return address;
 }
 
+QStringList SplitHostList(const QString &text)
+{
+    if (!text.contains(u','))
+        return {text};
+    QStringList hosts;
+    for (const QString &entry : text.split(u','))
+        if (!entry.trimmed().isEmpty())
+            hosts.append(entry.trimmed());
+    return hosts;
+}
+
 } // namespace orvek

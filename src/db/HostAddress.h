@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 namespace orvek {
 
@@ -13,5 +14,9 @@ struct HostAddress {
 };
 
 HostAddress SplitHostAddress(const QString &text);
+
+// Host as a list of servers separated by commas ("10.0.0.5:3306,10.0.0.6:3306"), each
+// entry trimmed, empty entries left out. A text without commas is one entry, as written.
+QStringList SplitHostList(const QString &text);
 
 } // namespace orvek

@@ -174,6 +174,9 @@ void fetchInto(CDataBase &db, const QString &table, PeriodStore &store, const QD
 {
     const DeviceTable &devices = *store.devices();
     const int count = store.deviceCount();
+    // A lost connection to a list of servers opens again from the first; when none answers,
+    // the scan below fails with the usual error.
+    db.ReconnectIfLost();
 
     // 1. One statement for the period of every device.
     KeyMap keys;

@@ -1,5 +1,8 @@
 #include "historyview/PageStrip.h"
 
+#include "historyview/PageStripAccessible.h"
+
+#include <QAccessible>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -90,6 +93,7 @@ private:
 
 PageStrip::PageStrip(QWidget *parent) : QWidget(parent)
 {
+    InstallPageStripAccessibility();
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto makeButton = [this](Qt::ArrowType arrow, const char *name, const QString &tip) {
@@ -255,6 +259,11 @@ void PageStrip::setCurrentIndex(int index)
     m_current = index;
     ensureVisible(index);
     update();
+    if (index >= 0 && QAccessible::isActive()) {
+        QAccessibleEvent event(this, hasFocus() ? QAccessible::Focus : QAccessible::Selection);
+        event.setChild(index);
+        QAccessible::updateAccessibility(&event);
+    }
     emit currentChanged(index);
 }
 
@@ -267,6 +276,11 @@ QRect PageStrip::tabRect(int index) const
     if (right <= 0 || left >= stripWidth())
         return {};
     return QRect(left, 0, right - left, tabHeight());
+}
+
+int PageStrip::tabAt(const QPoint &pos) const
+{
+    return pos.y() >= 0 && pos.y() < tabHeight() ? indexAt(pos.x()) : -1;
 }
 
 int PageStrip::indexAt(int x) const

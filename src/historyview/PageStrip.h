@@ -27,6 +27,8 @@ public:
 
     // Where tab `index` is drawn now, in widget coordinates; empty when out of view.
     QRect tabRect(int index) const;
+    // The tab under a point in widget coordinates, or -1.
+    int tabAt(const QPoint &pos) const;
     // The label as drawn on tab `index` (elided to fit), with the style option it is drawn with.
     QString tabText(int index) const;
     QStyleOptionTab tabOption(int index, const QRect &rect) const;

@@ -17,7 +17,8 @@ void LiveFind::prepare() const
     m_prepared = true;
 }
 
-std::optional<int> LiveFind::find(const QString &text, int from, Direction direction) const
+std::optional<int> LiveFind::find(const QString &text, int from, Direction direction,
+                                  const std::function<bool(int)> &shown) const
 {
     prepare();
     const int n = int(m_names.size());
@@ -27,7 +28,7 @@ std::optional<int> LiveFind::find(const QString &text, int from, Direction direc
     const int step = direction == Direction::Forward ? 1 : n - 1;
     int i = ((from % n) + n) % n;
     for (int visited = 0; visited < n; ++visited, i = (i + step) % n) {
-        if (m_names[i].contains(needle))
+        if (m_names[i].contains(needle) && (!shown || shown(i)))
             return i;
     }
     return std::nullopt;

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace orvek {
@@ -18,8 +19,10 @@ public:
     explicit LiveFind(const LiveViewModel &model);
 
     // The first device at or after `from` (Forward; at or before it Backward) whose display
-    // name contains `text`; nullopt when none does or `text` is empty.
-    std::optional<int> find(const QString &text, int from, Direction direction = Direction::Forward) const;
+    // name contains `text`; nullopt when none does or `text` is empty. With `shown`, only the
+    // devices it accepts count.
+    std::optional<int> find(const QString &text, int from, Direction direction = Direction::Forward,
+                            const std::function<bool(int)> &shown = {}) const;
     // The next device after `from` whose indicator is orange, red or blue.
     std::optional<int> nextAlarm(int from) const;
 

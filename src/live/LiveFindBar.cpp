@@ -2,6 +2,7 @@
 
 #include "live/LiveView.h"
 
+#include <QCheckBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -43,11 +44,16 @@ LiveFindBar::LiveFindBar(LiveView &view) : QFrame(&view), m_view(view), m_find(v
     QToolButton *next = button(this, QStringLiteral("▼"), QStringLiteral("Następny (Enter, F3)"));
     QToolButton *alarm = button(this, QStringLiteral("Następny alarm"), QStringLiteral("Następne urządzenie w stanie alarmu (F4)"));
     alarm->setObjectName(QStringLiteral("LiveFindAlarm"));
+    m_alarmsOnly = new QCheckBox(QStringLiteral("Tylko alarmy"), this);
+    m_alarmsOnly->setObjectName(QStringLiteral("LiveFindAlarmsOnly"));
+    m_alarmsOnly->setToolTip(QStringLiteral("Pokaż tylko urządzenia, których wskaźnik nie jest zielony"));
+    m_alarmsOnly->setFocusPolicy(Qt::NoFocus);
     QToolButton *closer = button(this, QStringLiteral("✕"), QStringLiteral("Zamknij (Esc)"));
     layout->addWidget(m_edit);
     layout->addWidget(previous);
     layout->addWidget(next);
     layout->addWidget(alarm);
+    layout->addWidget(m_alarmsOnly);
     layout->addWidget(m_message);
     layout->addWidget(closer);
 
@@ -57,6 +63,7 @@ LiveFindBar::LiveFindBar(LiveView &view) : QFrame(&view), m_view(view), m_find(v
     connect(next, &QToolButton::clicked, this, &LiveFindBar::findNext);
     connect(alarm, &QToolButton::clicked, this, &LiveFindBar::nextAlarm);
     connect(closer, &QToolButton::clicked, this, &LiveFindBar::dismiss);
+    connect(m_alarmsOnly, &QCheckBox::toggled, &m_view, &LiveView::setAlarmsOnly);
     m_edit->installEventFilter(this);
     m_view.installEventFilter(this);
     hide();
@@ -80,6 +87,7 @@ void LiveFindBar::dismiss()
 {
     hide();
     m_message->clear();
+    m_alarmsOnly->setChecked(false);
     m_view.setMarkedRow(std::nullopt);
     m_view.setFocus(Qt::OtherFocusReason);
 }
@@ -93,19 +101,26 @@ void LiveFindBar::textEdited()
     }
     // Typing looks again from the row found so far, so a longer text keeps its place.
     const int from = m_view.markedRow().value_or(0);
-    goTo(m_find.find(m_edit->text(), from), QStringLiteral("Nie znaleziono"));
+    goTo(findShown(m_edit->text(), from, LiveFind::Direction::Forward), QStringLiteral("Nie znaleziono"));
+}
+
+std::optional<int> LiveFindBar::findShown(const QString &text, int from, LiveFind::Direction direction) const
+{
+    if (!m_view.alarmsOnly())
+        return m_find.find(text, from, direction);
+    return m_find.find(text, from, direction, [this](int device) { return m_view.shownPosition(device).has_value(); });
 }
 
 void LiveFindBar::findNext()
 {
     const int from = m_view.markedRow() ? *m_view.markedRow() + 1 : 0;
-    goTo(m_find.find(m_edit->text(), from), QStringLiteral("Nie znaleziono"));
+    goTo(findShown(m_edit->text(), from, LiveFind::Direction::Forward), QStringLiteral("Nie znaleziono"));
 }
 
 void LiveFindBar::findPrevious()
 {
     const int from = m_view.markedRow() ? *m_view.markedRow() - 1 : m_view.liveRowCount() - 1;
-    goTo(m_find.find(m_edit->text(), from, LiveFind::Direction::Backward), QStringLiteral("Nie znaleziono"));
+    goTo(findShown(m_edit->text(), from, LiveFind::Direction::Backward), QStringLiteral("Nie znaleziono"));
 }
 
 void LiveFindBar::nextAlarm()

@@ -4,6 +4,7 @@
 
 #include <QFrame>
 
+class QCheckBox;
 class QLabel;
 class QLineEdit;
 
@@ -25,6 +26,9 @@ public:
     void findPrevious();
     void nextAlarm();
     QLineEdit *edit() const { return m_edit; }
+    // "Tylko alarmy": the view shows only the devices in alarm while it is ticked; closing
+    // the bar clears it.
+    QCheckBox *alarmsOnlySwitch() const { return m_alarmsOnly; }
     QString message() const;
 
 protected:
@@ -33,6 +37,7 @@ protected:
 private:
     void textEdited();
     void goTo(std::optional<int> device, const QString &missing);
+    std::optional<int> findShown(const QString &text, int from, LiveFind::Direction direction) const;
     void place();
     void setMessage(const QString &text);
 
@@ -40,6 +45,7 @@ private:
     LiveFind m_find;
     QLineEdit *m_edit = nullptr;
     QLabel *m_message = nullptr;
+    QCheckBox *m_alarmsOnly = nullptr;
 };
 
 } // namespace orvek

@@ -16,7 +16,9 @@ LivePassResult LivePassWorker::run()
 {
     LivePassResult result;
     try {
-        if (!m_db.connected() && m_db.Connect() != 0)
+        const int opened = m_db.connected() ? m_db.ReconnectIfLost() : m_db.Connect();
+        result.server = m_db.serverInUse();
+        if (opened != 0)
             throw AppError(QStringLiteral("Brak połączenia z bazą danych."));
         result.rows = ReadLiveRows(m_db, m_table, m_keys, m_devices);
     } catch (const AppError &e) {

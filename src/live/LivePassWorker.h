@@ -14,10 +14,12 @@ namespace orvek {
 struct LivePassResult {
     std::vector<LiveRowValues> rows;
     std::optional<QString> error;
+    QString server; // the Host entry the pass read from; empty when no server answered
 };
 
 // Reads live passes on its own connection; used by one thread at a time (the updater's
-// worker thread). The connection opens at the first pass and again after it was lost.
+// worker thread). The connection opens at the first pass and again after it was lost (with
+// a list of servers, from the first server down the list).
 class LivePassWorker {
 public:
     LivePassWorker(const CDataBase &login, QString table, QStringList keys, const DeviceTable &devices);

@@ -67,6 +67,7 @@ bool LiveUpdater::refresh()
 
 void LiveUpdater::passDone(const LivePassResult &result)
 {
+    emit serverInUse(result.server);
     if (!result.error) {
         const int changed = ApplyLiveRows(m_view.model(), result.rows);
         if (m_errorBox && m_errorBox->isOpen())

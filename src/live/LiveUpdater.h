@@ -50,6 +50,9 @@ signals:
     void refreshed(int changedRows);
     // After a pass that failed, with the error's message.
     void failed(const QString &message);
+    // After every pass, before the signals above: the Host entry the pass read from (empty
+    // when no server answered).
+    void serverInUse(const QString &server);
     // After every pass, once the signals above are handled.
     void passEnded();
 

@@ -2,16 +2,22 @@
 
 #include "live/DeviceInformation.h"
 #include "live/IndicatorPictures.h"
+#include "live/LiveFind.h"
 #include "live/LiveFindBar.h"
+#include "live/LiveViewAccessible.h"
 #include "live/StaleReading.h"
 
+#include <QAccessible>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStringList>
+#include <QTimer>
 #include <QToolTip>
+#include <algorithm>
 
 namespace orvek {
 
@@ -45,7 +51,10 @@ LiveView::LiveView(QWidget *parent, const LiveRowLayout &layout) : QAbstractScro
     viewport()->setMouseTracking(true);
     verticalScrollBar()->setSingleStep(m_model.layout().pitch / 2);
     horizontalScrollBar()->setSingleStep(20);
-    connect(&m_model, &LiveViewModel::rowChanged, this, &LiveView::repaintRow);
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Urządzenia"));
+    InstallLiveViewAccessibility();
+    connect(&m_model, &LiveViewModel::rowChanged, this, &LiveView::rowChanged);
     connect(&m_model, &LiveViewModel::lineWidthChanged, viewport(), qOverload<>(&QWidget::update));
 
     m_findBar = new LiveFindBar(*this);
@@ -76,8 +85,124 @@ void LiveView::setMarkedRow(std::optional<int> device)
 
 void LiveView::scrollToRow(int device)
 {
+    const std::optional<int> position = m_order.positionOf(device);
+    if (!position)
+        return;
     const LiveRowLayout &layout = m_model.layout();
-    verticalScrollBar()->setValue(layout.rowTop(device) - (viewport()->height() - layout.pitch) / 2);
+    verticalScrollBar()->setValue(layout.rowTop(*position) - (viewport()->height() - layout.pitch) / 2);
+}
+
+int LiveView::shiftOf(int device) const
+{
+    if (m_order.showsAll())
+        return 0;
+    const LiveRowLayout &layout = m_model.layout();
+    return layout.rowTop(m_order.positionOf(device).value_or(device)) - layout.rowTop(device);
+}
+
+QRect LiveView::rowRect(int device) const
+{
+    if (!m_order.positionOf(device))
+        return {};
+    const QRect band = m_model.rowBounds(device).translated(QPoint(0, shiftOf(device)) - contentOffset());
+    return QRect(band.left(), band.top(), std::max(contentWidth(), viewport()->width()), band.height());
+}
+
+void LiveView::rowChanged(int device)
+{
+    repaintRow(device);
+    // A device that entered or left the alarm states: the list follows once the pass has
+    // written all its rows.
+    if (m_order.showsAll() || m_orderUpdatePending
+        || IsAlarmIndicator(int(m_model.indicator(device))) == m_order.positionOf(device).has_value())
+        return;
+    m_orderUpdatePending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_orderUpdatePending = false;
+        if (!m_order.showsAll())
+            applyOrder(AlarmDevices(m_model), false);
+    });
+}
+
+void LiveView::setAlarmsOnly(bool on)
+{
+    if (on == alarmsOnly())
+        return;
+    applyOrder(on ? AlarmDevices(m_model) : std::vector<int>(), !on);
+}
+
+void LiveView::applyOrder(std::vector<int> devices, bool all)
+{
+    // The device at the top of the view keeps its place (or the first shown one after it).
+    const LiveRowLayout &layout = m_model.layout();
+    std::optional<int> anchor;
+    int anchorOffset = 0;
+    const int scroll = verticalScrollBar()->value();
+    if (const std::optional<int> top = layout.rowAt(scroll, m_order.count())) {
+        anchor = m_order.deviceAt(*top);
+        anchorOffset = layout.rowTop(*top) - scroll;
+    }
+    if (all)
+        m_order.showAll(m_model.liveRowCount());
+    else
+        m_order.showOnly(std::move(devices));
+    updateScrollBars();
+    if (anchor)
+        if (const std::optional<int> position = m_order.positionAtOrAfter(*anchor))
+            verticalScrollBar()->setValue(layout.rowTop(*position) - anchorOffset);
+    if (m_currentRow && !m_order.positionOf(*m_currentRow)) {
+        const std::optional<int> position = m_order.positionAtOrAfter(*m_currentRow);
+        m_currentRow = position ? std::optional<int>(m_order.deviceAt(*position)) : std::nullopt;
+    }
+    viewport()->update();
+    if (QAccessible::isActive()) {
+        QAccessibleEvent event(this, QAccessible::ObjectReorder);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void LiveView::setCurrentRow(int device)
+{
+    if (!m_order.positionOf(device))
+        return;
+    const std::optional<int> previous = m_currentRow;
+    m_currentRow = device;
+    if (previous)
+        repaintRow(*previous);
+    repaintRow(device);
+    ensureRowVisible(device);
+    announceCurrentRow();
+}
+
+void LiveView::ensureRowVisible(int device)
+{
+    const QRect band = rowRect(device);
+    if (band.isEmpty())
+        return;
+    QScrollBar *bar = verticalScrollBar();
+    if (band.top() < 0)
+        bar->setValue(bar->value() + band.top());
+    else if (band.bottom() >= viewport()->height())
+        bar->setValue(bar->value() + band.bottom() - viewport()->height() + 1);
+}
+
+void LiveView::announceCurrentRow()
+{
+    if (!m_currentRow || !hasFocus() || !QAccessible::isActive())
+        return;
+    if (const std::optional<int> position = m_order.positionOf(*m_currentRow)) {
+        QAccessibleEvent event(this, QAccessible::Focus);
+        event.setChild(*position);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void LiveView::openInformation(int device)
+{
+    if (device < 0 || device >= m_model.liveRowCount())
+        return;
+    ShowDeviceInformation(m_model.devices(), device, m_model.fullName(), this);
+    emit indicatorDoubleClicked(device);
 }
 
 void LiveView::build(const DeviceTable &devices, bool fullName)
@@ -85,6 +210,7 @@ void LiveView::build(const DeviceTable &devices, bool fullName)
     if (m_model.liveRowCount() != 0)
         return;
     m_model.build(devices, fullName);
+    m_order.showAll(m_model.liveRowCount());
     m_model.setViewportWidth(viewport()->width());
     updateScrollBars();
     viewport()->update();
@@ -97,12 +223,20 @@ QPoint LiveView::contentOffset() const
 
 QRect LiveView::viewportRect(int device, LivePart part) const
 {
-    return m_model.geometry(device, part).translated(-contentOffset());
+    if (!m_order.positionOf(device))
+        return {};
+    return m_model.geometry(device, part).translated(QPoint(0, shiftOf(device)) - contentOffset());
 }
 
 std::optional<int> LiveView::indicatorAt(const QPoint &viewportPos) const
 {
-    return m_model.indicatorAt(viewportPos + contentOffset());
+    const QPoint content = viewportPos + contentOffset();
+    if (m_order.showsAll())
+        return m_model.indicatorAt(content);
+    const std::optional<int> position = m_model.layout().indicatorRowAt(content, m_order.count());
+    if (!position || m_model.indicator(m_order.deviceAt(*position)) == Indicator::None)
+        return std::nullopt;
+    return m_order.deviceAt(*position);
 }
 
 int LiveView::contentWidth() const
@@ -117,7 +251,7 @@ int LiveView::contentWidth() const
 void LiveView::updateScrollBars()
 {
     const QSize area = viewport()->size();
-    const int height = m_model.contentHeight();
+    const int height = m_model.layout().contentHeight(m_order.count());
     const int width = m_model.liveRowCount() ? contentWidth() : 0;
     verticalScrollBar()->setPageStep(area.height());
     verticalScrollBar()->setRange(0, std::max(0, height - area.height()));
@@ -127,33 +261,46 @@ void LiveView::updateScrollBars()
 
 void LiveView::repaintRow(int device)
 {
-    const QRect band = m_model.rowBounds(device).translated(-contentOffset()) & viewport()->rect();
+    if (!m_order.positionOf(device))
+        return;
+    const QRect band = m_model.rowBounds(device).translated(QPoint(0, shiftOf(device)) - contentOffset()) & viewport()->rect();
     if (!band.isEmpty())
         viewport()->update(band);
 }
 
 void LiveView::paintEvent(QPaintEvent *event)
 {
-    const int n = m_model.liveRowCount();
+    const int n = m_order.count();
     if (n == 0)
         return;
     const QPoint offset = contentOffset();
     const QRect dirty = event->rect().translated(offset); // in content pixels
-    const LiveRowSpan rows = m_model.rowsMeeting(dirty);
+    // Positions in the shown list; device i at position p moves by rowTop(p) - rowTop(i).
+    const LiveRowLayout &layout = m_model.layout();
+    const LiveRowSpan rows = layout.rowsMeeting(dirty, n);
     if (rows.isEmpty())
         return;
-    const LiveRowLayout &layout = m_model.layout();
+    const auto shown = [&](const std::optional<int> &device) {
+        const std::optional<int> position = device ? m_order.positionOf(*device) : std::nullopt;
+        return position && rows.contains(*position);
+    };
+    // The band of a shown row, above its separator line.
+    const auto bandAboveLine = [&](int device) {
+        const QRect band = m_model.rowBounds(device).translated(0, shiftOf(device));
+        const int lineTop = layout.partTopLeft(device, LivePart::Line).y() + shiftOf(device);
+        return QRect(0, band.top(), std::max(contentWidth(), offset.x() + viewport()->width()), lineTop - band.top());
+    };
 
     QPainter painter(viewport());
     painter.translate(-offset);
-    if (m_markedRow && rows.contains(*m_markedRow)) {
+    if (shown(m_markedRow)) {
         // Behind the row's texts, above its separator line, inside the band that a row
         // repaints (so unmarking leaves nothing behind).
-        const QRect band = m_model.rowBounds(*m_markedRow);
-        const int lineTop = layout.partTopLeft(*m_markedRow, LivePart::Line).y();
-        painter.fillRect(QRect(0, band.top(), std::max(contentWidth(), offset.x() + viewport()->width()),
-                               lineTop - band.top()),
-                         kMarkedRowColour);
+        painter.fillRect(bandAboveLine(*m_markedRow), kMarkedRowColour);
+    }
+    if (hasFocus() && shown(m_currentRow)) {
+        painter.setPen(QPen(palette().color(QPalette::Highlight), 1, Qt::DotLine));
+        painter.drawRect(bandAboveLine(*m_currentRow).adjusted(1, 0, -2, -1));
     }
     painter.setPen(palette().color(QPalette::WindowText));
     for (LivePart part : kTextParts) {
@@ -161,8 +308,9 @@ void LiveView::paintEvent(QPaintEvent *event)
         const QFontMetrics metrics(font);
         const int room = roomBeforeNextColumn(layout, part);
         painter.setFont(font);
-        for (int i = rows.first; i <= rows.last; ++i) {
-            const QRect rect = m_model.geometry(i, part);
+        for (int position = rows.first; position <= rows.last; ++position) {
+            const int i = m_order.deviceAt(position);
+            const QRect rect = m_model.geometry(i, part).translated(0, layout.rowTop(position) - layout.rowTop(i));
             if (rect.width() <= 0 || !rect.intersects(dirty))
                 continue;
             // A reading older than the stale limit: its time shows dimmed.
@@ -177,14 +325,16 @@ void LiveView::paintEvent(QPaintEvent *event)
             painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
         }
     }
-    for (int i = rows.first; i <= rows.last; ++i) {
+    for (int position = rows.first; position <= rows.last; ++position) {
+        const int i = m_order.deviceAt(position);
+        const int shift = layout.rowTop(position) - layout.rowTop(i);
         const Indicator indicator = m_model.indicator(i);
         if (indicator != Indicator::None) {
             painter.setOpacity(m_model.staleAge(i) ? 0.35 : 1.0);
-            painter.drawPixmap(m_model.geometry(i, LivePart::Image).topLeft(), IndicatorPicture(indicator));
+            painter.drawPixmap(m_model.geometry(i, LivePart::Image).topLeft() + QPoint(0, shift), IndicatorPicture(indicator));
             painter.setOpacity(1.0);
         }
-        painter.fillRect(m_model.geometry(i, LivePart::Line), kSeparatorColour);
+        painter.fillRect(m_model.geometry(i, LivePart::Line).translated(0, shift), kSeparatorColour);
     }
 }
 
@@ -218,7 +368,8 @@ bool LiveView::nameShortened(int device) const
 
 std::optional<int> LiveView::rowAt(const QPoint &viewportPos) const
 {
-    return m_model.layout().rowAt(viewportPos.y() + contentOffset().y(), m_model.liveRowCount());
+    const std::optional<int> position = m_model.layout().rowAt(viewportPos.y() + contentOffset().y(), m_order.count());
+    return position ? std::optional<int>(m_order.deviceAt(*position)) : std::nullopt;
 }
 
 bool LiveView::viewportEvent(QEvent *event)
@@ -228,7 +379,7 @@ bool LiveView::viewportEvent(QEvent *event)
         const auto device = rowAt(help->pos());
         QStringList lines;
         if (device && nameShortened(*device)
-            && m_model.geometry(*device, LivePart::Name).translated(-contentOffset()).contains(help->pos()))
+            && viewportRect(*device, LivePart::Name).contains(help->pos()))
             lines << m_model.text(*device, LivePart::Name);
         if (const auto age = device ? m_model.staleAge(*device) : std::nullopt)
             lines << StaleTooltip(*age);
@@ -248,8 +399,62 @@ void LiveView::mouseDoubleClickEvent(QMouseEvent *event)
         QAbstractScrollArea::mouseDoubleClickEvent(event);
         return;
     }
-    ShowDeviceInformation(m_model.devices(), *device, m_model.fullName(), this);
-    emit indicatorDoubleClicked(*device);
+    openInformation(*device);
+}
+
+void LiveView::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        if (const std::optional<int> device = rowAt(event->position().toPoint()))
+            setCurrentRow(*device);
+    QAbstractScrollArea::mousePressEvent(event);
+}
+
+void LiveView::keyPressEvent(QKeyEvent *event)
+{
+    const int n = m_order.count();
+    if (n == 0 || (event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        QAbstractScrollArea::keyPressEvent(event);
+        return;
+    }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (m_currentRow && m_order.positionOf(*m_currentRow))
+            openInformation(*m_currentRow);
+        event->accept();
+        return;
+    }
+    // Without a focused row yet, the first move takes the row at the top of the view.
+    const LiveRowLayout &layout = m_model.layout();
+    const std::optional<int> at = m_currentRow ? m_order.positionAtOrAfter(*m_currentRow) : std::nullopt;
+    const int top = layout.rowAt(verticalScrollBar()->value(), n).value_or(0);
+    const int page = std::max(1, viewport()->height() / layout.pitch - 1);
+    int target = 0;
+    switch (event->key()) {
+    case Qt::Key_Up: target = at ? *at - 1 : top; break;
+    case Qt::Key_Down: target = at ? *at + 1 : top; break;
+    case Qt::Key_PageUp: target = at ? *at - page : top; break;
+    case Qt::Key_PageDown: target = at ? *at + page : top; break;
+    case Qt::Key_Home: target = 0; break;
+    case Qt::Key_End: target = n - 1; break;
+    default: QAbstractScrollArea::keyPressEvent(event); return;
+    }
+    setCurrentRow(m_order.deviceAt(std::clamp(target, 0, n - 1)));
+    event->accept();
+}
+
+void LiveView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    if (m_currentRow)
+        repaintRow(*m_currentRow);
+    announceCurrentRow();
+}
+
+void LiveView::focusOutEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusOutEvent(event);
+    if (m_currentRow)
+        repaintRow(*m_currentRow);
 }
 
 } // namespace orvek

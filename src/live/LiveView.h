@@ -1,5 +1,6 @@
 #pragma once
 
+#include "live/LiveRowOrder.h"
 #include "live/LiveViewModel.h"
 
 #include <QAbstractScrollArea>
@@ -42,6 +43,24 @@ public:
     // Ctrl+F opens it, F4 goes to the next device in alarm.
     LiveFindBar *findBar() const { return m_findBar; }
 
+    // "Tylko alarmy": only the devices whose indicator shows an alarm, kept up to date after
+    // every pass; the device at the top of the view stays there when it is switched.
+    void setAlarmsOnly(bool on);
+    bool alarmsOnly() const { return !m_order.showsAll(); }
+    // The rows shown, top to bottom: position -> device, and back (nullopt when hidden).
+    int shownRowCount() const { return m_order.count(); }
+    int shownDevice(int position) const { return m_order.deviceAt(position); }
+    std::optional<int> shownPosition(int device) const { return m_order.positionOf(device); }
+    // A shown row's band in viewport coordinates (empty for a hidden device).
+    QRect rowRect(int device) const;
+
+    // The row that has the keyboard focus (arrows, Page Up/Down, Home/End move it; Enter
+    // opens its information window); nullopt before the first move.
+    std::optional<int> currentRow() const { return m_currentRow; }
+    void setCurrentRow(int device);
+    // Opens the device information window, as a double-click on the indicator does.
+    void openInformation(int device);
+
 signals:
     // Emitted after the device information window has been opened.
     void indicatorDoubleClicked(int device);
@@ -52,13 +71,26 @@ protected:
     void scrollContentsBy(int dx, int dy) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     bool viewportEvent(QEvent *event) override;
 
 private:
     void updateScrollBars();
     void repaintRow(int device);
+    // How far a device's parts move from their place in the full list (content pixels).
+    int shiftOf(int device) const;
+    void rowChanged(int device);
+    void applyOrder(std::vector<int> devices, bool all);
+    void ensureRowVisible(int device);
+    void announceCurrentRow();
 
     LiveViewModel m_model;
+    LiveRowOrder m_order;
+    bool m_orderUpdatePending = false;
+    std::optional<int> m_currentRow;
     std::optional<int> m_markedRow;
     LiveFindBar *m_findBar = nullptr;
 };

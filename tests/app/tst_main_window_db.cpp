@@ -109,6 +109,7 @@ private slots:
         QVERIFY(main.liveUpdater->timer().isActive());
         QCOMPARE(main.liveUpdater->timer().interval(), 2000);
         QVERIFY(test::waitForPass(*main.liveUpdater));
+        QVERIFY(main.ServerField->isHidden()); // one server: no server panel
         QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("21,5 °C"));
         QCOMPARE(main.liveView->model().text(QStringLiteral("ViewDate_0000")), QStringLiteral("02.03.2024 09:30:00"));
         QVERIFY(prompts.errors.isEmpty());
@@ -161,6 +162,46 @@ private slots:
         QCOMPARE(main.liveView->liveRowCount(), 0);
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(!main.StatusBarField->text().contains(settings.password));
+    }
+
+    // Host lists servers: a panel names the one in use, after connecting, after the passes
+    // and after a fetch; "-" when none answers.
+    void serverListPanel_data()
+    {
+        QTest::addColumn<bool>("secondAnswers");
+        QTest::newRow("the second answers") << true;
+        QTest::newRow("none answers") << false;
+    }
+    void serverListPanel()
+    {
+        QFETCH(bool, secondAnswers);
+        test::TestDatabase db;
+        db.createMeasurementTable();
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-03-02 09:30:00', 'HALA_T01', 21.5)"));
+        ConnectionSettings settings = db.connectionSettings();
+        settings.host = QStringLiteral("127.0.0.1:1,") + (secondAnswers ? settings.host : QStringLiteral("127.0.0.1:2"));
+        ProgramFolder folder;
+        folder.write(settings, kHeader + deviceLine("T01", "Czujnik 1"));
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.show();
+        main.ConnectDatabase();
+        QVERIFY(main.ServerField->isVisible());
+        if (!secondAnswers) {
+            QCOMPARE(main.ServerField->text(), QStringLiteral("Serwer: -"));
+            QCOMPARE(main.StatusBarField->text(), QStringLiteral("Baza danych: -"));
+            return;
+        }
+        const QString inUse = QStringLiteral("Serwer: ") + db.host();
+        QCOMPARE(main.ServerField->text(), inUse);
+        QVERIFY(test::waitForPass(*main.liveUpdater));
+        QCOMPARE(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("21,5 °C"));
+        QCOMPARE(main.ServerField->text(), inUse);
+        main.GetDataButtonClick();
+        QCOMPARE(main.ServerField->text(), inUse);
+        QVERIFY(prompts.errors.isEmpty());
+        main.liveUpdater->shutDown();
     }
 
     // The period preset fails at connect time (the table is not there yet): the live view

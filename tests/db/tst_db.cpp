@@ -113,6 +113,54 @@ private slots:
             QCOMPARE(address.port, port);
     }
 
+    void hostList_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("servers");
+        QTest::newRow("one server, as written") << " serwer:3306 " << QStringList{" serwer:3306 "};
+        QTest::newRow("empty") << "" << QStringList{""};
+        QTest::newRow("two") << "10.0.0.5:3306,10.0.0.6:3306" << QStringList{"10.0.0.5:3306", "10.0.0.6:3306"};
+        QTest::newRow("blanks and empty entries") << " a , ,b:3307, " << QStringList{"a", "b:3307"};
+        QTest::newRow("v6 entries") << "[::1]:3307,[fe80::1]" << QStringList{"[::1]:3307", "[fe80::1]"};
+        QTest::newRow("only commas") << ",," << QStringList{};
+    }
+    void hostList()
+    {
+        QFETCH(QString, text);
+        QFETCH(QStringList, servers);
+        QCOMPARE(SplitHostList(text), servers);
+    }
+
+    // Servers that do not answer are passed over in order; when none answers, the reason
+    // names each of them.
+    void serverListConnectsToFirstThatAnswers()
+    {
+        const QString live = m_db->host();
+        CDataBase conn;
+        conn.SetParameters(m_db->user(), m_db->password(), QStringLiteral("127.0.0.1:1, ") + live + QStringLiteral(",127.0.0.1:2"),
+                           m_db->name());
+        QVERIFY(conn.hasServerList());
+        QCOMPARE(conn.Connect(), 0);
+        QCOMPARE(conn.serverInUse(), live);
+        QCOMPARE(conn.ReconnectIfLost(), 0);
+        QCOMPARE(conn.serverInUse(), live);
+        QCOMPARE(conn.Disconnect(), 0);
+        QVERIFY(conn.serverInUse().isEmpty());
+        QCOMPARE(conn.ReconnectIfLost(), -1); // closed: not opened behind the caller's back
+
+        conn.SetParameters(m_db->user(), m_db->password(), QStringLiteral("127.0.0.1:1,serwer:0"), m_db->name());
+        QCOMPARE(conn.Connect(), -1);
+        QVERIFY(!conn.connected());
+        QVERIFY(conn.serverInUse().isEmpty());
+        QVERIFY2(conn.lastError().startsWith(QStringLiteral("127.0.0.1:1: ")), qPrintable(conn.lastError()));
+        QVERIFY2(conn.lastError().contains(QStringLiteral("; serwer:0: the port in Host")), qPrintable(conn.lastError()));
+
+        conn.SetParameters(m_db->user(), m_db->password(), live, m_db->name());
+        QVERIFY(!conn.hasServerList());
+        QCOMPARE(conn.Connect(), 0);
+        QCOMPARE(conn.serverInUse(), live);
+    }
+
     void connectAndDisconnect()
     {
         CDataBase conn;

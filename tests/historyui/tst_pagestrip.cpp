@@ -1,6 +1,8 @@
 #include "historyview/PageStrip.h"
 #include "TestLocale.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QLineEdit>
 #include <QListView>
 #include <QSignalSpy>
@@ -45,6 +47,54 @@ private slots:
         QCOMPARE(strip.currentIndex(), 3);
         QTest::keyClick(&strip, Qt::Key_Home);
         QCOMPARE(strip.currentIndex(), 0);
+    }
+
+    // Screen readers see a tab list: one tab per page named by its whole caption, the
+    // selected one marked, out-of-view ones off screen; pressing a tab selects its page.
+    void tabsSeenByScreenReaders()
+    {
+        QStringList captions{QStringLiteral("Podsumowanie")};
+        for (int i = 0; i < 9997; ++i)
+            captions << QStringLiteral("Czujnik %1 [G1_T%1]").arg(i, 4, 10, QLatin1Char('0'));
+        PageStrip strip;
+        strip.resize(600, 40);
+        strip.setPages(captions);
+        strip.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&strip));
+
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&strip);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::PageTabList);
+        QVERIFY(list->childCount() >= strip.count()); // the tabs, then the scroll and find buttons
+        QAccessibleInterface *first = list->child(0);
+        QCOMPARE(first->role(), QAccessible::PageTab);
+        QCOMPARE(first->text(QAccessible::Name), QStringLiteral("Podsumowanie"));
+        QVERIFY(first->state().selected);
+        QCOMPARE(first->parent(), list);
+        QCOMPARE(list->indexOfChild(first), 0);
+        QCOMPARE(first->rect(), QRect(strip.mapToGlobal(strip.tabRect(0).topLeft()), strip.tabRect(0).size()));
+        QCOMPARE(list->childAt(first->rect().center().x(), first->rect().center().y()), first);
+
+        QAccessibleInterface *far = list->child(5001);
+        QCOMPARE(far->text(QAccessible::Name), QStringLiteral("Czujnik 5000 [G1_T5000]")); // not elided
+        QVERIFY(far->state().offscreen);
+        QVERIFY(!far->state().selected);
+        QCOMPARE(list->child(5001), far); // made once, then kept
+        QCOMPARE(list->indexOfChild(far), 5001);
+        QSignalSpy changed(&strip, &PageStrip::currentChanged);
+        far->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(strip.currentIndex(), 5001);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(far->state().selected);
+        QVERIFY(!far->state().offscreen);
+        QVERIFY(!first->state().selected);
+
+        // The buttons follow the tabs.
+        QAccessibleInterface *button = list->child(strip.count());
+        QVERIFY(button);
+        QVERIFY(qobject_cast<QToolButton *>(button->object()));
+        QCOMPARE(list->indexOfChild(button), strip.count());
+        QVERIFY(!list->child(list->childCount()));
     }
 
     // Labels are shortened at their end, only when they do not fit, to the style's own text

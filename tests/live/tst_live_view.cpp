@@ -9,7 +9,10 @@
 #include "live/LiveRowFormat.h"
 #include "live/LiveView.h"
 
+#include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -52,6 +55,11 @@ DeviceTable namedDevices(int count, const QHash<int, QString> &names)
         devices.append(d);
     }
     return devices;
+}
+
+LiveRowValues rowIn(Indicator indicator)
+{
+    return LiveRowValues{QStringLiteral("21,5 °C"), {}, {}, QStringLiteral("03.02.2024 10:15:00"), indicator};
 }
 
 // Rows of 32 px: the parts moved up, the exceed texts closer together.
@@ -499,6 +507,191 @@ private slots:
         QTest::keyClick(bar->edit(), Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
         QCOMPARE(view.markedRow(), std::nullopt);
+    }
+
+    // "Tylko alarmy": only the devices whose indicator is not green, in their order and
+    // look; the list follows the passes; switching it off (or closing the bar) gives the
+    // full list back with the device at the top of the view still there.
+    void alarmsOnly()
+    {
+        const DeviceTable devices = namedDevices(400, {{300, QStringLiteral("Zbiornik Łódź")}, {305, QStringLiteral("Zbiornik wody")}});
+        LiveView view(nullptr);
+        view.build(devices, true);
+        // Every tenth device in one of the alarm states, the others green.
+        constexpr Indicator alarms[] = {Indicator::Red, Indicator::Orange, Indicator::Blue};
+        for (int i = 0; i < devices.count(); ++i)
+            view.model().setValues(i, rowIn(i % 10 ? Indicator::Green : alarms[i / 10 % 3]));
+        view.resize(1000, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const int fullHeight = view.verticalScrollBar()->maximum();
+        const auto topDevice = [&] { return view.rowAt(QPoint(10, 0)); };
+        QScrollBar *bar = view.verticalScrollBar();
+
+        LiveFindBar *findBar = view.findBar();
+        findBar->open();
+        bar->setValue(147 * LiveRowLayout::standard().pitch + 5);
+        findBar->alarmsOnlySwitch()->setChecked(true);
+        QVERIFY(view.alarmsOnly());
+        QCOMPARE(view.shownRowCount(), 40);
+        for (int position = 0; position < 40; ++position) {
+            const int device = view.shownDevice(position);
+            QCOMPARE(device, position * 10);
+            QCOMPARE(view.model().indicator(device), alarms[position % 3]); // rows keep their look
+        }
+        // The first shown device after the old top is at the top, as far into its row.
+        QCOMPARE(topDevice(), std::optional<int>(150));
+        QCOMPARE(bar->value(), 15 * LiveRowLayout::standard().pitch + 5);
+        QVERIFY(bar->maximum() < fullHeight);
+        for (int device : {150, 160, 170}) {
+            QCOMPARE(view.rowAt(view.rowRect(device).center()), std::optional<int>(device));
+            QCOMPARE(view.indicatorAt(view.viewportRect(device, LivePart::Image).center()), std::optional<int>(device));
+            QCOMPARE(view.viewportRect(device, LivePart::Image).top() - view.rowRect(device).top(),
+                     view.model().geometry(device, LivePart::Image).top() - view.model().rowBounds(device).top());
+        }
+        QCOMPARE(view.viewportRect(151, LivePart::Name), QRect()); // a green device is not shown
+
+        // Finding looks only among the shown devices.
+        QTest::keyClicks(findBar->edit(), QStringLiteral("zbiornik"));
+        QCOMPARE(view.markedRow(), std::optional<int>(300));
+        QTest::keyClick(findBar->edit(), Qt::Key_F3);
+        QCOMPARE(view.markedRow(), std::optional<int>(300));
+
+        // A pass: one device leaves the alarm states, another enters them.
+        view.model().setValues(150, rowIn(Indicator::Green));
+        view.model().setValues(155, rowIn(Indicator::Red));
+        QTRY_COMPARE(view.shownDevice(15), 155);
+        QCOMPARE(view.shownRowCount(), 40);
+        QCOMPARE(view.shownDevice(16), 160);
+        QCOMPARE(view.rowAt(view.rowRect(155).center()), std::optional<int>(155));
+
+        // Off: the full list, the device at the top kept in its place.
+        bar->setValue(30 * LiveRowLayout::standard().pitch + 10);
+        QCOMPARE(topDevice(), std::optional<int>(300));
+        findBar->alarmsOnlySwitch()->setChecked(false);
+        QCOMPARE(view.shownRowCount(), 400);
+        QCOMPARE(bar->value(), 300 * LiveRowLayout::standard().pitch + 10);
+        QCOMPARE(bar->maximum(), fullHeight);
+
+        // Closing the bar switches it off.
+        findBar->alarmsOnlySwitch()->setChecked(true);
+        QTest::keyClick(findBar->edit(), Qt::Key_Escape);
+        QVERIFY(!findBar->alarmsOnlySwitch()->isChecked());
+        QCOMPARE(view.shownRowCount(), 400);
+    }
+
+    // Keyboard focus moves through the rows; Enter opens the information window.
+    void keyboardMovesThroughRows()
+    {
+        const DeviceTable devices = test::liveDevices(60);
+        LiveView view(nullptr);
+        view.build(devices, false);
+        for (int i = 0; i < devices.count(); ++i)
+            view.model().setValues(i, rowIn(Indicator::Green));
+        view.resize(1000, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        view.setFocus();
+        QVERIFY(view.hasFocus());
+        QSignalSpy opened(&view, &LiveView::indicatorDoubleClicked);
+        const auto inView = [&](int device) {
+            const QRect band = view.rowRect(device);
+            return view.viewport()->rect().contains(QRect(0, band.top(), 1, band.height()));
+        };
+
+        QCOMPARE(view.currentRow(), std::nullopt);
+        QTest::keyClick(&view, Qt::Key_Down); // the first move takes the top row
+        QCOMPARE(view.currentRow(), std::optional<int>(0));
+        QTest::keyClick(&view, Qt::Key_Down);
+        QCOMPARE(view.currentRow(), std::optional<int>(1));
+        QTest::keyClick(&view, Qt::Key_Up);
+        QTest::keyClick(&view, Qt::Key_Up);
+        QCOMPARE(view.currentRow(), std::optional<int>(0));
+        const int page = view.viewport()->height() / LiveRowLayout::standard().pitch - 1;
+        QTest::keyClick(&view, Qt::Key_PageDown);
+        QCOMPARE(view.currentRow(), std::optional<int>(page));
+        QVERIFY(inView(page));
+        QTest::keyClick(&view, Qt::Key_End);
+        QCOMPARE(view.currentRow(), std::optional<int>(59));
+        QVERIFY(inView(59));
+        QTest::keyClick(&view, Qt::Key_PageUp);
+        QCOMPARE(view.currentRow(), std::optional<int>(59 - page));
+        QVERIFY(inView(59 - page));
+        QTest::keyClick(&view, Qt::Key_Home);
+        QCOMPARE(view.currentRow(), std::optional<int>(0));
+        QVERIFY(inView(0));
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.viewportRect(3, LivePart::Name).center());
+        QCOMPARE(view.currentRow(), std::optional<int>(3));
+
+        QTest::keyClick(&view, Qt::Key_Return);
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).toInt(), 3);
+        const QList<QDialog *> windows = informationWindows();
+        QCOMPARE(windows.size(), 1);
+        QCOMPARE(informationTextOf(windows.first()), DeviceInformationText(devices.at(3), false));
+    }
+
+    // Screen readers see a list of the shown rows, each read as name, value, state in words
+    // and date; the focused row follows the keyboard. Rows are made only when asked for.
+    void rowsSeenByScreenReaders()
+    {
+        const DeviceTable devices = namedDevices(9997, {{2, QStringLiteral("Hala Łódź")}});
+        LiveView view(nullptr);
+        view.build(devices, true);
+        view.model().setValues(2, LiveRowValues{QStringLiteral("21,5 °C"), QStringLiteral("(+0,8)"), {},
+                                                QStringLiteral("03.02.2024 10:15:00"), Indicator::Orange});
+        view.model().setValues(9000, rowIn(Indicator::Blue));
+        view.model().setValues(1, LiveRowValues{QStringLiteral("- °C"), {}, {}, QStringLiteral("- "), Indicator::Green});
+        view.resize(1000, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view);
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        const int widgets = list->childCount() - 9997; // the rows, then the scroll bars and the find bar
+        QVERIFY(widgets >= 0);
+        QAccessibleInterface *row = list->child(2);
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(row->text(QAccessible::Name),
+                 QStringLiteral("Hala Łódź [G1_D02]; 21,5 °C; ostrzeżenie; 03.02.2024 10:15:00"));
+        QVERIFY(row->text(QAccessible::Description).startsWith(QStringLiteral("(+0,8); Projekt A; Etap 1")));
+        QCOMPARE(list->child(1)->text(QAccessible::Name), QStringLiteral("Czujnik D01 [G1_D01]; brak wartości; stan normalny"));
+        QCOMPARE(list->child(0)->text(QAccessible::Name), QStringLiteral("Czujnik D00 [G1_D00]; brak wartości; brak odczytu"));
+        QCOMPARE(row->parent(), list);
+        QCOMPARE(list->indexOfChild(row), 2);
+        QCOMPARE(row->rect(), QRect(view.viewport()->mapToGlobal(view.rowRect(2).topLeft()), view.rowRect(2).size()));
+        QCOMPARE(list->childAt(row->rect().center().x(), row->rect().center().y()), row);
+        QVERIFY(!row->state().offscreen);
+        QAccessibleInterface *far = list->child(9000);
+        QCOMPARE(far->text(QAccessible::Name).section(QStringLiteral("; "), 2, 2), QStringLiteral("alarm komunikacji"));
+        QVERIFY(far->state().offscreen);
+        QCOMPARE(list->child(9000), far);
+
+        // Filtered: the children are the shown rows; a row keeps its interface.
+        view.setAlarmsOnly(true);
+        QCOMPARE(list->childCount(), 2 + widgets);
+        QCOMPARE(list->child(0), row);
+        QCOMPARE(list->child(1), far);
+        QCOMPARE(list->indexOfChild(far), 1);
+        QVERIFY(!list->child(1)->text(QAccessible::Name).isEmpty());
+        view.setAlarmsOnly(false);
+        QCOMPARE(list->indexOfChild(far), 9000);
+
+        // Focus and actions.
+        view.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&view));
+        view.setFocus();
+        far->actionInterface()->doAction(QAccessibleActionInterface::setFocusAction());
+        QCOMPARE(view.currentRow(), std::optional<int>(9000));
+        QCOMPARE(list->focusChild(), far);
+        QVERIFY(far->state().focused && far->state().selected && !far->state().offscreen);
+        QSignalSpy opened(&view, &LiveView::indicatorDoubleClicked);
+        row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(opened.count(), 1);
+        QCOMPARE(opened.at(0).at(0).toInt(), 2);
     }
 
     // A name too long for its column loses its middle on screen; the whole name is its tooltip.
