@@ -11,9 +11,10 @@ class PrintedLineCover;
 // A chart line as a printed page needs it. Of each column of the plot one point wide it
 // draws the lowest and the highest value (and the true first and last point where the
 // line starts, ends or breaks), as a plain QCPGraph samples it; every vertex lies on a
-// grid of 1/16 point, and stretches that lines drawn later paint over completely are left
-// out (see PrintedLineCover). The page holds far fewer and shorter numbers than a plain
-// graph writes, and prints the same.
+// grid of 1/16 point, and segments that are painted over completely later are left out
+// (see PrintedLineCover). The page holds far fewer and shorter numbers than a plain graph
+// writes; printed at 300 dpi, it differs from a plain graph's page in a few tenths of a
+// percent of its pixels (the vertices moved to the grid).
 class PrintedGraph : public QCPGraph {
 public:
     static constexpr double GridStep = 1.0 / 16.0;

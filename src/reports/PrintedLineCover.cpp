@@ -16,9 +16,10 @@ namespace {
 
 // Bitmap pixels per point.
 constexpr double Scale = 6.0;
-// How far printed pixels reach from a segment, in points: half the pen (0.5), a page pixel
-// at 300 dpi across its half diagonal (0.17) and a bitmap pixel's half diagonal (0.12);
-// where a drawn stretch ends, its square cap reaches half the pen along its diagonal (0.71).
+// How far from a segment its stroke can change a printed pixel, in points: half the pen
+// (0.5), about a page pixel at 300 dpi (0.17) and a bitmap pixel's half diagonal (0.12);
+// where a drawn stretch ends on the segment, its square cap reaches half the pen along its
+// diagonal (0.71) instead of half the pen.
 constexpr double BodyReach = 0.79;
 constexpr double CapReach = 1.0;
 

@@ -11,11 +11,12 @@ namespace orvek {
 
 class PrintedGraph;
 
-// Which stretches of the printed lines of one plot are painted over completely by lines
-// drawn after them (a chart of many lines buries most of the first ones). A stretch counts
-// as buried when every page pixel at 300 dpi that its stroke (caps included) touches lies
-// wholly inside the strokes of later lines, so leaving it out changes no pixel. Found once
-// per rendering, on a bitmap of the plot area.
+// Which segments of the printed lines of one plot are painted over completely, by lines
+// drawn after them or by later segments of their own line (a chart of many lines buries
+// most of the first ones, and a noisy line much of itself). A segment counts as buried when
+// what its stroke can reach on a 300 dpi page, caps included where a drawn stretch ends on
+// it, lies inside those strokes; leaving it out then changes next to no pixel. Found once
+// per rendering, on a bitmap of the plot area, for plots of two lines or more.
 class PrintedLineCover {
 public:
     // Forgets what was found (call before each rendering).
