@@ -44,7 +44,8 @@ LiveFindBar::LiveFindBar(LiveView &view) : QFrame(&view), m_view(view), m_find(v
     QToolButton *next = button(this, QStringLiteral("▼"), QStringLiteral("Następny (Enter, F3)"));
     QToolButton *alarm = button(this, QStringLiteral("Następny alarm"), QStringLiteral("Następne urządzenie w stanie alarmu (F4)"));
     alarm->setObjectName(QStringLiteral("LiveFindAlarm"));
-    m_alarmsOnly = new QCheckBox(QStringLiteral("Tylko alarmy"), this);
+    // Alt+T ticks it: the bar's buttons take no focus, so the text field keeps it.
+    m_alarmsOnly = new QCheckBox(QStringLiteral("&Tylko alarmy"), this);
     m_alarmsOnly->setObjectName(QStringLiteral("LiveFindAlarmsOnly"));
     m_alarmsOnly->setToolTip(QStringLiteral("Pokaż tylko urządzenia, których wskaźnik nie jest zielony"));
     m_alarmsOnly->setFocusPolicy(Qt::NoFocus);

@@ -503,10 +503,13 @@ private slots:
         QTest::keyClick(bar->edit(), Qt::Key_F4);
         QCOMPARE(view.markedRow(), std::optional<int>(120));
         QVERIFY(view.viewport()->rect().contains(view.viewportRect(120, LivePart::Image)));
+        QTest::keyClick(bar->edit(), Qt::Key_T, Qt::AltModifier); // "Tylko alarmy"
+        QTRY_COMPARE(view.shownRowCount(), 3); // an animated click
 
         QTest::keyClick(bar->edit(), Qt::Key_Escape);
         QVERIFY(!bar->isVisible());
         QCOMPARE(view.markedRow(), std::nullopt);
+        QCOMPARE(view.shownRowCount(), 300);
     }
 
     // "Tylko alarmy": only the devices whose indicator is not green, in their order and
