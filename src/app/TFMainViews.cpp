@@ -108,12 +108,12 @@ void TFMain::PageControlMainChange()
 
 void TFMain::GetDataButtonClick()
 {
+    if (workRunning())
+        return;
     if (reportsTab->periodStart() > reportsTab->periodEnd()) {
         ShowErrorBox(QStringLiteral("Początek okresu jest późniejszy niż jego koniec. Popraw daty i pobierz dane ponownie."));
         return;
     }
-    if (workRunning())
-        return;
     RunGuarded([&] {
         std::shared_ptr<PeriodFetchJob> job = MakePeriodFetch(*reportsTab, *database, connectionSettings.table,
                                                               PeriodMemoryBudget(appSettings.memoryLimitMb));

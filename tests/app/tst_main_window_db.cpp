@@ -403,6 +403,24 @@ private slots:
                                                             main.exportTime, main.periodStart, main.periodEnd);
         for (int i = 0; i < SlowTable::Devices; ++i)
             QCOMPARE(int(snapshot.devices[std::size_t(i)].line.points.size()), tab.trendChart()->pointCount(i));
+
+        // A report stopped at its first page leaves no file and says so.
+        const QStringList before = filesIn(main.ReportsFolder);
+        QTimer::singleShot(0, tab.stopButton(), &QPushButton::click);
+        main.PfdButtonClick();
+        QCOMPARE(tab.workStatus()->text(), QStringLiteral("Przerwano: raport nie został zapisany."));
+        QCOMPARE(filesIn(main.ReportsFolder), before);
+        QVERIFY(tab.sensorReportButton()->isEnabled());
+
+        // Closing confirmed while a report is drawn: the report stops, then the window
+        // closes without asking again.
+        prompts.answer = true;
+        const int asked = prompts.questions.size();
+        QTimer::singleShot(0, &main, [&main] { main.close(); });
+        main.SpeedButton2Click();
+        QCOMPARE(filesIn(main.ReportsFolder), before);
+        QTRY_VERIFY(!main.database->connected());
+        QCOMPARE(prompts.questions.mid(asked), QStringList{QStringLiteral("Czy na pewno zakończyć działanie programu?")});
     }
 
     // Closing while a fetch runs asks as always; Yes stops the fetch, ends its statement and

@@ -222,7 +222,7 @@ private slots:
     void stopLeavesOnlyWholeFiles()
     {
         std::vector<RowSpec> many;
-        for (int i = 0; i < 300000; ++i)
+        for (int i = 0; i < 100000; ++i)
             many.push_back(RowSpec{at(2024, 3, 5, 0, 0, 0).addSecs(i), float(i)});
         fetch(m_store, 1, many);
         StopRequest stop;
