@@ -93,6 +93,13 @@ void waitUntil(const std::function<bool()> &done)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
 }
 
+void idleFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    waitUntil([&] { return clock.elapsed() >= ms; });
+}
+
 bool writeProgramFolder(const QString &folder, const test::TestDatabase &db)
 {
     QByteArray devices =
@@ -171,6 +178,8 @@ int main(int argc, char **argv)
         fetchClock.start();
         window->GetDataButtonClick();
         waitUntil([&] { return !window->workRunning(); });
+        // The views drawing what came (the chart's replot) count with the fetch.
+        idleFor(1500);
         const double fetchStall = meter.stop();
         std::size_t rows = 0;
         for (int i = 0; i < window->store.deviceCount(); ++i)
@@ -184,6 +193,7 @@ int main(int argc, char **argv)
             window->liveUpdater->refresh();
             waitUntil([&] { return !window->liveUpdater->passRunning(); });
         }
+        idleFor(1500);
         const double liveStall = meter.stop();
 
         // Stop: a fetch well into its scan.
@@ -196,9 +206,7 @@ int main(int argc, char **argv)
         QElapsedTimer scanning;
         scanning.start();
         waitUntil([&] { return scanRunning() || scanning.elapsed() > 60000; });
-        QElapsedTimer settle;
-        settle.start();
-        waitUntil([&] { return settle.elapsed() >= 2000; });
+        idleFor(2000);
         QElapsedTimer stopClock;
         stopClock.start();
         window->StopWork();

@@ -157,13 +157,12 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
 
     // The progress area: the two bars, and right of them while work runs or has something
     // to say, its status and the stop control.
-    auto *progressArea = new QWidget(this);
-    m_progressSens = makeProgressBar(progressArea, "ProgressBarSens");
-    m_progress = makeProgressBar(progressArea, "ProgressBar");
-    m_workStatus = new QLabel(progressArea);
+    m_progressSens = makeProgressBar(this, "ProgressBarSens");
+    m_progress = makeProgressBar(this, "ProgressBar");
+    m_workStatus = new QLabel(this);
     m_workStatus->setObjectName(QStringLiteral("WorkStatus"));
     m_workStatus->hide();
-    m_stop = new QPushButton(QStringLiteral("Przerwij"), progressArea);
+    m_stop = new QPushButton(QStringLiteral("Przerwij"), this);
     m_stop->setObjectName(QStringLiteral("StopButton"));
     m_stop->setToolTip(QStringLiteral("Przerwij pracę (Esc)"));
     m_stop->hide();
@@ -177,21 +176,22 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
     auto *bars = new QVBoxLayout;
     bars->setContentsMargins(0, 0, 0, 0);
     bars->setSpacing(0);
+    bars->addStretch(); // the bars keep to the bottom edge beside the taller button
     bars->addWidget(m_progressSens);
     bars->addWidget(m_progress);
-    auto *progressLayout = new QHBoxLayout(progressArea);
-    progressLayout->setContentsMargins(0, 0, 0, 0);
-    progressLayout->setSpacing(4);
-    progressLayout->addLayout(bars, 1);
-    progressLayout->addWidget(m_workStatus);
-    progressLayout->addWidget(m_stop);
+    auto *progressArea = new QHBoxLayout;
+    progressArea->setContentsMargins(0, 0, 0, 0);
+    progressArea->setSpacing(4);
+    progressArea->addLayout(bars, 1);
+    progressArea->addWidget(m_workStatus);
+    progressArea->addWidget(m_stop);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_panel);
     layout->addWidget(dataArea, 1);
-    layout->addWidget(progressArea);
+    layout->addLayout(progressArea);
 }
 
 void ReportsTab::setWork(const WorkProgress *progress)
