@@ -15,7 +15,6 @@ bool BackgroundTask::start(std::function<void()> work, std::function<void()> don
 {
     if (m_running)
         return false;
-    m_running = true;
     m_done = std::move(done);
     const quint64 run = ++m_run;
     m_thread = std::thread([this, run, work = std::move(work)] {
@@ -26,6 +25,7 @@ bool BackgroundTask::start(std::function<void()> work, std::function<void()> don
         }
         QMetaObject::invokeMethod(this, [this, run] { finish(run); }, Qt::QueuedConnection);
     });
+    m_running = true; // once the thread exists
     return true;
 }
 

@@ -103,10 +103,15 @@ PeriodFetchOutcome PeriodFetchJob::run()
         outcome.error.reset();
         outcome.stopped = true;
     }
+    // A stop being sent is waited for here, so that the job's owner never waits for one.
+    std::future<void> killer;
     {
         std::lock_guard lock(m_killMutex);
         m_finished = true;
+        killer = std::move(m_killer);
     }
+    if (killer.valid())
+        killer.wait();
     m_threadId.store(0);
     m_db.Disconnect();
     outcome.chartPoints.resize(std::size_t(store.deviceCount()));

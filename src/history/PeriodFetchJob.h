@@ -35,12 +35,13 @@ class PeriodFetchJob {
 public:
     PeriodFetchJob(const CDataBase &login, QString table, const DeviceTable &devices, bool fullName,
                    QDateTime start, QDateTime end, std::size_t memoryBudget);
-    // Waits for a stop that is still being sent.
+    // Waits for a stop that is still being sent (only when run() was never called).
     ~PeriodFetchJob();
     PeriodFetchJob(const PeriodFetchJob &) = delete;
     PeriodFetchJob &operator=(const PeriodFetchJob &) = delete;
 
-    // On the worker thread, once. The worker's connection is closed when it returns.
+    // On the worker thread, once. When it returns, the worker's connection is closed and a
+    // stop sent meanwhile has been delivered.
     PeriodFetchOutcome run();
     // Any thread, any time; returns at once.
     void requestStop();
