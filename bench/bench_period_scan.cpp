@@ -13,6 +13,7 @@
 //   report_all_peak_rss_mb     peak memory of orvek-report, CSV and both reports
 //   report_rss_growth          report_all_peak_rss_mb / the same on the first 1,000,000 rows
 // ORVEK_BENCH_SCAN_ROWS overrides the row count (for trying things out).
+#include "SiteTable.h"
 #include "TestDatabase.h"
 #include "common/NaiveDateTime.h"
 #include "config/DeviceTable.h"
@@ -46,19 +47,6 @@ void print(const char *name, double value)
 {
     std::printf("BENCH %s %.2f\n", name, value);
     std::fflush(stdout);
-}
-
-DeviceRecord benchDevice(int i)
-{
-    DeviceRecord d;
-    d.dev_group = QStringLiteral("G");
-    d.dev_name = QStringLiteral("D%1").arg(i);
-    d.dev_name_ext = QStringLiteral("Czujnik %1").arg(i);
-    d.dev_val_unit = QStringLiteral("°C");
-    d.dev_val_type = QStringLiteral("T");
-    d.dev_decimal = 2;
-    d.dev_val_color = 0x00A05010u + std::uint32_t(i) * 0x0B0713u;
-    return d;
 }
 
 double seconds(const QElapsedTimer &timer)
@@ -160,30 +148,15 @@ int main(int argc, char **argv)
         : 5000000;
     try {
         test::TestDatabase db(QStringLiteral("scan"));
-        const QString pool = db.scalar(QStringLiteral("SELECT @@innodb_buffer_pool_size"));
-        db.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 134217728"));
+        const QString pool = bench::ShrinkBufferPool(db);
         QElapsedTimer build;
         build.start();
-        db.exec(QStringLiteral(
-                    "CREATE TABLE `%1` (ID BIGINT AUTO_INCREMENT PRIMARY KEY, DT DATETIME NULL,"
-                    " SENSOR VARCHAR(200) NOT NULL, VALUE DOUBLE NULL, UNIT VARCHAR(32) NULL,"
-                    " VALUETYPE VARCHAR(32) NULL, RSSI VARCHAR(32) NULL, EXCEEDI DOUBLE NULL,"
-                    " ALARMI VARCHAR(8) NULL, EXCEEDII DOUBLE NULL, ALARMII VARCHAR(8) NULL,"
-                    " ALARM VARCHAR(8) NULL, TYPE VARCHAR(64) NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")
-                    .arg(Table));
-        // Every device once a minute, rows in time order across devices.
-        db.exec(QStringLiteral(
-                    "INSERT INTO `%1` (DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI, ALARMI, EXCEEDII, ALARMII, ALARM, TYPE)"
-                    " SELECT '2024-01-01 00:00:00' + INTERVAL (seq DIV %2) MINUTE, CONCAT('G_D', seq MOD %2),"
-                    " IF(seq MOD 97 = 0, NULL, ROUND(20 + 8 * SIN((seq DIV %2) / 3000 + seq MOD %2) + ((seq * 7919) MOD 100) / 200, 2)),"
-                    " '°C', 'T', '-71', IF(seq MOD 50 = 0, 90.5, NULL), IF(seq MOD 50 = 0, 'H', NULL), NULL, NULL,"
-                    " IF(seq MOD 1000 = 0, 'C', NULL), 'pomiar' FROM seq_0_to_%3")
-                    .arg(Table).arg(DeviceCount).arg(rowCount - 1));
+        bench::CreateSiteTable(db, Table, DeviceCount, rowCount);
         std::fprintf(stderr, "bench_period_scan: %d rows written in %.1f s\n", rowCount, seconds(build));
 
         DeviceTable devices;
         for (int i = 0; i < DeviceCount; ++i)
-            devices.append(benchDevice(i));
+            devices.append(bench::SiteDevice(i));
         CDataBase connection;
         const ConnectionSettings settings = db.connectionSettings(Table);
         connection.SetParameters(settings.user, settings.password, settings.host, settings.name);
@@ -269,7 +242,7 @@ int main(int argc, char **argv)
         print("report_all_peak_rss_mb", all.peakMb);
         print("report_rss_growth", small.peakMb > 0 ? all.peakMb / small.peakMb : -1);
         QDir(outDir).removeRecursively();
-        db.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = %1").arg(pool));
+        bench::RestoreBufferPool(db, pool);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "bench_period_scan: %s\n", error.what());
         return 1;

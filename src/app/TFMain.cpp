@@ -1,11 +1,13 @@
 #include "app/TFMain.h"
 
 #include "app/AppPictures.h"
+#include "app/BackgroundTask.h"
 #include "app/ErrorGuard.h"
 #include "app/LiveErrorPrompt.h"
 #include "app/Prompts.h"
 #include "app/SingleInstance.h"
 #include "app/VersionInfo.h"
+#include "common/WorkProgress.h"
 #include "config/DeviceList.h"
 #include "historyview/ReportsTab.h"
 #include "live/LiveUpdater.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -40,12 +43,67 @@ TFMain::TFMain(const QString &appFolder) : m_appFolder(QDir(appFolder).absoluteP
     setWindowIcon(ApplicationIcon());
     setMinimumSize(900, 600);
     resize(965, 612);
+    m_task = new BackgroundTask(this);
     buildFrame();
 }
 
 TFMain::~TFMain()
 {
+    endWork();
     delete liveUpdater; // before the error box it uses
+}
+
+bool TFMain::workRunning() const
+{
+    return m_task->running() || m_pagedWork;
+}
+
+TFMain::PagedWork::PagedWork(TFMain &main, const WorkProgress &progress, std::function<void()> stop)
+    : m_main(main)
+{
+    m_main.m_pagedWork = true;
+    m_main.m_stopWork = std::move(stop);
+    m_main.reportsTab->setWork(&progress);
+}
+
+TFMain::PagedWork::~PagedWork()
+{
+    m_main.reportsTab->setWork(nullptr);
+    m_main.m_stopWork = nullptr;
+    m_main.m_pagedWork = false;
+    if (m_main.m_closeWhenWorkEnds)
+        QTimer::singleShot(0, &m_main, [main = &m_main] {
+            main->m_closeConfirmed = true;
+            main->close();
+        });
+}
+
+void TFMain::StopWork()
+{
+    if (m_stopWork)
+        m_stopWork();
+}
+
+void TFMain::startWork(const WorkProgress &progress, std::function<void()> stop, std::function<void()> work,
+                       std::function<void()> done)
+{
+    reportsTab->setWork(&progress);
+    m_stopWork = std::move(stop);
+    m_task->start(std::move(work), [this, done = std::move(done)] {
+        reportsTab->setWork(nullptr); // before the work's progress goes
+        m_stopWork = nullptr;
+        RunGuarded(done);
+    });
+}
+
+void TFMain::endWork()
+{
+    if (!m_task->running())
+        return;
+    StopWork();
+    reportsTab->setWork(nullptr);
+    m_task->abandon();
+    m_stopWork = nullptr;
 }
 
 void TFMain::buildFrame()
@@ -92,6 +150,7 @@ void TFMain::buildFrame()
     connect(reportsTab->sensorReportButton(), &QToolButton::clicked, this, [this] { PfdButtonClick(); });
     connect(reportsTab->summaryReportButton(), &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(reportsTab->openFolderButton(), &QToolButton::clicked, this, [this] { OpenFolderButtonClick(); });
+    connect(reportsTab, &ReportsTab::stopRequested, this, [this] { StopWork(); });
     layout->addWidget(PageControlMain, 1);
     setCentralWidget(central);
 
@@ -195,11 +254,21 @@ void TFMain::setStatusLine(const QString &text, bool ok)
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
-    if (!Prompts::current().askYesNo(QStringLiteral("Czy na pewno zakończyć działanie programu?"),
-                                     QStringLiteral("Zakończ program"), false)) {
+    if (!m_closeConfirmed
+        && !Prompts::current().askYesNo(QStringLiteral("Czy na pewno zakończyć działanie programu?"),
+                                        QStringLiteral("Zakończ program"), false)) {
         event->ignore();
         return;
     }
+    if (m_pagedWork) {
+        // Drawn further up this thread's stack: it stops at its next page, then the
+        // window closes.
+        m_closeWhenWorkEnds = true;
+        StopWork();
+        event->ignore();
+        return;
+    }
+    endWork(); // no file is left cut, the worker's connection is closed
     RunGuarded([&] { SaveWindowPlacement(settingsIniPath, currentWindowPlacement()); });
     if (liveUpdater)
         liveUpdater->shutDown();

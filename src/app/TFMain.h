@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QLabel;
@@ -17,6 +18,8 @@ class QTabWidget;
 
 namespace orvek {
 
+class BackgroundTask;
+struct WorkProgress;
 class LiveErrorPrompt;
 class LiveUpdater;
 class LiveView;
@@ -47,6 +50,13 @@ public:
     void SpeedButton2Click();    // summary report
     void OpenFolderButtonClick();
     void PageControlMainChange();
+
+    // The fetch, the CSV export and the reports run on a worker thread, one at a time;
+    // their results (and questions) come on this thread when it has ended.
+    BackgroundTask *backgroundTask() const { return m_task; }
+    bool workRunning() const;
+    // "Przerwij": the running work stops soon, keeping what it has done.
+    void StopWork();
 
     // State (read by tests and the command handlers).
     QString settingsIniPath;
@@ -103,11 +113,32 @@ private:
     void startRefreshTimer();
     template <typename Report>
     void runReportCommand(Report &report, const QString &prefix);
+    // Starts `work` on the worker with the tab showing `progress` and the stop control;
+    // `done` runs here after it.
+    void startWork(const WorkProgress &progress, std::function<void()> stop, std::function<void()> work,
+                   std::function<void()> done);
+    // Closing: running work is stopped and waited for; its result is dropped.
+    void endWork();
+    // Work drawn on this thread in steps with the events handled in between (the reports):
+    // the tab shows it as work; a close confirmed meanwhile waits for it to end.
+    class PagedWork {
+    public:
+        PagedWork(TFMain &main, const WorkProgress &progress, std::function<void()> stop);
+        ~PagedWork();
+
+    private:
+        TFMain &m_main;
+    };
 
     QString m_appFolder;
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<LiveErrorPrompt> m_liveErrorBox;
     bool m_terminateRequested = false;
+    BackgroundTask *m_task = nullptr;
+    std::function<void()> m_stopWork;
+    bool m_pagedWork = false;
+    bool m_closeWhenWorkEnds = false; // closing confirmed while paged work ran
+    bool m_closeConfirmed = false;
 };
 
 } // namespace orvek

@@ -1,33 +1,112 @@
 #include "app/TFMain.h"
 
 #include "app/ErrorGuard.h"
+#include "common/AppError.h"
+#include "common/WorkControl.h"
 #include "app/Prompts.h"
 #include "common/FileTimeStamp.h"
 #include "common/NaiveDateTime.h"
 #include "history/CsvExport.h"
 #include "historyview/ReportsTab.h"
 #include "historyview/TrendChart.h"
+#include "reports/PdfReportDocument.h"
 #include "reports/ReportSnapshot.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <memory>
+#include <optional>
 
 namespace orvek {
 
+namespace {
+
+// What a stopped export says in the progress area: how many files of all, which ones.
+QString stoppedExportText(const QStringList &written, int total)
+{
+    if (written.isEmpty())
+        return QStringLiteral("Przerwano: nie zapisano żadnego pliku.");
+    QString text = QStringLiteral("Przerwano: zapisano %1 z %2 plików: %3")
+                       .arg(written.size())
+                       .arg(total)
+                       .arg(QFileInfo(written.first()).fileName());
+    if (written.size() > 1)
+        text += QStringLiteral(" … ") + QFileInfo(written.last()).fileName();
+    return text + QLatin1Char('.');
+}
+
+struct CsvExportRun {
+    StopRequest stop;
+    WorkProgress progress;
+    QStringList written;
+    QString lastOutputFile;
+    std::optional<QString> error;
+};
+
+} // namespace
+
 void TFMain::SpeedButton1Click()
 {
-    RunGuarded([&] {
-        if (devices.count() > 0) {
-            exportTime = naiveNow();
-            exportAll(store, ReportsFolder, FileTimeStamp(exportTime), &lastOutputFile);
-        }
+    if (workRunning())
+        return;
+    auto askToOpenFolder = [this] {
         if (Prompts::current().askYesNo(
                 QStringLiteral("Dane zostały zapisane.\nCzy chcesz otworzyć folder z danymi?"),
                 QStringLiteral("Zapis danych"), true))
             OpenFolderButtonClick();
-    });
+    };
+    if (devices.count() == 0 || store.deviceCount() == 0) {
+        RunGuarded(askToOpenFolder);
+        return;
+    }
+    exportTime = naiveNow();
+    auto run = std::make_shared<CsvExportRun>();
+    const int total = store.deviceCount() + 1;
+    // The store does not change while the export runs: the fetch waits for it.
+    startWork(
+        run->progress, [run] { run->stop.request(); },
+        [run, this, folder = ReportsFolder, stamp = FileTimeStamp(exportTime)] {
+            try {
+                run->written = exportAll(store, folder, stamp, &run->lastOutputFile,
+                                         WorkControl{&run->progress, &run->stop});
+            } catch (const AppError &e) {
+                run->error = e.message();
+            }
+        },
+        [this, run, total, askToOpenFolder] {
+            lastOutputFile = run->lastOutputFile;
+            if (run->error)
+                throw AppError(*run->error);
+            if (run->written.size() < total) {
+                reportsTab->setWorkStatus(stoppedExportText(run->written, total));
+                return;
+            }
+            askToOpenFolder();
+        });
 }
+
+namespace {
+
+int reportPageCount(const TFReport001 &, const ReportSnapshot &snapshot)
+{
+    int pages = 0;
+    for (int i = 0; i < int(snapshot.devices.size()); ++i)
+        pages += TFReport001::isSelected(snapshot, i) ? 1 : 0;
+    return pages;
+}
+
+int reportPageCount(const TFReport002 &, const ReportSnapshot &snapshot)
+{
+    return 1 + TFReport002::tablePageCount(int(snapshot.devices.size()));
+}
+
+} // namespace
 
 template <typename Report>
 void TFMain::runReportCommand(Report &report, const QString &prefix)
 {
+    if (workRunning())
+        return;
     RunGuarded([&] {
         if (devices.count() == 0)
             return;
@@ -38,7 +117,29 @@ void TFMain::runReportCommand(Report &report, const QString &prefix)
         const ReportSnapshot snapshot =
             BuildReportSnapshot(devices, store, reportsTab->trendChart()->lineVisibility(),
                                 appSettings, exportTime, periodStart, periodEnd);
-        report.BuildReport(snapshot, lastOutputFile);
+        // The chart of a page is drawn by a widget, so the pages are drawn here, one at a
+        // time, with the window's events handled in between: progress, "Przerwij", Esc.
+        StopRequest stop;
+        WorkProgress progress;
+        progress.startSteps(reportPageCount(report, snapshot));
+        bool stopped = false;
+        {
+            PagedWork paged(*this, progress, [&stop] { stop.request(); });
+            ReportPageWatch watch([&](int page) {
+                progress.stepsDone.store(page - 1, std::memory_order_relaxed);
+                QCoreApplication::processEvents();
+                stop.throwIfRequested();
+            });
+            try {
+                report.BuildReport(snapshot, lastOutputFile);
+            } catch (const WorkStopped &) {
+                stopped = true;
+            }
+        }
+        if (stopped || m_closeWhenWorkEnds) {
+            reportsTab->setWorkStatus(QStringLiteral("Przerwano: raport nie został zapisany."));
+            return;
+        }
         if (Prompts::current().askYesNo(
                 QStringLiteral("Raport został wygenerowany.\nCzy chcesz podejrzeć raport?"),
                 QStringLiteral("Generowanie raportu"), true))

@@ -1,11 +1,13 @@
 #include "app/TFMain.h"
 
+#include "app/BackgroundTask.h"
 #include "app/ErrorGuard.h"
 #include "app/LiveErrorPrompt.h"
 #include "common/LocaleRules.h"
 #include "common/NaiveDateTime.h"
 #include "config/DeviceColor.h"
 #include "history/PeriodFetch.h"
+#include "history/PeriodFetchJob.h"
 #include "historyview/PeriodCommands.h"
 #include "historyview/ReportsTab.h"
 #include "historyview/TrendChart.h"
@@ -107,13 +109,26 @@ void TFMain::PageControlMainChange()
 
 void TFMain::GetDataButtonClick()
 {
+    if (workRunning())
+        return;
     if (reportsTab->periodStart() > reportsTab->periodEnd()) {
         ShowErrorBox(QStringLiteral("Początek okresu jest późniejszy niż jego koniec. Popraw daty i pobierz dane ponownie."));
         return;
     }
     RunGuarded([&] {
-        FetchPeriodData(*reportsTab, *database, connectionSettings.table,
-                        PeriodMemoryBudget(appSettings.memoryLimitMb));
+        std::shared_ptr<PeriodFetchJob> job = MakePeriodFetch(*reportsTab, *database, connectionSettings.table,
+                                                              PeriodMemoryBudget(appSettings.memoryLimitMb));
+        if (!job)
+            return;
+        ClearFetchedData(*reportsTab);
+        auto outcome = std::make_shared<PeriodFetchOutcome>();
+        startWork(
+            job->progress(), [job] { job->requestStop(); }, [job, outcome] { *outcome = job->run(); },
+            [this, outcome] {
+                ShowFetchOutcome(*reportsTab, *outcome);
+                if (outcome->error)
+                    ShowErrorBox(*outcome->error);
+            });
     });
     if (database->connected())
         showServerInUse(database->serverInUse());

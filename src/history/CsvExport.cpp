@@ -22,12 +22,15 @@ void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const 
     writer.commit();
 }
 
-void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device)
+void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device, const WorkControl &control)
 {
+    constexpr int RowsBetweenStopChecks = 4096;
     CsvFileWriter writer(fileName);
     GridCellWriter cells(store, LocaleRules::current(), encodeCsvText);
     const int rowCount = store.gridRowCount(device);
     for (int row = 0; row < rowCount; ++row) {
+        if (row % RowsBetweenStopChecks == 0)
+            control.throwIfStopped();
         for (int column = 0; column < PeriodStore::GridColumnCount; ++column) {
             writer.beginCell();
             cells.append(writer.buffer(), device, row, column);
@@ -91,12 +94,13 @@ QString summaryCsvFileName(const QString &stamp)
 }
 
 QStringList exportAll(const PeriodStore &store, const QString &folder, const QString &stamp,
-                      QString *lastOutputFile)
+                      QString *lastOutputFile, const WorkControl &control)
 {
     QStringList written;
     const int count = store.deviceCount();
     if (count == 0)
         return written;
+    control.startSteps(count + 1);
     const QDir dir(folder);
     auto begin = [&](const QString &fileName) {
         const QString path = dir.filePath(fileName);
@@ -104,17 +108,25 @@ QStringList exportAll(const PeriodStore &store, const QString &folder, const QSt
             *lastOutputFile = path;
         return path;
     };
-    const QStringList fileNames = deviceCsvFileNames(*store.devices(), stamp);
-    for (int i = 0; i < count; ++i) {
-        const QString &fileName = fileNames[i];
-        const QString path = begin(fileName);
-        writeDeviceGridCsv(path, store, i);
+    try {
+        const QStringList fileNames = deviceCsvFileNames(*store.devices(), stamp);
+        for (int i = 0; i < count; ++i) {
+            control.throwIfStopped();
+            const QString path = begin(fileNames[i]);
+            writeDeviceGridCsv(path, store, i, control);
+            written << path;
+            control.stepDone();
+        }
+        control.throwIfStopped();
+        const QString path = begin(summaryCsvFileName(stamp));
+        writeGridCsv(path, store.summaryRowCount(), kSummaryColumnCount,
+                     [&store](int row, int column) { return store.summaryCell(row, column); });
         written << path;
+        control.stepDone();
+    } catch (const WorkStopped &) {
+        if (lastOutputFile)
+            *lastOutputFile = written.isEmpty() ? QString() : written.last();
     }
-    const QString path = begin(summaryCsvFileName(stamp));
-    writeGridCsv(path, store.summaryRowCount(), kSummaryColumnCount,
-                 [&store](int row, int column) { return store.summaryCell(row, column); });
-    written << path;
     return written;
 }
 

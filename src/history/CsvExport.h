@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/WorkControl.h"
 #include "config/DeviceTable.h"
 
 #include <QString>
@@ -17,7 +18,9 @@ using CsvCellText = std::function<QString(int row, int column)>;
 void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const CsvCellText &cell);
 
 // Device grid i of the store, the texts gridCell gives, written without a string per cell.
-void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device);
+// A stop seen between rows throws WorkStopped and leaves no file.
+void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device,
+                        const WorkControl &control = {});
 
 // A device list text made safe as part of a file name: "..", "/", "\", ":", control
 // characters and < > " | ? * become "_", so a name never leaves the reports folder.
@@ -34,7 +37,9 @@ QStringList deviceCsvFileNames(const DeviceTable &devices, const QString &stamp)
 // same name from an earlier export is replaced. Nothing is written when the store has no devices. Returns the paths written.
 // `lastOutputFile` (if given) is set to each path before it is written. A file that cannot
 // be written stops the export with AppError; the files written before it stay.
+// `control`: files done of all, and a stop, after which the files written so far are
+// returned (fewer than all) and the file being written is not left behind.
 QStringList exportAll(const PeriodStore &store, const QString &folder, const QString &stamp,
-                      QString *lastOutputFile = nullptr);
+                      QString *lastOutputFile = nullptr, const WorkControl &control = {});
 
 } // namespace orvek

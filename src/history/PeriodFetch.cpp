@@ -194,13 +194,14 @@ void fetchInto(CDataBase &db, const QString &table, PeriodStore &store, const QD
     ScanDistributor distributor(keys, target, watch);
     try {
         QueryPeriodScan(db, table, keyList, start, end, distributor);
+        markCollationTwins(db, table, keys, distributor.others());
+        watch.scanEnded();
     } catch (...) {
         // What was read stays, in order and counted.
         for (int i = 0; i < count; ++i)
             store.finishScan(i);
         throw;
     }
-    markCollationTwins(db, table, keys, distributor.others());
 
     // 2. Per device, in device order: the scanned rows, or the device's own statement for
     //    a key that the scan cannot settle byte for byte.
@@ -213,8 +214,8 @@ void fetchInto(CDataBase &db, const QString &table, PeriodStore &store, const QD
             if (fromScan[std::size_t(device)]) {
                 target.load(device);
                 const std::size_t rows = store.scannedRowCount(device);
+                store.finishScan(device); // before the observer, which may end the fetch
                 watch.deviceStarted(device, rows);
-                store.finishScan(device);
                 for (std::size_t r = 0; r < rows; ++r)
                     watch.rowRead(device);
             } else {

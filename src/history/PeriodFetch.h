@@ -15,6 +15,8 @@ public:
     virtual ~FetchObserver() = default;
     // During the one scan of the period, before any device starts: rows read so far.
     virtual void scanRowRead(quint64 /*rows*/) {}
+    // After the scan, before the first device; an exception here keeps every scanned row.
+    virtual void scanEnded() {}
     virtual void deviceStarted(int /*device*/, quint64 /*rowCount*/) {}
     virtual void rowRead(int /*device*/) {}
     virtual void deviceDone(int /*device*/) {}

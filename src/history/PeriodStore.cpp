@@ -165,6 +165,14 @@ void PeriodStore::reset(const DeviceTable *devices, bool fullName)
     d->viewWriter.reset();
 }
 
+void PeriodStore::swap(PeriodStore &other) noexcept
+{
+    d.swap(other.d);
+    // A view writer reads through the store object it was made for.
+    d->viewWriter.reset();
+    other.d->viewWriter.reset();
+}
+
 int PeriodStore::deviceCount() const
 {
     return int(d->rows.size());

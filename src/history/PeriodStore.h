@@ -30,6 +30,9 @@ public:
 
     // (Re)starts with every device empty, as the tables are right after they are built.
     void reset(const DeviceTable *devices, bool fullName);
+    // Exchanges the whole content with another store in one step (a store filled on a
+    // worker thread takes the place of the one the views read).
+    void swap(PeriodStore &other) noexcept;
     int deviceCount() const;
 
     // Device grid i.

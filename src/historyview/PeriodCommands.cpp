@@ -1,60 +1,70 @@
 #include "historyview/PeriodCommands.h"
 
+#include "common/AppError.h"
 #include "db/CDataBase.h"
-#include "history/PeriodStore.h"
 #include "history/PeriodFetch.h"
-#include "historyview/FetchProgress.h"
+#include "history/PeriodFetchJob.h"
+#include "history/PeriodStore.h"
 #include "historyview/ReportsTab.h"
 #include "historyview/TablePageControl.h"
 #include "historyview/TrendChart.h"
 
-#include <QProgressBar>
-#include <exception>
+#include <QLocale>
 
 namespace orvek {
 
-namespace {
+std::unique_ptr<PeriodFetchJob> MakePeriodFetch(ReportsTab &tab, const CDataBase &db, const QString &table,
+                                                std::size_t memoryBudget)
+{
+    if (!db.connected() || !tab.tablesBuilt())
+        return nullptr;
+    return std::make_unique<PeriodFetchJob>(db, table, *tab.devices(), tab.store().fullName(), tab.periodStart(),
+                                            tab.periodEnd(), memoryBudget);
+}
 
-// Whatever way the fetch ends, the tables and the chart show what the store now holds.
-// A fetch that ends in an error has not handed every device's line to the chart: each
-// line is then set from the store, so the chart shows the same rows as the tables and the
-// files.
-class RefreshViewsOnExit {
-public:
-    explicit RefreshViewsOnExit(ReportsTab &tab) : m_tab(tab), m_exceptions(std::uncaught_exceptions()) {}
-    ~RefreshViewsOnExit()
-    {
-        m_tab.tablePages()->reload();
-        TrendChart &chart = *m_tab.trendChart();
-        if (std::uncaught_exceptions() > m_exceptions) {
-            const PeriodStore &store = m_tab.store();
-            for (int i = 0; i < store.deviceCount() && i < chart.lineCount(); ++i)
-                chart.setPoints(i, store.chartPoints(i));
-        }
+void ClearFetchedData(ReportsTab &tab)
+{
+    if (!tab.tablesBuilt())
+        return;
+    tab.store().startFetch();
+    TrendChart &chart = *tab.trendChart();
+    for (int i = 0; i < chart.lineCount(); ++i)
+        chart.clearPoints(i);
+    tab.tablePages()->reload();
+}
+
+void ShowFetchOutcome(ReportsTab &tab, PeriodFetchOutcome &outcome)
+{
+    if (outcome.store) {
+        tab.store().swap(*outcome.store);
+        outcome.store.reset(); // the previous period's rows go now
+        TrendChart &chart = *tab.trendChart();
+        for (int i = 0; i < int(outcome.chartPoints.size()) && i < chart.lineCount(); ++i)
+            chart.setPoints(i, std::move(outcome.chartPoints[std::size_t(i)]));
+        outcome.chartPoints.clear();
+        tab.tablePages()->reload();
         chart.rescale();
     }
-
-private:
-    ReportsTab &m_tab;
-    int m_exceptions;
-};
-
-} // namespace
+    tab.tablePages()->setCurrentPage(0);
+    tab.setWork(nullptr);
+    tab.setWorkStatus(outcome.stopped ? QStringLiteral("Przerwano: odczytano %1 wierszy.")
+                                            .arg(QLocale::c().toString(outcome.rowCount))
+                                      : QString());
+}
 
 bool FetchPeriodData(ReportsTab &tab, CDataBase &db, const QString &table, std::size_t memoryBudget)
 {
-    const QDateTime start = tab.periodStart();
-    const QDateTime end = tab.periodEnd();
     if (!db.connected())
         return false;
-    if (tab.tablesBuilt()) {
-        RefreshViewsOnExit refresh(tab);
-        FetchProgress progress(tab.store(), *tab.trendChart(), *tab.deviceProgress(), *tab.rowProgress());
-        FetchPeriod(db, table, tab.store(), start, end, &progress, memoryBudget);
+    const std::unique_ptr<PeriodFetchJob> job = MakePeriodFetch(tab, db, table, memoryBudget);
+    PeriodFetchOutcome outcome;
+    if (job) {
+        ClearFetchedData(tab);
+        outcome = job->run();
     }
-    tab.tablePages()->setCurrentPage(0);
-    tab.deviceProgress()->setValue(0);
-    tab.rowProgress()->setValue(0);
+    ShowFetchOutcome(tab, outcome);
+    if (outcome.error)
+        throw AppError(*outcome.error);
     return true;
 }
 

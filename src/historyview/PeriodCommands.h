@@ -4,16 +4,33 @@
 #include <QString>
 
 #include <cstddef>
+#include <memory>
 
 namespace orvek {
 
 class CDataBase;
+class PeriodFetchJob;
+struct PeriodFetchOutcome;
 class ReportsTab;
 
-// Reads the period from the pickers; when connected, runs one period query per device
-// into the store, refreshes each chart line and the tables, and drives the two progress
-// bars. Returns false (nothing fetched) when not connected. Throws AppError (query
-// failure, unparsable DT); what was fetched before the error stays.
+// A fetch of the period on the pickers for the tab's devices, with its own connection of
+// db's login, for a worker thread (PeriodFetchJob::run). Null when not connected or when
+// the tables are not built (nothing to fetch into).
+std::unique_ptr<PeriodFetchJob> MakePeriodFetch(ReportsTab &tab, const CDataBase &db, const QString &table,
+                                                std::size_t memoryBudget);
+
+// Before a fetch: the previous period's rows go (the store, the chart lines, the tables
+// show none), so that memory holds one period's rows at a time.
+void ClearFetchedData(ReportsTab &tab);
+
+// Puts what a fetch left into the tab in one step: the store, every chart line, the
+// tables; the progress bars go back to 0 and a stopped fetch says so in the progress area
+// ("Przerwano: odczytano N wierszy."). On the tab's thread.
+void ShowFetchOutcome(ReportsTab &tab, PeriodFetchOutcome &outcome);
+
+// The same fetch run to its end on this thread. Returns false (nothing fetched) when not
+// connected. Throws AppError (query failure, unparsable DT) after the views show what was
+// fetched before the error.
 bool FetchPeriodData(ReportsTab &tab, CDataBase &db, const QString &table, std::size_t memoryBudget = 0);
 
 // Start pickers from the oldest reading of the table, or the current time when the table

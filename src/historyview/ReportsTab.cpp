@@ -1,6 +1,7 @@
 #include "historyview/ReportsTab.h"
 
 #include "common/NaiveDateTime.h"
+#include "common/WorkProgress.h"
 #include "config/DeviceTable.h"
 #include "history/PeriodStore.h"
 #include "historyview/DrawnIcons.h"
@@ -11,10 +12,15 @@
 #include <QLabel>
 #include <QKeyEvent>
 #include <QProgressBar>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTimer>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <limits>
 
 namespace orvek {
 
@@ -149,16 +155,93 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
     m_pageControlData->hide();
     dataLayout->addWidget(m_pageControlData);
 
+    // The progress area: the two bars, and right of them while work runs or has something
+    // to say, its status and the stop control.
     m_progressSens = makeProgressBar(this, "ProgressBarSens");
     m_progress = makeProgressBar(this, "ProgressBar");
+    m_workStatus = new QLabel(this);
+    m_workStatus->setObjectName(QStringLiteral("WorkStatus"));
+    m_workStatus->hide();
+    m_stop = new QPushButton(QStringLiteral("Przerwij"), this);
+    m_stop->setObjectName(QStringLiteral("StopButton"));
+    m_stop->setToolTip(QStringLiteral("Przerwij pracę (Esc)"));
+    m_stop->hide();
+    connect(m_stop, &QPushButton::clicked, this, &ReportsTab::stopRequested);
+    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
+    m_escape->setEnabled(false);
+    connect(m_escape, &QShortcut::activated, this, &ReportsTab::stopRequested);
+    m_progressTimer = new QTimer(this);
+    m_progressTimer->setInterval(50);
+    connect(m_progressTimer, &QTimer::timeout, this, &ReportsTab::showProgress);
+    auto *bars = new QVBoxLayout;
+    bars->setContentsMargins(0, 0, 0, 0);
+    bars->setSpacing(0);
+    bars->addStretch(); // the bars keep to the bottom edge beside the taller button
+    bars->addWidget(m_progressSens);
+    bars->addWidget(m_progress);
+    auto *progressArea = new QHBoxLayout;
+    progressArea->setContentsMargins(0, 0, 0, 0);
+    progressArea->setSpacing(4);
+    progressArea->addLayout(bars, 1);
+    progressArea->addWidget(m_workStatus);
+    progressArea->addWidget(m_stop);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_panel);
     layout->addWidget(dataArea, 1);
-    layout->addWidget(m_progressSens);
-    layout->addWidget(m_progress);
+    layout->addLayout(progressArea);
+}
+
+void ReportsTab::setWork(const WorkProgress *progress)
+{
+    m_work = progress;
+    const bool idle = progress == nullptr;
+    for (QToolButton *command : {m_getData, m_csv, m_pdf, m_pdf2})
+        command->setEnabled(idle);
+    for (QToolButton *button : m_lastPeriod)
+        button->setEnabled(idle);
+    m_stop->setVisible(!idle);
+    m_escape->setEnabled(!idle);
+    if (idle) {
+        m_progressTimer->stop();
+        m_progressSens->setRange(0, 100);
+        m_progressSens->setValue(0);
+        m_progress->setRange(0, 100);
+        m_progress->setValue(0);
+        return;
+    }
+    setWorkStatus(QString());
+    showProgress();
+    m_progressTimer->start();
+}
+
+void ReportsTab::setWorkStatus(const QString &text)
+{
+    m_workStatus->setText(text);
+    m_workStatus->setVisible(!text.isEmpty());
+}
+
+void ReportsTab::showProgress()
+{
+    if (!m_work)
+        return;
+    const int steps = m_work->stepsTotal.load(std::memory_order_relaxed);
+    m_progressSens->setRange(0, std::max(steps, 1));
+    m_progressSens->setValue(std::min(m_work->stepsDone.load(std::memory_order_relaxed), std::max(steps, 1)));
+    const std::int64_t total = m_work->partTotal.load(std::memory_order_relaxed);
+    if (total < 0) {
+        m_progress->setRange(0, 0); // busy: the count is not known yet
+        return;
+    }
+    // The bar's range is an int: large counts are scaled down.
+    int shift = 0;
+    while ((total >> shift) > std::numeric_limits<int>::max())
+        ++shift;
+    const std::int64_t done = std::min(m_work->partsDone.load(std::memory_order_relaxed), total);
+    m_progress->setRange(0, std::max(1, int(total >> shift)));
+    m_progress->setValue(int(done >> shift));
 }
 
 ReportsTab::~ReportsTab() = default;
@@ -175,7 +258,7 @@ bool ReportsTab::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
-        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_panel->isEnabled()) {
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_panel->isEnabled() && !working()) {
             m_getData->click();
             return true;
         }

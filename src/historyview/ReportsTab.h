@@ -6,12 +6,16 @@
 
 class QLabel;
 class QProgressBar;
+class QPushButton;
+class QShortcut;
+class QTimer;
 class QTabWidget;
 class QTimeEdit;
 class QToolButton;
 
 namespace orvek {
 
+struct WorkProgress;
 class DeviceTable;
 class PeriodDateEdit;
 class PeriodStore;
@@ -63,11 +67,27 @@ public:
     QProgressBar *deviceProgress() const { return m_progressSens; } // ProgressBarSens
     QProgressBar *rowProgress() const { return m_progress; }        // ProgressBar
 
+    // Work on another thread (fetch, CSV, reports): while it runs, the commands that read
+    // the period's data are disabled, "Przerwij" shows beside the progress bars (Esc on
+    // the tab does the same) and the bars follow `progress` (steps on the device bar,
+    // parts on the row bar). Null: the work has ended, bars back to 0.
+    void setWork(const WorkProgress *progress);
+    bool working() const { return m_work != nullptr; }
+    QPushButton *stopButton() const { return m_stop; }
+    // What the last work says in the progress area ("Przerwano: ..."); empty hides it.
+    void setWorkStatus(const QString &text);
+    QLabel *workStatus() const { return m_workStatus; }
+
+signals:
+    // "Przerwij" or Esc while work runs.
+    void stopRequested();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setLastPeriod(qint64 seconds);
+    void showProgress();
 
     PeriodStore &m_store;
     const DeviceTable *m_devices = nullptr;
@@ -88,6 +108,11 @@ private:
     TrendChart *m_chart;
     QProgressBar *m_progressSens;
     QProgressBar *m_progress;
+    QPushButton *m_stop;
+    QLabel *m_workStatus;
+    QShortcut *m_escape;
+    QTimer *m_progressTimer;
+    const WorkProgress *m_work = nullptr;
 };
 
 } // namespace orvek

@@ -96,11 +96,11 @@ int TrendChart::lineCount() const
     return m_lines->lineCount();
 }
 
-void TrendChart::setPoints(int line, const std::vector<PeriodStore::Point> &points)
+void TrendChart::setPoints(int line, std::vector<PeriodStore::Point> points)
 {
     if (line < 0 || line >= lineCount())
         return;
-    m_lines->setPoints(line, points);
+    m_lines->setPoints(line, std::move(points));
     queueReplot();
 }
 

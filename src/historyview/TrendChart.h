@@ -39,7 +39,7 @@ public:
     int lineCount() const;
 
     // Replaces the points of line i (x naive seconds, oldest first).
-    void setPoints(int line, const std::vector<PeriodStore::Point> &points);
+    void setPoints(int line, std::vector<PeriodStore::Point> points);
     void clearPoints(int line);
     int pointCount(int line) const;
     // The points of line i in time order.

@@ -14,6 +14,21 @@
 
 namespace orvek {
 
+namespace {
+thread_local ReportPageWatch *currentPageWatch = nullptr;
+} // namespace
+
+ReportPageWatch::ReportPageWatch(std::function<void(int)> beforePage)
+    : m_beforePage(std::move(beforePage)), m_outer(currentPageWatch)
+{
+    currentPageWatch = this;
+}
+
+ReportPageWatch::~ReportPageWatch()
+{
+    currentPageWatch = m_outer;
+}
+
 PdfReportDocument::PdfReportDocument(const QString &title)
 {
     m_buffer.open(QIODevice::WriteOnly);
@@ -31,6 +46,8 @@ PdfReportDocument::~PdfReportDocument() = default;
 
 QCPPainter &PdfReportDocument::beginPage()
 {
+    if (currentPageWatch && currentPageWatch->m_beforePage)
+        currentPageWatch->m_beforePage(m_pages + 1);
     if (!m_painter) {
         m_painter = std::make_unique<QCPPainter>(m_writer.get());
         m_painter->setMode(QCPPainter::pmVectorized);

@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QPdfWriter;
@@ -35,6 +36,22 @@ private:
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QCPPainter> m_painter;
     int m_pages = 0;
+};
+
+// While one exists, beforePage(page number from 1) runs on this thread before every page
+// of a report document starts: progress, and a stop (an exception from it ends the
+// document, and no file is written).
+class ReportPageWatch {
+public:
+    explicit ReportPageWatch(std::function<void(int page)> beforePage);
+    ~ReportPageWatch();
+    ReportPageWatch(const ReportPageWatch &) = delete;
+    ReportPageWatch &operator=(const ReportPageWatch &) = delete;
+
+private:
+    std::function<void(int)> m_beforePage;
+    ReportPageWatch *m_outer;
+    friend class PdfReportDocument;
 };
 
 } // namespace orvek

@@ -3,17 +3,22 @@
 #include "TestDatabase.h"
 #include "TestLocale.h"
 #include "TestRuntimeFolder.h"
+#include "WorkWait.h"
 #include "app/ErrorGuard.h"
 #include "app/TFMain.h"
 #include "common/FileTimeStamp.h"
 #include "common/NaiveDateTime.h"
 #include "historyview/ReportsTab.h"
+#include "reports/ReportSnapshot.h"
 #include "historyview/TablePageControl.h"
 #include "historyview/TrendChart.h"
 #include "live/LiveUpdater.h"
 #include "live/LiveView.h"
 
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
 #include <qcustomplot.h>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -61,6 +66,44 @@ QStringList filesIn(const QString &folder)
 {
     return QDir(folder).entryList(QDir::Files, QDir::Name);
 }
+
+// Rows of four devices behind a view that reads them slowly (about half a millisecond a
+// row), so that a fetch is still scanning when a test stops it.
+struct SlowTable {
+    static constexpr int Devices = 4;
+    static constexpr int RowsPerDevice = 1000;
+    test::TestDatabase &db;
+
+    explicit SlowTable(test::TestDatabase &database) : db(database)
+    {
+        db.createMeasurementTable();
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE, UNIT, VALUETYPE)"
+                               " SELECT '2024-03-01 00:00:00' + INTERVAL seq SECOND, CONCAT('HALA_T', seq MOD %1),"
+                               " seq, '°C', 'T' FROM seq_0_to_%2")
+                    .arg(Devices)
+                    .arg(Devices * RowsPerDevice - 1));
+        db.exec(QStringLiteral("CREATE VIEW wolna AS SELECT * FROM pomiary WHERE SLEEP(0.0005) = 0"));
+    }
+    QByteArray deviceList() const
+    {
+        QByteArray list = kHeader;
+        for (int i = 0; i < Devices; ++i)
+            list += deviceLine("T" + QByteArray::number(i), "Czujnik " + QByteArray::number(i));
+        return list;
+    }
+    bool scanRunning()
+    {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
+                                        " WHERE ID <> CONNECTION_ID() AND INFO LIKE '%orvek_sensor%'"))
+            != QStringLiteral("0");
+    }
+    int otherConnections()
+    {
+        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
+                                        " WHERE ID <> CONNECTION_ID() AND DB = '%1'").arg(db.name()))
+            .toInt();
+    }
+};
 
 } // namespace
 
@@ -279,16 +322,19 @@ private slots:
         // A start after the end is said, not fetched.
         main.reportsTab->setPeriodEnd(makeNaive(QDate(2024, 2, 1), QTime(0, 0)));
         main.GetDataButtonClick();
+        QVERIFY(test::waitForWork(main));
         QCOMPARE(prompts.errors.value(0), QStringLiteral("Początek okresu jest późniejszy niż jego koniec. "
                                                          "Popraw daty i pobierz dane ponownie."));
         QCOMPARE(main.reportsTab->tablePages()->gridRowCount(0), 2);
         prompts.errors.clear();
         main.reportsTab->setPeriodEnd(makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
         main.GetDataButtonClick();
+        QVERIFY(test::waitForWork(main));
         QCOMPARE(main.reportsTab->tablePages()->gridRowCount(0), 3);
 
         prompts.answer = true;
         main.SpeedButton1Click();
+        QVERIFY(test::waitForWork(main));
         const QString reports = main.ReportsFolder;
         const QStringList csv = filesIn(reports);
         QCOMPARE(csv.size(), 3);
@@ -305,6 +351,7 @@ private slots:
         // Sensor report: the file is named with the command's stamp and offered for viewing.
         prompts.answer = false;
         main.PfdButtonClick();
+        QVERIFY(test::waitForWork(main));
         QCOMPARE(QFileInfo(main.lastOutputFile).fileName(),
                  QStringLiteral("report001_%1.pdf").arg(FileTimeStamp(main.exportTime)));
         QVERIFY(QFileInfo(main.lastOutputFile).size() > 0);
@@ -315,6 +362,7 @@ private slots:
 
         prompts.answer = true;
         main.SpeedButton2Click();
+        QVERIFY(test::waitForWork(main));
         QVERIFY(QFileInfo(main.lastOutputFile).fileName().startsWith(QStringLiteral("report002_")));
         QCOMPARE(prompts.opened.last(), main.lastOutputFile);
 
@@ -323,10 +371,130 @@ private slots:
         const QStringList before = filesIn(reports);
         const int asked = prompts.questions.size();
         main.PfdButtonClick();
+        QVERIFY(test::waitForWork(main));
         QCOMPARE(prompts.errors.size(), 1);
         QVERIFY(prompts.errors.first().contains(QStringLiteral("Brak urządzeń")));
         QCOMPARE(prompts.questions.size(), asked);
         QCOMPARE(filesIn(reports), before);
+    }
+
+    // A stopped fetch keeps what it read: the grids, the statistics, the chart, the CSV
+    // files and the report all show the same rows; the server runs nothing of it any more.
+    void stoppedFetchKeepsConsistentData()
+    {
+        test::TestDatabase db;
+        SlowTable slow(db);
+        ProgramFolder folder;
+        folder.write(db.connectionSettings(QStringLiteral("wolna")), slow.deviceList(), 0);
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.ConnectDatabase();
+        QVERIFY(test::waitForPass(*main.liveUpdater));
+        ReportsTab &tab = *main.reportsTab;
+        tab.setPeriodStart(makeNaive(QDate(2024, 3, 1), QTime(0, 0)));
+        tab.setPeriodEnd(makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
+        main.GetDataButtonClick();
+        QVERIFY(main.workRunning());
+        QVERIFY(tab.stopButton()->isVisibleTo(&tab));
+        QVERIFY(!tab.getDataButton()->isEnabled());
+        QVERIFY(!tab.csvButton()->isEnabled());
+        QVERIFY(!tab.sensorReportButton()->isEnabled());
+        QVERIFY(!tab.summaryReportButton()->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 10000);
+        QTest::qWait(400);
+        tab.stopButton()->click();
+        QVERIFY(test::waitForWork(main));
+        QTRY_VERIFY_WITH_TIMEOUT(!slow.scanRunning(), 2000);
+        QVERIFY(prompts.errors.isEmpty());
+        QVERIFY(tab.getDataButton()->isEnabled());
+        QVERIFY(!tab.stopButton()->isVisibleTo(&tab));
+
+        int rows = 0;
+        for (int i = 0; i < SlowTable::Devices; ++i) {
+            const int deviceRows = main.store.gridRowCount(i) - 1;
+            if (main.store.summary(i).count == 0)
+                continue; // not reached: one empty row
+            rows += deviceRows;
+            QCOMPARE(tab.tablePages()->gridRowCount(i), deviceRows + 1);
+            QCOMPARE(tab.trendChart()->pointCount(i), deviceRows); // every row has a value
+            QCOMPARE(int(main.store.summary(i).count), deviceRows);
+        }
+        QVERIFY(rows > 0);
+        QVERIFY(rows < SlowTable::Devices * SlowTable::RowsPerDevice);
+        QCOMPARE(tab.workStatus()->text(), QStringLiteral("Przerwano: odczytano %1 wierszy.").arg(rows));
+        QVERIFY(tab.workStatus()->isVisibleTo(&tab));
+
+        prompts.answer = false;
+        main.SpeedButton1Click();
+        QVERIFY(test::waitForWork(main));
+        QVERIFY(tab.workStatus()->isHidden()); // a new job clears the last one's status
+        const QStringList csv = filesIn(main.ReportsFolder);
+        QCOMPARE(csv.size(), SlowTable::Devices + 1);
+        for (int i = 0; i < SlowTable::Devices; ++i) {
+            QFile file(QDir(main.ReportsFolder).filePath(csv[i]));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QCOMPARE(file.readAll().count("\r\n"), qsizetype(main.store.gridRowCount(i)));
+        }
+        main.SpeedButton2Click();
+        QVERIFY(test::waitForWork(main));
+        QVERIFY(QFileInfo(main.lastOutputFile).size() > 0);
+        const ReportSnapshot snapshot = BuildReportSnapshot(main.devices, main.store,
+                                                            tab.trendChart()->lineVisibility(), main.appSettings,
+                                                            main.exportTime, main.periodStart, main.periodEnd);
+        for (int i = 0; i < SlowTable::Devices; ++i)
+            QCOMPARE(int(snapshot.devices[std::size_t(i)].line.points.size()), tab.trendChart()->pointCount(i));
+
+        // A report stopped at its first page leaves no file and says so.
+        const QStringList before = filesIn(main.ReportsFolder);
+        QTimer::singleShot(0, tab.stopButton(), &QPushButton::click);
+        main.PfdButtonClick();
+        QCOMPARE(tab.workStatus()->text(), QStringLiteral("Przerwano: raport nie został zapisany."));
+        QCOMPARE(filesIn(main.ReportsFolder), before);
+        QVERIFY(tab.sensorReportButton()->isEnabled());
+
+        // Closing confirmed while a report is drawn: the report stops, then the window
+        // closes without asking again.
+        prompts.answer = true;
+        const int asked = prompts.questions.size();
+        QTimer::singleShot(0, &main, [&main] { main.close(); });
+        main.SpeedButton2Click();
+        QCOMPARE(filesIn(main.ReportsFolder), before);
+        QTRY_VERIFY(!main.database->connected());
+        QCOMPARE(prompts.questions.mid(asked), QStringList{QStringLiteral("Czy na pewno zakończyć działanie programu?")});
+    }
+
+    // Closing while a fetch runs asks as always; Yes stops the fetch, ends its statement and
+    // its connection, and the window goes.
+    void closingDuringFetchEndsCleanly()
+    {
+        test::TestDatabase db;
+        SlowTable slow(db);
+        ProgramFolder folder;
+        folder.write(db.connectionSettings(QStringLiteral("wolna")), slow.deviceList(), 0);
+        test::RecordingPrompts prompts;
+        auto main = std::make_unique<TFMain>(folder.dir.path());
+        main->FormCreate();
+        main->show();
+        main->ConnectDatabase();
+        QVERIFY(test::waitForPass(*main->liveUpdater));
+        main->reportsTab->setPeriodStart(makeNaive(QDate(2024, 3, 1), QTime(0, 0)));
+        main->reportsTab->setPeriodEnd(makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
+        main->GetDataButtonClick();
+        QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 10000);
+
+        prompts.answer = false;
+        QVERIFY(!main->close());
+        QVERIFY(main->workRunning());
+        prompts.answer = true;
+        QElapsedTimer clock;
+        clock.start();
+        QVERIFY(main->close());
+        QVERIFY(clock.elapsed() < 3000); // the rest of the slow scan would take seconds
+        QVERIFY(!main->workRunning());
+        QCOMPARE(prompts.questions.size(), 2);
+        main.reset();
+        QTRY_VERIFY_WITH_TIMEOUT(!slow.scanRunning() && slow.otherConnections() == 0, 3000);
     }
 
     void noDevicesAsksButWritesNothing()
@@ -343,9 +511,12 @@ private slots:
         QCOMPARE(main.devices.count(), 0);
         prompts.answer = false;
         main.PfdButtonClick();
+        QVERIFY(test::waitForWork(main));
         main.SpeedButton2Click();
+        QVERIFY(test::waitForWork(main));
         QVERIFY(prompts.questions.isEmpty());
         main.SpeedButton1Click();
+        QVERIFY(test::waitForWork(main));
         QCOMPARE(prompts.questions.size(), 1);
         QVERIFY(filesIn(main.ReportsFolder).isEmpty());
         main.OpenFolderButtonClick();

@@ -8,6 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <chrono>
+#include <future>
+#include <thread>
 
 using namespace orvek;
 using namespace orvek::test;
@@ -211,6 +214,38 @@ private slots:
         QCOMPARE(QDir(m_dir->path()).entryList(QDir::Files, QDir::Name),
                  QStringList({"data_all_20240101_000000.csv", "data_hala_t1_20240101_000000.csv",
                               "data_hala_t1_20240305_071502.csv", "data_hala_t2_20240101_000000.csv"}));
+    }
+
+    // A stop (from another thread, as the window sends it) ends the export between files or
+    // inside one: the files written so far are returned and are the only files there, none
+    // cut, no temporary file left. A stop before the start writes nothing.
+    void stopLeavesOnlyWholeFiles()
+    {
+        std::vector<RowSpec> many;
+        for (int i = 0; i < 100000; ++i)
+            many.push_back(RowSpec{at(2024, 3, 5, 0, 0, 0).addSecs(i), float(i)});
+        fetch(m_store, 1, many);
+        StopRequest stop;
+        WorkProgress progress;
+        std::future<QStringList> running = std::async(std::launch::async, [&] {
+            return exportAll(m_store, m_dir->path(), m_stamp, nullptr, WorkControl{&progress, &stop});
+        });
+        while (progress.stepsDone.load() < 1)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        stop.request();
+        const QStringList written = running.get();
+        QCOMPARE(progress.stepsTotal.load(), 3);
+        QVERIFY(!written.isEmpty());
+        QVERIFY(written.size() < 3);
+        QCOMPARE(written.first(), path("data_hala_t1_20240305_071502.csv"));
+        QStringList files;
+        for (const QString &name : QDir(m_dir->path()).entryList(QDir::Files, QDir::Name))
+            files << path(name);
+        QCOMPARE(files, written);
+
+        const QTemporaryDir other;
+        QVERIFY(exportAll(m_store, other.path(), m_stamp, nullptr, WorkControl{nullptr, &stop}).isEmpty());
+        QVERIFY(QDir(other.path()).entryList(QDir::Files).isEmpty());
     }
 };
 

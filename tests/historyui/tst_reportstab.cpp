@@ -1,11 +1,14 @@
 #include "TestLocale.h"
 #include "common/NaiveDateTime.h"
+#include "common/WorkProgress.h"
 #include "history/PeriodStore.h"
 #include "historyview/PeriodDateEdit.h"
 #include "historyview/ReportsTab.h"
 #include "historyview/TablePageControl.h"
 
+#include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
@@ -113,6 +116,51 @@ private slots:
         QCOMPARE(tab.periodEnd(), QDateTime(QDate(2024, 10, 27), QTime(2, 30, 0), Qt::UTC));
         QVERIFY(tab.startDatePicker()->hasDate());
         QCOMPARE(tab.startDatePicker()->text(), QStringLiteral("31.03.2024"));
+    }
+
+    // While work runs: the commands that read the period's data are off, "Przerwij" and
+    // Esc ask to stop, the bars follow the work's progress; afterwards all is as before.
+    void workShowsStopControl()
+    {
+        PeriodStore store;
+        ReportsTab tab(store);
+        tab.resize(1200, 600);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QVERIFY(!tab.stopButton()->isVisible());
+        QSignalSpy stops(&tab, &ReportsTab::stopRequested);
+        QTest::keyClick(tab.startDatePicker(), Qt::Key_Escape);
+        QCOMPARE(stops.size(), 0); // no work: Esc is the picker's
+
+        WorkProgress progress;
+        progress.startSteps(4);
+        progress.stepsDone = 1;
+        progress.startParts(1000);
+        progress.partsDone = 250;
+        tab.setWork(&progress);
+        for (QToolButton *command : {tab.getDataButton(), tab.csvButton(), tab.sensorReportButton(),
+                                     tab.summaryReportButton(), tab.lastPeriodButton(0)})
+            QVERIFY(!command->isEnabled());
+        QVERIFY(tab.openFolderButton()->isEnabled());
+        QVERIFY(tab.stopButton()->isVisible());
+        QCOMPARE(tab.deviceProgress()->maximum(), 4);
+        QCOMPARE(tab.deviceProgress()->value(), 1);
+        QCOMPARE(tab.rowProgress()->value(), 250);
+        progress.stepsDone = 3;
+        QTRY_COMPARE(tab.deviceProgress()->value(), 3);
+
+        tab.stopButton()->click();
+        QTest::keyClick(tab.endTimePicker(), Qt::Key_Escape);
+        QCOMPARE(stops.size(), 2);
+
+        tab.setWork(nullptr);
+        tab.setWorkStatus(QStringLiteral("Przerwano: odczytano 5 wierszy."));
+        QVERIFY(tab.getDataButton()->isEnabled());
+        QVERIFY(!tab.stopButton()->isVisible());
+        QVERIFY(tab.workStatus()->isVisible());
+        QCOMPARE(tab.deviceProgress()->value(), 0);
+        QTest::keyClick(tab.startDatePicker(), Qt::Key_Escape);
+        QCOMPARE(stops.size(), 2);
     }
 };
 

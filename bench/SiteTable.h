@@ -1,0 +1,70 @@
+#pragma once
+
+// A measurement table shaped as on a site, written quickly with the SEQUENCE engine: every
+// device once a minute, the rows of all devices interleaved in time (so one device's rows
+// are spread over the whole table), on a server whose buffer pool is smaller than the table.
+#include "TestDatabase.h"
+#include "config/DeviceTable.h"
+
+#include <QString>
+#include <cstdint>
+
+namespace orvek::bench {
+
+// Device i of a site table: key "G_D<i>".
+inline DeviceRecord SiteDevice(int i)
+{
+    DeviceRecord d;
+    d.dev_group = QStringLiteral("G");
+    d.dev_name = QStringLiteral("D%1").arg(i);
+    d.dev_name_ext = QStringLiteral("Czujnik %1").arg(i);
+    d.dev_val_unit = QStringLiteral("°C");
+    d.dev_val_type = QStringLiteral("T");
+    d.dev_decimal = 2;
+    d.dev_val_color = 0x00A05010u + std::uint32_t(i) * 0x0B0713u;
+    return d;
+}
+
+// The first minute of a site table.
+inline QString SiteTableStart()
+{
+    return QStringLiteral("2024-01-01 00:00:00");
+}
+
+// Creates `table` (primary key only) with rowCount rows of deviceCount devices.
+inline void CreateSiteTable(test::TestDatabase &db, const QString &table, int deviceCount, qint64 rowCount)
+{
+    db.exec(QStringLiteral(
+                "CREATE TABLE `%1` (ID BIGINT AUTO_INCREMENT PRIMARY KEY, DT DATETIME NULL,"
+                " SENSOR VARCHAR(200) NOT NULL, VALUE DOUBLE NULL, UNIT VARCHAR(32) NULL,"
+                " VALUETYPE VARCHAR(32) NULL, RSSI VARCHAR(32) NULL, EXCEEDI DOUBLE NULL,"
+                " ALARMI VARCHAR(8) NULL, EXCEEDII DOUBLE NULL, ALARMII VARCHAR(8) NULL,"
+                " ALARM VARCHAR(8) NULL, TYPE VARCHAR(64) NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")
+                .arg(table));
+    db.exec(QStringLiteral(
+                "INSERT INTO `%1` (DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI, ALARMI, EXCEEDII, ALARMII, ALARM, TYPE)"
+                " SELECT '%4' + INTERVAL (seq DIV %2) MINUTE, CONCAT('G_D', seq MOD %2),"
+                " IF(seq MOD 97 = 0, NULL, ROUND(20 + 8 * SIN((seq DIV %2) / 3000 + seq MOD %2) + ((seq * 7919) MOD 100) / 200, 2)),"
+                " '°C', 'T', '-71', IF(seq MOD 50 = 0, 90.5, NULL), IF(seq MOD 50 = 0, 'H', NULL), NULL, NULL,"
+                " IF(seq MOD 1000 = 0, 'C', NULL), 'pomiar' FROM seq_0_to_%3")
+                .arg(table)
+                .arg(deviceCount)
+                .arg(rowCount - 1)
+                .arg(SiteTableStart()));
+}
+
+// Makes the server's buffer pool 128 MB (smaller than a site table); the returned size
+// puts it back (RestoreBufferPool).
+inline QString ShrinkBufferPool(test::TestDatabase &db)
+{
+    const QString pool = db.scalar(QStringLiteral("SELECT @@innodb_buffer_pool_size"));
+    db.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 134217728"));
+    return pool;
+}
+
+inline void RestoreBufferPool(test::TestDatabase &db, const QString &pool)
+{
+    db.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = %1").arg(pool));
+}
+
+} // namespace orvek::bench

@@ -1,0 +1,229 @@
+// How the window answers while long work runs, on a site's table: 10,000,000 rows of 9,997
+// devices (every device once a minute), index on (SENSOR, DT), a 128 MB buffer pool. The
+// main window as a user has it (live view, tables, chart), shown; a 10 ms timer on the
+// window's thread notes the longest gap between two of its ticks:
+//   ui_max_stall_fetch_ms  during a period fetch of about 5,000,000 rows, hand-over included
+//   ui_max_stall_live_ms   during ten live passes, one after the other
+//   ui_max_stall_ms        the larger of the two (goal: 50 ms)
+//   fetch_stop_ms          from "Przerwij" during a fetch to the worker having ended (its
+//                          rows handed over) and the server running no statement of the
+//                          viewer (goal: 500 ms)
+// ORVEK_BENCH_STALL_ROWS overrides the row count (for trying things out).
+#include "BenchLine.h"
+#include "SiteTable.h"
+#include "TestDatabase.h"
+#include "TestLocale.h"
+#include "app/BackgroundTask.h"
+#include "app/Prompts.h"
+#include "app/TFMain.h"
+#include "common/NaiveDateTime.h"
+#include "historyview/ReportsTab.h"
+#include "live/LiveUpdater.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <stdexcept>
+
+using namespace orvek;
+
+namespace {
+
+constexpr int DeviceCount = 9997;
+const QString Table = QStringLiteral("pomiary");
+
+// Answers every box at once (a box would wait for a click that never comes).
+class BenchPrompts final : public Prompts {
+public:
+    bool askYesNo(const QString &, const QString &, bool) override { return false; }
+    void notice(const QString &text) override { std::fprintf(stderr, "bench_ui_stall: %s\n", qPrintable(text)); }
+    void error(const QString &text, const QString &) override
+    {
+        std::fprintf(stderr, "bench_ui_stall: error: %s\n", qPrintable(text));
+        failed = true;
+    }
+    std::unique_ptr<ShownBox> showError(const QString &text, const QString &caption) override
+    {
+        error(text, caption);
+        return nullptr;
+    }
+    void open(const QString &) override {}
+    bool failed = false;
+};
+
+// The longest gap between two ticks of a 10 ms timer on this thread.
+class StallMeter {
+public:
+    StallMeter()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_longestMs = std::max(m_longestMs, double(m_sinceTick.nsecsElapsed()) / 1e6);
+            m_sinceTick.restart();
+        });
+    }
+    void start()
+    {
+        m_longestMs = 0;
+        m_sinceTick.start();
+        m_timer.start();
+    }
+    double stop()
+    {
+        m_timer.stop();
+        return std::max(m_longestMs, double(m_sinceTick.nsecsElapsed()) / 1e6);
+    }
+
+private:
+    QTimer m_timer;
+    QElapsedTimer m_sinceTick;
+    double m_longestMs = 0;
+};
+
+void waitUntil(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+}
+
+void idleFor(int ms)
+{
+    QElapsedTimer clock;
+    clock.start();
+    waitUntil([&] { return clock.elapsed() >= ms; });
+}
+
+bool writeProgramFolder(const QString &folder, const test::TestDatabase &db)
+{
+    QByteArray devices =
+        "dev_enable;dev_group;dev_name;dev_name_ext;dev_project;dev_stage;dev_ip;dev_port;"
+        "dev_protocol;dev_slave_id;dev_function;dev_address;dev_datatype;dev_decimal;dev_alarm_low;"
+        "dev_alarm_his;dev_alarm_high;dev_alarm_lowlow;dev_alarm_hishis;dev_alarm_highhigh;"
+        "dev_min_val;dev_max_val;dev_val_type;dev_val_unit;dev_val_color;dev_description\n";
+    for (int i = 0; i < DeviceCount; ++i)
+        devices += QStringLiteral("1;G;D%1;Czujnik %1;Projekt;Etap;10.0.0.1;502;TCP;1;3;100;float;2;10;1;30;-;-;-;0;50;T;°C;#FF8000;\n")
+                       .arg(i)
+                       .toUtf8();
+    const QByteArray connection = QStringLiteral("[DataBase]\nName=%1\nPassword=%2\nUser=%3\nHost=%4\nTable=%5\n"
+                                                 "[Config]\nPath=%6\n")
+                                      .arg(db.name(), db.password(), db.user(), db.host(), Table,
+                                           QDir(folder).filePath(QStringLiteral("urzadzenia.csv")))
+                                      .toUtf8();
+    // No periodic refresh: the benchmark runs the passes itself.
+    const std::pair<const char *, QByteArray> files[] = {
+        {"urzadzenia.csv", devices}, {"connection.ini", connection}, {"config.ini", "[View]\nRefresh=0\n"}};
+    for (const auto &[name, bytes] : files) {
+        QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir runtime;
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    QApplication app(argc, argv);
+    test::pinPolishLocale();
+    if (!test::TestDatabase::serverAvailable()) {
+        std::fprintf(stderr, "bench_ui_stall: no private database server (run scripts/bench)\n");
+        return 1;
+    }
+    const qint64 rowCount = qEnvironmentVariableIntValue("ORVEK_BENCH_STALL_ROWS") > 0
+        ? qEnvironmentVariableIntValue("ORVEK_BENCH_STALL_ROWS")
+        : 10000000;
+    BenchPrompts prompts;
+    Prompts::install(&prompts);
+    try {
+        test::TestDatabase db(QStringLiteral("stall"));
+        const QString pool = bench::ShrinkBufferPool(db);
+        QElapsedTimer build;
+        build.start();
+        bench::CreateSiteTable(db, Table, DeviceCount, rowCount);
+        db.exec(QStringLiteral("ALTER TABLE `%1` ADD KEY sensor_dt (SENSOR, DT)").arg(Table));
+        db.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(Table));
+        std::fprintf(stderr, "bench_ui_stall: %lld rows written in %.1f s\n", rowCount, double(build.elapsed()) / 1000);
+
+        QTemporaryDir folder;
+        if (!writeProgramFolder(folder.path(), db))
+            throw std::runtime_error("cannot write the program folder");
+        auto window = std::make_unique<TFMain>(folder.path());
+        window->FormCreate();
+        window->show();
+        window->ConnectDatabase();
+        if (!window->liveUpdater)
+            throw std::runtime_error("not connected");
+        waitUntil([&] { return !window->liveUpdater->passRunning(); });
+
+        // (a) The first half of the table's minutes: about 5,000,000 rows.
+        const qint64 minutes = (rowCount / 2 + DeviceCount - 1) / DeviceCount;
+        const QDateTime start = makeNaive(QDate(2024, 1, 1), QTime(0, 0));
+        window->reportsTab->setPeriodStart(start);
+        window->reportsTab->setPeriodEnd(start.addSecs(minutes * 60 - 1));
+        StallMeter meter;
+        QElapsedTimer fetchClock;
+        meter.start();
+        fetchClock.start();
+        window->GetDataButtonClick();
+        waitUntil([&] { return !window->workRunning(); });
+        // The views drawing what came (the chart's replot) count with the fetch.
+        idleFor(1500);
+        const double fetchStall = meter.stop();
+        std::size_t rows = 0;
+        for (int i = 0; i < window->store.deviceCount(); ++i)
+            rows += std::size_t(window->store.gridRowCount(i) - 1);
+        std::fprintf(stderr, "bench_ui_stall: fetch of about %zu rows in %.1f s\n", rows,
+                     double(fetchClock.elapsed()) / 1000);
+
+        // (b) Ten live passes.
+        meter.start();
+        for (int pass = 0; pass < 10; ++pass) {
+            window->liveUpdater->refresh();
+            waitUntil([&] { return !window->liveUpdater->passRunning(); });
+        }
+        idleFor(1500);
+        const double liveStall = meter.stop();
+
+        // Stop: a fetch well into its scan.
+        auto scanRunning = [&db] {
+            return db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
+                                            " WHERE ID <> CONNECTION_ID() AND INFO LIKE '%orvek_sensor%'"))
+                != QStringLiteral("0");
+        };
+        window->GetDataButtonClick();
+        QElapsedTimer scanning;
+        scanning.start();
+        waitUntil([&] { return scanRunning() || scanning.elapsed() > 60000; });
+        idleFor(2000);
+        QElapsedTimer stopClock;
+        stopClock.start();
+        window->StopWork();
+        waitUntil([&] { return !window->workRunning() && !scanRunning(); });
+        const double stopMs = double(stopClock.nsecsElapsed()) / 1e6;
+
+        printBench("ui_max_stall_fetch_ms", fetchStall, 1);
+        printBench("ui_max_stall_live_ms", liveStall, 1);
+        printBench("ui_max_stall_ms", std::max(fetchStall, liveStall), 1);
+        printBench("fetch_stop_ms", stopMs, 1);
+        window.reset();
+        bench::RestoreBufferPool(db, pool);
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "bench_ui_stall: %s\n", error.what());
+        Prompts::install(nullptr);
+        return 1;
+    }
+    Prompts::install(nullptr);
+    return prompts.failed ? 1 : 0;
+}

@@ -1,0 +1,53 @@
+#include "app/BackgroundTask.h"
+
+#include <QMetaObject>
+
+namespace orvek {
+
+BackgroundTask::BackgroundTask(QObject *parent) : QObject(parent) {}
+
+BackgroundTask::~BackgroundTask()
+{
+    abandon();
+}
+
+bool BackgroundTask::start(std::function<void()> work, std::function<void()> done)
+{
+    if (m_running)
+        return false;
+    m_done = std::move(done);
+    const quint64 run = ++m_run;
+    m_thread = std::thread([this, run, work = std::move(work)] {
+        try {
+            work();
+        } catch (...) {
+            // the work reports its own errors; nothing may end this thread with a throw
+        }
+        QMetaObject::invokeMethod(this, [this, run] { finish(run); }, Qt::QueuedConnection);
+    });
+    m_running = true; // once the thread exists
+    return true;
+}
+
+void BackgroundTask::abandon()
+{
+    if (m_thread.joinable())
+        m_thread.join();
+    m_running = false;
+    m_done = nullptr;
+}
+
+void BackgroundTask::finish(quint64 run)
+{
+    if (run != m_run || !m_thread.joinable())
+        return; // abandoned
+    m_thread.join();
+    m_running = false;
+    const std::function<void()> done = std::move(m_done);
+    m_done = nullptr;
+    if (done)
+        done();
+    emit ended();
+}
+
+} // namespace orvek

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+
+namespace orvek {
+
+// How far work on another thread has come, written by the worker and read by the window's
+// thread: steps (devices, files or pages) done of all, and the parts (rows) of the current
+// step; partTotal below 0 while the parts are not known yet.
+struct WorkProgress {
+    std::atomic<int> stepsDone{0};
+    std::atomic<int> stepsTotal{0};
+    std::atomic<std::int64_t> partsDone{0};
+    std::atomic<std::int64_t> partTotal{0};
+
+    void startSteps(int total)
+    {
+        stepsTotal.store(total, std::memory_order_relaxed);
+        stepsDone.store(0, std::memory_order_relaxed);
+    }
+    void startParts(std::int64_t total)
+    {
+        partsDone.store(0, std::memory_order_relaxed);
+        partTotal.store(total, std::memory_order_relaxed);
+    }
+};
+
+} // namespace orvek
