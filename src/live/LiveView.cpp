@@ -271,8 +271,15 @@ void LiveView::repaintRow(int device)
 void LiveView::paintEvent(QPaintEvent *event)
 {
     const int n = m_order.count();
-    if (n == 0)
+    if (n == 0) {
+        if (alarmsOnly()) { // "Tylko alarmy" with no device in alarm
+            QPainter painter(viewport());
+            painter.setPen(palette().color(QPalette::Disabled, QPalette::WindowText));
+            painter.drawText(viewport()->rect(), Qt::AlignCenter,
+                             QStringLiteral("Żadne urządzenie nie jest w stanie alarmu."));
+        }
         return;
+    }
     const QPoint offset = contentOffset();
     const QRect dirty = event->rect().translated(offset); // in content pixels
     // Positions in the shown list; device i at position p moves by rowTop(p) - rowTop(i).

@@ -583,6 +583,31 @@ private slots:
         QCOMPARE(view.shownRowCount(), 400);
     }
 
+    // "Tylko alarmy" with every device green: the empty view says so instead of staying blank.
+    void alarmsOnlyWithoutAlarmsSaysSo()
+    {
+        const DeviceTable devices = test::liveDevices(20);
+        LiveView view(nullptr);
+        view.build(devices, true);
+        for (int i = 0; i < devices.count(); ++i)
+            view.model().setValues(i, rowIn(Indicator::Green));
+        view.resize(800, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        const auto inkAcrossMiddle = [&] {
+            const QImage image = view.viewport()->grab().toImage();
+            const QRgb background = image.pixel(2, 2);
+            int ink = 0;
+            for (int y = image.height() / 2 - 10; y < image.height() / 2 + 10; ++y)
+                for (int x = 0; x < image.width(); ++x)
+                    ink += image.pixel(x, y) != background;
+            return ink;
+        };
+        view.setAlarmsOnly(true);
+        QCOMPARE(view.shownRowCount(), 0);
+        QVERIFY(inkAcrossMiddle() > 50);
+    }
+
     // Keyboard focus moves through the rows; Enter opens the information window.
     void keyboardMovesThroughRows()
     {
