@@ -94,7 +94,8 @@ struct SlowTable {
     bool scanRunning()
     {
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
-                                        " WHERE ID <> CONNECTION_ID() AND INFO LIKE '%orvek_sensor%'"))
+                                        " WHERE ID <> CONNECTION_ID() AND DB = '%1' AND INFO LIKE '%orvek_sensor%'")
+                             .arg(db.name()))
             != QStringLiteral("0");
     }
     int otherConnections()

@@ -64,12 +64,14 @@ class TestFetchStop : public QObject {
     const QDateTime m_start = naive("2024-03-01T00:00:00");
     const QDateTime m_end = naive("2024-03-02T00:00:00");
 
-    // Statements of the fetch (its scan) that the server still runs.
+    // Statements of the fetch (its scan) that the server still runs on the test database
+    // (other tests may be fetching from theirs at the same time).
     int runningScans()
     {
         return m_db
             ->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
-                                    " WHERE ID <> CONNECTION_ID() AND INFO LIKE '%orvek_sensor%'"))
+                                    " WHERE ID <> CONNECTION_ID() AND DB = '%1' AND INFO LIKE '%orvek_sensor%'")
+                         .arg(m_db->name()))
             .toInt();
     }
     // Connections to the test database other than the fixture's own.
