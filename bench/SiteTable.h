@@ -6,7 +6,12 @@
 #include "TestDatabase.h"
 #include "config/DeviceTable.h"
 
+#include <QByteArray>
+#include <QDir>
+#include <QFile>
 #include <QString>
+#include <initializer_list>
+#include <utility>
 #include <cstdint>
 
 namespace orvek::bench {
@@ -31,8 +36,8 @@ inline QString SiteTableStart()
     return QStringLiteral("2024-01-01 00:00:00");
 }
 
-// Creates `table` (primary key only) with rowCount rows of deviceCount devices.
-inline void CreateSiteTable(test::TestDatabase &db, const QString &table, int deviceCount, qint64 rowCount)
+// Creates an empty measurement table `table` with only a primary key.
+inline void CreateMeasurementTable(test::TestDatabase &db, const QString &table)
 {
     db.exec(QStringLiteral(
                 "CREATE TABLE `%1` (ID BIGINT AUTO_INCREMENT PRIMARY KEY, DT DATETIME NULL,"
@@ -41,6 +46,12 @@ inline void CreateSiteTable(test::TestDatabase &db, const QString &table, int de
                 " ALARMI VARCHAR(8) NULL, EXCEEDII DOUBLE NULL, ALARMII VARCHAR(8) NULL,"
                 " ALARM VARCHAR(8) NULL, TYPE VARCHAR(64) NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")
                 .arg(table));
+}
+
+// Creates `table` (primary key only) with rowCount rows of deviceCount devices.
+inline void CreateSiteTable(test::TestDatabase &db, const QString &table, int deviceCount, qint64 rowCount)
+{
+    CreateMeasurementTable(db, table);
     db.exec(QStringLiteral(
                 "INSERT INTO `%1` (DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI, ALARMI, EXCEEDII, ALARMII, ALARM, TYPE)"
                 " SELECT '%4' + INTERVAL (seq DIV %2) MINUTE, CONCAT('G_D', seq MOD %2),"
@@ -65,6 +76,17 @@ inline QString ShrinkBufferPool(test::TestDatabase &db)
 inline void RestoreBufferPool(test::TestDatabase &db, const QString &pool)
 {
     db.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = %1").arg(pool));
+}
+
+// Writes each (file name, bytes) into folder; false when one cannot be written.
+inline bool WriteFiles(const QString &folder, std::initializer_list<std::pair<const char *, QByteArray>> files)
+{
+    for (const auto &[name, bytes] : files) {
+        QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
+        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+            return false;
+    }
+    return true;
 }
 
 } // namespace orvek::bench

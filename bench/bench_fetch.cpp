@@ -12,6 +12,7 @@
 //                        value range (worst case: every pixel column a full-height stroke)
 //   tables_build_ms      BuildDataTables for 9,997 devices, up to the first paint
 #include "BenchLine.h"
+#include "SiteTable.h"
 #include "TestDatabase.h"
 #include "common/NaiveDateTime.h"
 #include "config/DeviceColor.h"
@@ -43,19 +44,6 @@ void print(const char *name, double value)
 {
     printBench(name, value, 2);
     std::fflush(stdout);
-}
-
-DeviceRecord benchDevice(int i)
-{
-    DeviceRecord d;
-    d.dev_group = QStringLiteral("G");
-    d.dev_name = QStringLiteral("D%1").arg(i);
-    d.dev_name_ext = QStringLiteral("Czujnik %1").arg(i);
-    d.dev_val_unit = QStringLiteral("°C");
-    d.dev_val_type = QStringLiteral("T");
-    d.dev_decimal = 2;
-    d.dev_val_color = 0x00A05010u + std::uint32_t(i) * 0x0B0713u;
-    return d;
 }
 
 double cliMilliseconds(const test::TestDatabase &db, const QDateTime &start, const QDateTime &end)
@@ -105,7 +93,7 @@ double noiseReplotMilliseconds()
     TrendChart chart;
     const int perLine = RowCount / DeviceCount;
     for (int i = 0; i < DeviceCount; ++i) {
-        chart.addLine(QStringLiteral("Czujnik %1").arg(i), DeviceColor(benchDevice(i)));
+        chart.addLine(QStringLiteral("Czujnik %1").arg(i), DeviceColor(bench::SiteDevice(i)));
         std::vector<PeriodStore::Point> points(static_cast<std::size_t>(perLine));
         for (int k = 0; k < perLine; ++k)
             points[std::size_t(k)] = {1.7e9 + 10.0 * k, double((std::uint32_t(k * 20 + i) * 7919u) % 10000u) / 100.0};
@@ -120,7 +108,7 @@ double tablesBuildMilliseconds()
 {
     DeviceTable devices;
     for (int i = 0; i < 9997; ++i)
-        devices.append(benchDevice(i));
+        devices.append(bench::SiteDevice(i));
     PeriodStore store;
     ReportsTab tab(store);
     tab.resize(1000, 700);
@@ -159,7 +147,7 @@ int main(int argc, char **argv)
 
         DeviceTable devices;
         for (int i = 0; i < DeviceCount; ++i)
-            devices.append(benchDevice(i));
+            devices.append(bench::SiteDevice(i));
         CDataBase connection;
         const ConnectionSettings settings = db.connectionSettings(Table);
         connection.SetParameters(settings.user, settings.password, settings.host, settings.name);

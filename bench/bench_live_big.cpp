@@ -9,6 +9,7 @@
 //                              to tell the reads from the server's memory from the work
 // ORVEK_BENCH_LIVE_ROWS overrides the rows per device of the big table (for trying things out).
 #include "BenchLine.h"
+#include "SiteTable.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
 #include "common/AppError.h"
@@ -54,13 +55,7 @@ void writeTable(test::TestDatabase &db, const QString &table, int rowsPerDevice)
 {
     QElapsedTimer timer;
     timer.start();
-    db.exec(QStringLiteral(
-                "CREATE TABLE `%1` (ID BIGINT AUTO_INCREMENT PRIMARY KEY, DT DATETIME NULL,"
-                " SENSOR VARCHAR(200) NOT NULL, VALUE DOUBLE NULL, UNIT VARCHAR(32) NULL,"
-                " VALUETYPE VARCHAR(32) NULL, RSSI VARCHAR(32) NULL, EXCEEDI DOUBLE NULL,"
-                " ALARMI VARCHAR(8) NULL, EXCEEDII DOUBLE NULL, ALARMII VARCHAR(8) NULL,"
-                " ALARM VARCHAR(8) NULL, TYPE VARCHAR(64) NULL) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")
-                .arg(table));
+    bench::CreateMeasurementTable(db, table);
     // Bulk load into the empty table (no undo log per row).
     db.exec(QStringLiteral("SET SESSION unique_checks = 0, foreign_key_checks = 0"));
     db.exec(QStringLiteral(

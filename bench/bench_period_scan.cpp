@@ -124,14 +124,8 @@ bool writeReportConfiguration(const QString &folder, const test::TestDatabase &d
     const QByteArray connection = QStringLiteral("[DataBase]\nName=%1\nPassword=%2\nUser=%3\nHost=%4\nTable=%5\n"
                                                  "[Config]\nPath=urzadzenia.csv\n")
                                       .arg(db.name(), db.password(), db.user(), db.host(), Table).toUtf8();
-    const std::pair<const char *, QByteArray> files[] = {
-        {"urzadzenia.csv", devices}, {"connection.ini", connection}, {"config.ini", "[Reports]\nUser=Bench\n"}};
-    for (const auto &[name, bytes] : files) {
-        QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return false;
-    }
-    return true;
+    return bench::WriteFiles(folder, {
+        {"urzadzenia.csv", devices}, {"connection.ini", connection}, {"config.ini", "[Reports]\nUser=Bench\n"}});
 }
 
 } // namespace

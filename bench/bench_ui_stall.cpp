@@ -117,14 +117,8 @@ bool writeProgramFolder(const QString &folder, const test::TestDatabase &db)
                                            QDir(folder).filePath(QStringLiteral("urzadzenia.csv")))
                                       .toUtf8();
     // No periodic refresh: the benchmark runs the passes itself.
-    const std::pair<const char *, QByteArray> files[] = {
-        {"urzadzenia.csv", devices}, {"connection.ini", connection}, {"config.ini", "[View]\nRefresh=0\n"}};
-    for (const auto &[name, bytes] : files) {
-        QFile file(QDir(folder).filePath(QString::fromLatin1(name)));
-        if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
-            return false;
-    }
-    return true;
+    return bench::WriteFiles(folder, {
+        {"urzadzenia.csv", devices}, {"connection.ini", connection}, {"config.ini", "[View]\nRefresh=0\n"}});
 }
 
 } // namespace
