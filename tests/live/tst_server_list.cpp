@@ -20,19 +20,6 @@ namespace {
 
 const QString ViewerPassword = QStringLiteral("Lista-Serwerow-1");
 
-QString tableSql(const QString &database)
-{
-    return QStringLiteral(
-               "CREATE TABLE `%1`.pomiary ("
-               " ID BIGINT AUTO_INCREMENT PRIMARY KEY,"
-               " DT DATETIME NULL, SENSOR VARCHAR(200) NOT NULL, VALUE DOUBLE NULL,"
-               " UNIT VARCHAR(32) NULL, VALUETYPE VARCHAR(32) NULL, RSSI VARCHAR(32) NULL,"
-               " EXCEEDI DOUBLE NULL, ALARMI VARCHAR(8) NULL, EXCEEDII DOUBLE NULL,"
-               " ALARMII VARCHAR(8) NULL, ALARM VARCHAR(8) NULL, TYPE VARCHAR(64) NULL,"
-               " KEY sensor_dt (SENSOR, DT)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")
-        .arg(database);
-}
-
 // One reading per device and hour of 2024-02-03, the newest at 23:00 with value 23.
 QString readingsSql(const QString &database)
 {
@@ -85,7 +72,7 @@ private slots:
         second.createMeasurementTable();
         second.exec(readingsSql(second.name()));
         const QString user = second.readOnlyUser(ViewerPassword);
-        first.sql(QStringLiteral("CREATE DATABASE `%1`; USE `%1`; ").arg(second.name()) + tableSql(second.name()) + u';'
+        first.sql(QStringLiteral("CREATE DATABASE `%1`; USE `%1`; ").arg(second.name()) + test::TestDatabase::measurementTableSql(QStringLiteral("`%1`.pomiary").arg(second.name())) + u';'
                   + readingsSql(second.name()) + u';' + userSql(user, second.name()));
 
         const QString firstHost = QStringLiteral("127.0.0.1:%1").arg(firstPort);

@@ -87,17 +87,22 @@ QString TestDatabase::scalar(const QString &sql)
     return value;
 }
 
+QString TestDatabase::measurementTableSql(const QString &quotedName)
+{
+    return QStringLiteral(
+               "CREATE TABLE %1 ("
+               " ID BIGINT AUTO_INCREMENT PRIMARY KEY,"
+               " DT DATETIME NULL, SENSOR VARCHAR(200) NOT NULL, VALUE DOUBLE NULL,"
+               " UNIT VARCHAR(32) NULL, VALUETYPE VARCHAR(32) NULL, RSSI VARCHAR(32) NULL,"
+               " EXCEEDI DOUBLE NULL, ALARMI VARCHAR(8) NULL, EXCEEDII DOUBLE NULL,"
+               " ALARMII VARCHAR(8) NULL, ALARM VARCHAR(8) NULL, TYPE VARCHAR(64) NULL,"
+               " KEY sensor_dt (SENSOR, DT)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")
+        .arg(quotedName);
+}
+
 void TestDatabase::createMeasurementTable(const QString &table)
 {
-    exec(QStringLiteral(
-             "CREATE TABLE `%1` ("
-             " ID BIGINT AUTO_INCREMENT PRIMARY KEY,"
-             " DT DATETIME NULL, SENSOR VARCHAR(200) NOT NULL, VALUE DOUBLE NULL,"
-             " UNIT VARCHAR(32) NULL, VALUETYPE VARCHAR(32) NULL, RSSI VARCHAR(32) NULL,"
-             " EXCEEDI DOUBLE NULL, ALARMI VARCHAR(8) NULL, EXCEEDII DOUBLE NULL,"
-             " ALARMII VARCHAR(8) NULL, ALARM VARCHAR(8) NULL, TYPE VARCHAR(64) NULL,"
-             " KEY sensor_dt (SENSOR, DT)) ENGINE=InnoDB DEFAULT CHARSET=utf8mb4")
-             .arg(table));
+    exec(measurementTableSql(QStringLiteral("`%1`").arg(table)));
 }
 
 ConnectionSettings TestDatabase::connectionSettings(const QString &table) const

@@ -33,6 +33,8 @@ public:
 
     // The usual measurement table with an index on (SENSOR, DT).
     void createMeasurementTable(const QString &table = QStringLiteral("pomiary"));
+    // The statement that creates a measurement table; name is quoted as given (`db`.`t`).
+    static QString measurementTableSql(const QString &quotedName);
 
     // connection.ini values for this database (configPath left empty).
     ConnectionSettings connectionSettings(const QString &table = QStringLiteral("pomiary")) const;
