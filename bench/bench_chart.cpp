@@ -1,9 +1,14 @@
 // Trend chart replot at the device count the program serves (no database needed).
 //   chart_replot_many_ms        one replot of 9,997 lines of 100 points each at 1000 x 600
-//                               (median of 7); readings drift slowly with a little noise,
-//                               each device at its own level
+//                               (median of 7) on the window's thread, as the user meets it:
+//                               the lines' picture is drawn on another thread; readings
+//                               drift slowly with a little noise, each device at its own level
 //   chart_replot_many_first_ms  the first of those replots
-//   chart_replot_many_noise_ms  the same lines as pure noise over the whole value range
+//   chart_draw_many_ms          the same replot with the picture drawn during it (the whole
+//                               drawing, wherever it runs)
+//   chart_draw_many_first_ms    the first of those
+//   chart_replot_many_noise_ms  the drawing of the same lines as pure noise over the whole
+//                               value range (the picture drawn during the replot)
 #include "historyview/TrendChart.h"
 
 #include <QApplication>
@@ -38,9 +43,10 @@ struct Replots {
 };
 
 template<typename Value>
-Replots measure(Value value)
+Replots measure(Value value, bool background)
 {
     TrendChart chart;
+    chart.setBackgroundDrawing(background);
     for (int i = 0; i < LineCount; ++i) {
         chart.addLine(QStringLiteral("Czujnik %1").arg(i), lineColor(i));
         std::vector<PeriodStore::Point> points(static_cast<std::size_t>(PointsPerLine));
@@ -55,10 +61,14 @@ Replots measure(Value value)
     QApplication::processEvents();
     std::vector<double> times;
     for (int run = 0; run < 8; ++run) {
+        // Each replot at another zoom, so that no picture is reused.
+        chart.plot()->xAxis->scaleRange(run % 2 ? 1.001 : 1 / 1.001);
         QElapsedTimer timer;
         timer.start();
         chart.plot()->replot(QCustomPlot::rpImmediateRefresh);
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        while (chart.drawingInBackground())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     }
     Replots result;
     result.first = times.front();
@@ -73,14 +83,18 @@ Replots measure(Value value)
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
-    const Replots drift = measure([](int i, int k) {
+    const auto drifting = [](int i, int k) {
         return 20.0 + 6.0 * std::sin(k / 15.0 + i) + 0.01 * (i % 500) + double((k * 7919 + i) % 100) / 400.0;
-    });
+    };
+    const Replots drift = measure(drifting, true);
     print("chart_replot_many_ms", drift.median);
     print("chart_replot_many_first_ms", drift.first);
+    const Replots driftDrawn = measure(drifting, false);
+    print("chart_draw_many_ms", driftDrawn.median);
+    print("chart_draw_many_first_ms", driftDrawn.first);
     const Replots noise = measure([](int i, int k) {
         return double((std::uint32_t(k * 131 + i * 7) * 7919u) % 10000u) / 100.0;
-    });
+    }, false);
     print("chart_replot_many_noise_ms", noise.median);
     return 0;
 }

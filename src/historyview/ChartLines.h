@@ -1,10 +1,13 @@
 #pragma once
 
 #include "history/PeriodStore.h"
+#include "historyview/ChartRaster.h"
 
 #include <QColor>
 #include <QImage>
 #include <QPointF>
+#include <future>
+#include <memory>
 #include <optional>
 #include <qcustomplot.h>
 #include <vector>
@@ -15,37 +18,32 @@ namespace orvek {
 // reduced to what the pixels can show: points that fall into the same pixel column
 // become that column's first, lowest, highest and last value. So a replot costs about
 // the same whether the points sit on 20 lines or on 10,000.
+//
+// On screen the lines are set into a picture of the plot area. A picture of many points
+// is drawn on another thread: until it is ready the previous one stands in (moved and
+// scaled to the new axes), and the chart is replotted when it comes.
 class ChartLines : public QCPAbstractPlottable {
     Q_OBJECT
 public:
     using Point = PeriodStore::Point;
-    // The plot area as line numbers + 1 (0: no line), column by column, so that the
-    // steep runs of dense charts write neighbouring cells.
-    struct Cells {
-        int width = 0;
-        int height = 0;
-        std::vector<quint16> ids;
-
-        void resize(int w, int h)
-        {
-            width = w;
-            height = h;
-            ids.assign(std::size_t(w) * std::size_t(h), 0);
-        }
-        std::size_t index(int x, int y) const { return std::size_t(x) * std::size_t(height) + std::size_t(y); }
-    };
 
     ChartLines(QCPAxis *keyAxis, QCPAxis *valueAxis);
+    ~ChartLines() override;
 
     int addLine(const QColor &color);
     int lineCount() const { return int(m_lines.size()); }
     // Points of a line, kept in time order (a stable sort when they come unsorted).
     void setPoints(int line, std::vector<Point> points);
-    const std::vector<Point> &points(int line) const { return m_lines[std::size_t(line)].points; }
+    const std::vector<Point> &points(int line) const { return *m_lines[std::size_t(line)].points; }
     QColor color(int line) const { return m_lines[std::size_t(line)].color; }
     bool lineVisible(int line) const { return m_lines[std::size_t(line)].visible; }
-    void setLineVisible(int line, bool visible) { m_lines[std::size_t(line)].visible = visible; }
+    void setLineVisible(int line, bool visible);
     bool hasVisiblePoints() const;
+
+    // Off: every picture is drawn during the replot (for measuring the drawing itself).
+    void setBackgroundDrawing(bool on) { m_backgroundDrawing = on; }
+    // True while a picture is being drawn on another thread.
+    bool drawingInBackground() const { return m_pending.has_value(); }
 
     // The point of a visible line nearest to a pixel position, within maxDistance pixels.
     struct Hit {
@@ -66,20 +64,50 @@ protected:
 private:
     struct Line {
         QColor color;
-        std::vector<Point> points;
+        std::shared_ptr<const std::vector<Point>> points;
         bool visible = true;
     };
-    // Indices [first, last) of the points needed to draw the key range: the ones inside
-    // and one neighbour on each side, so a line runs on to the edge.
-    static std::pair<std::size_t, std::size_t> keySpan(const std::vector<Point> &points, const QCPRange &keys);
+    // What a picture of the plot area shows.
+    struct View {
+        AxisMap toX;
+        AxisMap toY;
+        QRect area;
+        quint64 dataGeneration = 0;
+        quint64 visibilityGeneration = 0;
+        bool operator==(const View &other) const
+        {
+            return toX == other.toX && toY == other.toY && area == other.area
+                   && dataGeneration == other.dataGeneration && visibilityGeneration == other.visibilityGeneration;
+        }
+    };
+    struct Picture {
+        View view;
+        QImage image;
+    };
+    struct Drawing {
+        View view;
+        std::shared_ptr<std::atomic_bool> cancelled;
+    };
+
+    void drawOnPainter(QCPPainter *painter);
+    ChartRasterJob rasterJob(const View &view) const;
+    void startBackgroundDrawing(ChartRasterJob job, const View &view);
+    void takePicture(const View &view, QImage image);
+    void drawStandIn(QCPPainter *painter, const View &view) const;
+    void forgetFinishedDrawings();
 
     std::vector<Line> m_lines;
     std::vector<QPointF> m_polyline; // reused between lines and replots
-    const QImage &cellsImage();      // m_cells in the lines' colours
-
-    Cells m_cells;                   // the plot area, reused between replots
-    std::vector<QRgb> m_colors;
-    QImage m_raster;
+    quint64 m_dataGeneration = 0;
+    quint64 m_visibilityGeneration = 0;
+    bool m_backgroundDrawing = true;
+    std::optional<Picture> m_picture;
+    std::optional<Drawing> m_pending;
+    struct Running {
+        std::future<void> done;
+        std::shared_ptr<std::atomic_bool> cancelled;
+    };
+    std::vector<Running> m_running; // waited for on destruction
 };
 
 } // namespace orvek

@@ -124,6 +124,16 @@ const std::vector<PeriodStore::Point> &TrendChart::points(int line) const
     return m_lines->points(line);
 }
 
+void TrendChart::setBackgroundDrawing(bool on)
+{
+    m_lines->setBackgroundDrawing(on);
+}
+
+bool TrendChart::drawingInBackground() const
+{
+    return m_lines->drawingInBackground();
+}
+
 bool TrendChart::lineVisible(int line) const
 {
     return line >= 0 && line < lineCount() && m_lines->lineVisible(line);

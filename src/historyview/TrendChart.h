@@ -64,6 +64,10 @@ public:
     // Back to the whole period after zooming.
     void resetZoom();
     void queueReplot();
+    // Charts of many points are drawn on another thread (see ChartLines); off: always
+    // during the replot.
+    void setBackgroundDrawing(bool on);
+    bool drawingInBackground() const;
 
     // What hovering shows at a position of the plot: device, date-time and value of the
     // nearest reading of a shown line; empty when no line is near.

@@ -258,6 +258,48 @@ private slots:
         QVERIFY(!render(chart, color).hasColor());
     }
 
+    // Many points: the replot leaves the drawing to another thread; meanwhile a zoom shows
+    // the last picture moved to the new axes, new points show nothing of the old ones, and
+    // a chart closed while a picture is drawn goes without waiting for a window that is gone.
+    void manyPointsAreDrawnInTheBackground()
+    {
+        auto chart = std::make_unique<TrendChart>();
+        chart->resize(600, 400);
+        const QColor color(10, 120, 30);
+        chart->addLine(QStringLiteral("A"), color);
+        std::vector<PeriodStore::Point> points(400000);
+        for (std::size_t i = 0; i < points.size(); ++i)
+            points[i] = {1.7e9 + double(i), 50.0 + double(i % 7)};
+        points[200000].y = 100.0;
+        chart->setPoints(0, points);
+        chart->rescale();
+        chart->show();
+        QCustomPlot &plot = *chart->plot();
+        const auto rendering = [&] { return Rendering{plot.toPixmap().toImage(), color}; };
+        const auto pixel = [&](const PeriodStore::Point &p) {
+            return QPointF(plot.xAxis->coordToPixel(p.x), plot.yAxis->coordToPixel(p.y)).toPoint();
+        };
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY(chart->drawingInBackground());
+        QVERIFY(!rendering().hasColor());
+        QTRY_VERIFY(!chart->drawingInBackground());
+        QVERIFY(rendering().hasColorNear(pixel(points[200000])));
+
+        plot.xAxis->setRange(points[50000].x, points[350000].x);
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY(chart->drawingInBackground());
+        QVERIFY(rendering().hasColorNear(pixel(points[200000]), 3));
+        QTRY_VERIFY(!chart->drawingInBackground());
+        QVERIFY(rendering().hasColorNear(pixel(points[200000])));
+
+        for (auto &p : points)
+            p.y = 0.0;
+        chart->setPoints(0, points);
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+        QVERIFY(!rendering().hasColorNear(pixel({points[200000].x, 100.0}), 3));
+        chart.reset();
+    }
+
     // Zoomed between two readings, the line still runs from edge to edge of the plot.
     void zoomedLineRunsToTheEdges()
     {
