@@ -55,27 +55,7 @@ TFMain::~TFMain()
 
 bool TFMain::workRunning() const
 {
-    return m_task->running() || m_pagedWork;
-}
-
-TFMain::PagedWork::PagedWork(TFMain &main, const WorkProgress &progress, std::function<void()> stop)
-    : m_main(main)
-{
-    m_main.m_pagedWork = true;
-    m_main.m_stopWork = std::move(stop);
-    m_main.reportsTab->setWork(&progress);
-}
-
-TFMain::PagedWork::~PagedWork()
-{
-    m_main.reportsTab->setWork(nullptr);
-    m_main.m_stopWork = nullptr;
-    m_main.m_pagedWork = false;
-    if (m_main.m_closeWhenWorkEnds)
-        QTimer::singleShot(0, &m_main, [main = &m_main] {
-            main->m_closeConfirmed = true;
-            main->close();
-        });
+    return m_task->running();
 }
 
 void TFMain::StopWork()
@@ -254,17 +234,8 @@ void TFMain::setStatusLine(const QString &text, bool ok)
 
 void TFMain::closeEvent(QCloseEvent *event)
 {
-    if (!m_closeConfirmed
-        && !Prompts::current().askYesNo(QStringLiteral("Czy na pewno zakończyć działanie programu?"),
+    if (!Prompts::current().askYesNo(QStringLiteral("Czy na pewno zakończyć działanie programu?"),
                                         QStringLiteral("Zakończ program"), false)) {
-        event->ignore();
-        return;
-    }
-    if (m_pagedWork) {
-        // Drawn further up this thread's stack: it stops at its next page, then the
-        // window closes.
-        m_closeWhenWorkEnds = true;
-        StopWork();
         event->ignore();
         return;
     }

@@ -119,16 +119,6 @@ private:
                    std::function<void()> done);
     // Closing: running work is stopped and waited for; its result is dropped.
     void endWork();
-    // Work drawn on this thread in steps with the events handled in between (the reports):
-    // the tab shows it as work; a close confirmed meanwhile waits for it to end.
-    class PagedWork {
-    public:
-        PagedWork(TFMain &main, const WorkProgress &progress, std::function<void()> stop);
-        ~PagedWork();
-
-    private:
-        TFMain &m_main;
-    };
 
     QString m_appFolder;
     std::unique_ptr<SingleInstance> m_instance;
@@ -136,9 +126,6 @@ private:
     bool m_terminateRequested = false;
     BackgroundTask *m_task = nullptr;
     std::function<void()> m_stopWork;
-    bool m_pagedWork = false;
-    bool m_closeWhenWorkEnds = false; // closing confirmed while paged work ran
-    bool m_closeConfirmed = false;
 };
 
 } // namespace orvek

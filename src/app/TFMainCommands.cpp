@@ -10,9 +10,9 @@
 #include "historyview/ReportsTab.h"
 #include "historyview/TrendChart.h"
 #include "reports/PdfReportDocument.h"
+#include "reports/ReportChartDrawer.h"
 #include "reports/ReportSnapshot.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <memory>
 #include <optional>
@@ -34,6 +34,13 @@ QString stoppedExportText(const QStringList &written, int total)
         text += QStringLiteral(" … ") + QFileInfo(written.last()).fileName();
     return text + QLatin1Char('.');
 }
+
+struct ReportRun {
+    StopRequest stop;
+    WorkProgress progress;
+    bool stopped = false;
+    std::optional<QString> error;
+};
 
 struct CsvExportRun {
     StopRequest stop;
@@ -105,46 +112,48 @@ int reportPageCount(const TFReport002 &, const ReportSnapshot &snapshot)
 template <typename Report>
 void TFMain::runReportCommand(Report &report, const QString &prefix)
 {
-    if (workRunning())
+    if (workRunning() || devices.count() == 0)
         return;
-    RunGuarded([&] {
-        if (devices.count() == 0)
-            return;
-        periodStart = reportsTab->periodStart();
-        periodEnd = reportsTab->periodEnd();
-        exportTime = naiveNow();
-        lastOutputFile = ReportsFolder + prefix + FileTimeStamp(exportTime) + QStringLiteral(".pdf");
-        const ReportSnapshot snapshot =
-            BuildReportSnapshot(devices, store, reportsTab->trendChart()->lineVisibility(),
-                                appSettings, exportTime, periodStart, periodEnd);
-        // The chart of a page is drawn by a widget, so the pages are drawn here, one at a
-        // time, with the window's events handled in between: progress, "Przerwij", Esc.
-        StopRequest stop;
-        WorkProgress progress;
-        progress.startSteps(reportPageCount(report, snapshot));
-        bool stopped = false;
-        {
-            PagedWork paged(*this, progress, [&stop] { stop.request(); });
-            ReportPageWatch watch([&](int page) {
-                progress.stepsDone.store(page - 1, std::memory_order_relaxed);
-                QCoreApplication::processEvents();
-                stop.throwIfRequested();
-            });
+    periodStart = reportsTab->periodStart();
+    periodEnd = reportsTab->periodEnd();
+    exportTime = naiveNow();
+    lastOutputFile = ReportsFolder + prefix + FileTimeStamp(exportTime) + QStringLiteral(".pdf");
+    auto run = std::make_shared<ReportRun>();
+    // The store does not change while the report runs: the fetch waits for it. The charts
+    // are widgets: the worker hands them to this thread (ReportChartHandOff).
+    startWork(
+        run->progress, [run] { run->stop.request(); },
+        [run, &report, this, devices = devices, visibility = reportsTab->trendChart()->lineVisibility(),
+         settings = appSettings, exportTime = exportTime, periodStart = periodStart, periodEnd = periodEnd,
+         file = lastOutputFile] {
             try {
-                report.BuildReport(snapshot, lastOutputFile);
+                const ReportSnapshot snapshot =
+                    BuildReportSnapshot(devices, store, visibility, settings, exportTime, periodStart, periodEnd);
+                run->progress.startSteps(reportPageCount(report, snapshot));
+                ReportChartHandOff handOff(run->stop);
+                ReportPageWatch watch([run](int page) {
+                    run->progress.stepsDone.store(page - 1, std::memory_order_relaxed);
+                    run->stop.throwIfRequested();
+                });
+                report.BuildReport(snapshot, file);
             } catch (const WorkStopped &) {
-                stopped = true;
+                run->stopped = true;
+            } catch (const AppError &e) {
+                run->error = e.message();
             }
-        }
-        if (stopped || m_closeWhenWorkEnds) {
-            reportsTab->setWorkStatus(QStringLiteral("Przerwano: raport nie został zapisany."));
-            return;
-        }
-        if (Prompts::current().askYesNo(
-                QStringLiteral("Raport został wygenerowany.\nCzy chcesz podejrzeć raport?"),
-                QStringLiteral("Generowanie raportu"), true))
-            Prompts::current().open(lastOutputFile);
-    });
+        },
+        [this, run] {
+            if (run->error)
+                throw AppError(*run->error);
+            if (run->stopped) {
+                reportsTab->setWorkStatus(QStringLiteral("Przerwano: raport nie został zapisany."));
+                return;
+            }
+            if (Prompts::current().askYesNo(
+                    QStringLiteral("Raport został wygenerowany.\nCzy chcesz podejrzeć raport?"),
+                    QStringLiteral("Generowanie raportu"), true))
+                Prompts::current().open(lastOutputFile);
+        });
 }
 
 void TFMain::PfdButtonClick()

@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "reports/PdfReportDocument.h"
 #include "reports/ReportChart.h"
+#include "reports/ReportChartDrawer.h"
 #include "reports/ReportPageLayout.h"
 #include "reports/ReportTexts.h"
 #include "reports/SensorReportTable.h"
@@ -57,7 +58,6 @@ void applyLeftRange(ReportChart &chart, const AppSettings &settings, const Devic
 
 void prepareChart(ReportChart &chart, const ReportSnapshot &snapshot, const ReportDevice &device)
 {
-    chart.clear();
     chart.setLegendShown(false);
     chart.setLeftTitle(QLatin1Char('[') + device.record.dev_val_unit + QLatin1Char(']'));
     chart.addLine(device.line, QPen(device.line.color, 1, Qt::SolidLine));
@@ -135,7 +135,7 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
             "Brak urządzeń do raportu: zaznacz co najmniej jeden przebieg na wykresie."));
 
     PdfReportDocument document(QStringLiteral("RAPORT"));
-    ReportChart chart(lineDrawing);
+    ReportChartDrawer charts(lineDrawing);
     const QStringList labels = rowLabels();
     L::Frame frame;
     frame.date = ReportDateTimeText(snapshot.exportTime);
@@ -155,8 +155,8 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         painter.save();
         painter.translate(L::PanelLeft, L::PanelTop);
         L::drawFrame(painter, frame);
-        prepareChart(chart, snapshot, device);
-        chart.render(painter, L::ChartFrame);
+        charts.draw(painter, L::ChartFrame,
+                    [&](ReportChart &chart) { prepareChart(chart, snapshot, device); });
         drawGrid(painter, labels, rowValues(snapshot, device));
         painter.restore();
     }

@@ -3,6 +3,7 @@
 #include "common/AppError.h"
 #include "reports/PdfReportDocument.h"
 #include "reports/ReportChart.h"
+#include "reports/ReportChartDrawer.h"
 #include "reports/ReportPageLayout.h"
 #include "reports/ReportTexts.h"
 
@@ -49,7 +50,6 @@ void drawTable(QPainter &painter, const ReportSnapshot &snapshot, int firstRow, 
 
 void prepareChart(ReportChart &chart, const ReportSnapshot &snapshot)
 {
-    chart.clear();
     chart.setLegendShown(true, L::WideChartFrame.height());
     for (const ReportDevice &device : snapshot.devices)
         chart.addLine(device.line, QPen(device.line.color, 1, Qt::SolidLine));
@@ -79,12 +79,11 @@ void TFReport002::BuildReport(const ReportSnapshot &snapshot, const QString &fil
     {
         QCPPainter &painter = document.beginPage();
         frame.page = QStringLiteral("Strona 1/%1").arg(pages);
-        ReportChart chart(lineDrawing);
-        prepareChart(chart, snapshot);
+        ReportChartDrawer charts(lineDrawing);
         painter.save();
         painter.translate(L::PanelLeft, L::PanelTop);
         L::drawFrame(painter, frame);
-        chart.render(painter, L::WideChartFrame);
+        charts.draw(painter, L::WideChartFrame, [&](ReportChart &chart) { prepareChart(chart, snapshot); });
         painter.restore();
     }
 

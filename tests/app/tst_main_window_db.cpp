@@ -446,22 +446,28 @@ private slots:
         for (int i = 0; i < SlowTable::Devices; ++i)
             QCOMPARE(int(snapshot.devices[std::size_t(i)].line.points.size()), tab.trendChart()->pointCount(i));
 
-        // A report stopped at its first page leaves no file and says so.
+        // A report stopped at its first page leaves no file and says so. (Its first chart
+        // waits for this thread, so the stop comes before the page is done.)
         const QStringList before = filesIn(main.ReportsFolder);
-        QTimer::singleShot(0, tab.stopButton(), &QPushButton::click);
         main.PfdButtonClick();
+        QVERIFY(main.workRunning());
+        QVERIFY(!tab.sensorReportButton()->isEnabled());
+        tab.stopButton()->click();
+        QVERIFY(test::waitForWork(main));
         QCOMPARE(tab.workStatus()->text(), QStringLiteral("Przerwano: raport nie został zapisany."));
         QCOMPARE(filesIn(main.ReportsFolder), before);
         QVERIFY(tab.sensorReportButton()->isEnabled());
 
         // Closing confirmed while a report is drawn: the report stops, then the window
-        // closes without asking again.
+        // closes.
         prompts.answer = true;
         const int asked = prompts.questions.size();
-        QTimer::singleShot(0, &main, [&main] { main.close(); });
         main.SpeedButton2Click();
+        QVERIFY(main.workRunning());
+        main.close();
+        QVERIFY(!main.workRunning());
         QCOMPARE(filesIn(main.ReportsFolder), before);
-        QTRY_VERIFY(!main.database->connected());
+        QVERIFY(!main.database->connected());
         QCOMPARE(prompts.questions.mid(asked), QStringList{QStringLiteral("Czy na pewno zakończyć działanie programu?")});
     }
 

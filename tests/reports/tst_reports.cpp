@@ -6,6 +6,8 @@
 #include "history/ChartPointReduction.h"
 #include "reports/ReportPageLayout.h"
 #include "reports/PdfOneColumn.h"
+#include "reports/ReportChartDrawer.h"
+#include "common/StopRequest.h"
 #include "reports/ReportSnapshot.h"
 #include "reports/ReportTexts.h"
 #include "reports/TFReport001.h"
@@ -20,6 +22,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <thread>
 
 using namespace orvek;
 namespace Probe = orvek::test::PdfProbe;
@@ -599,6 +602,66 @@ private slots:
         QCOMPARE(QDir(path(QStringLiteral("errors"))).entryList(QDir::Files | QDir::Hidden).size(), 2);
 
         QVERIFY_THROWS_EXCEPTION(AppError, AppendOneColumnLayout("not a pdf"));
+    }
+
+    // Built on a worker, whose charts are recorded on this thread and played into its
+    // pages, a report prints as one built here (within the 0.5 % of pixels that pages may
+    // differ by); a stop while the worker waits for a chart ends it
+    // without a file.
+    void reportOnWorkerPrintsAsHere_data()
+    {
+        QTest::addColumn<bool>("summaryReport");
+        QTest::newRow("sensor report") << false;
+        QTest::newRow("summary report") << true;
+    }
+    void reportOnWorkerPrintsAsHere()
+    {
+        QFETCH(bool, summaryReport);
+        const ReportSnapshot snapshot = makeSnapshot(3);
+        const auto build = [&](const QString &file) {
+            if (summaryReport)
+                TFReport002().BuildReport(snapshot, file);
+            else
+                TFReport001().BuildReport(snapshot, file);
+        };
+        // Returns whether the report stopped.
+        const auto onWorker = [&](const QString &file, const StopRequest &stop) {
+            std::atomic_bool stopped = false;
+            std::atomic_bool finished = false;
+            std::thread worker([&] {
+                ReportChartHandOff handOff(stop);
+                try {
+                    build(file);
+                } catch (const WorkStopped &) {
+                    stopped = true;
+                }
+                finished = true;
+            });
+            // This thread draws the worker's charts until it ends.
+            while (!finished)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            worker.join();
+            return bool(stopped);
+        };
+        const QString here = path(QStringLiteral("here_%1.pdf").arg(summaryReport));
+        const QString there = path(QStringLiteral("worker_%1.pdf").arg(summaryReport));
+        build(here);
+        StopRequest noStop;
+        QVERIFY(!onWorker(there, noStop));
+        QCOMPARE(Probe::info(there, QStringLiteral("Pages")), Probe::info(here, QStringLiteral("Pages")));
+        QCOMPARE(Probe::text(there), Probe::text(here));
+        // The lines are the same; the chart's texts may sit a fraction of a point apart
+        // (a played recording places a text by its whole-pixel ascent).
+        for (int page = 1; page <= (summaryReport ? 1 : 3); ++page) {
+            const double share = differingShare(pageAt300Dpi(there, page), pageAt300Dpi(here, page));
+            QVERIFY2(share <= 0.005, qPrintable(QString::number(share * 100) + QStringLiteral(" %")));
+        }
+
+        const QString stoppedFile = path(QStringLiteral("stopped_%1.pdf").arg(summaryReport));
+        StopRequest stop;
+        stop.request();
+        QVERIFY(onWorker(stoppedFile, stop));
+        QVERIFY(!QFileInfo::exists(stoppedFile));
     }
 
     // Lines reduced to the first, lowest, highest and last point of each printed pixel
