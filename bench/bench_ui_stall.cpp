@@ -5,6 +5,9 @@
 //   ui_max_stall_fetch_ms  during a period fetch of about 5,000,000 rows, hand-over included
 //   ui_max_stall_live_ms   during ten live passes, one after the other
 //   ui_max_stall_ms        the larger of the two (goal: 50 ms)
+//   ui_max_stall_summary_report_ms  during the summary report of the fetched rows: its
+//                          pages are drawn on the worker, its chart (9,997 lines) is recorded
+//                          on the window's thread in one step
 //   fetch_stop_ms          from "Przerwij" during a fetch to the worker having ended (its
 //                          rows handed over) and the server running no statement of the
 //                          viewer (goal: 500 ms)
@@ -190,6 +193,17 @@ int main(int argc, char **argv)
         idleFor(1500);
         const double liveStall = meter.stop();
 
+        // (c) The summary report of what was fetched.
+        QTemporaryDir reports;
+        window->ReportsFolder = reports.path() + QLatin1Char('/');
+        QElapsedTimer reportClock;
+        meter.start();
+        reportClock.start();
+        window->SpeedButton2Click();
+        waitUntil([&] { return !window->workRunning(); });
+        const double reportStall = meter.stop();
+        std::fprintf(stderr, "bench_ui_stall: summary report in %.1f s\n", double(reportClock.elapsed()) / 1000);
+
         // Stop: a fetch well into its scan.
         auto scanRunning = [&db] {
             return db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
@@ -211,6 +225,7 @@ int main(int argc, char **argv)
         printBench("ui_max_stall_live_ms", liveStall, 1);
         printBench("ui_max_stall_ms", std::max(fetchStall, liveStall), 1);
         printBench("fetch_stop_ms", stopMs, 1);
+        printBench("ui_max_stall_summary_report_ms", reportStall, 1);
         window.reset();
         bench::RestoreBufferPool(db, pool);
     } catch (const std::exception &error) {
