@@ -9,7 +9,7 @@
 //   live_pass_big_ratio_fits   the same with a buffer pool that holds both tables (1 GB),
 //                              to tell the reads from the server's memory from the work
 //   live_pass_big_ratio_sensor_dt_only
-//                              the same before the index on DT is added (informational:
+//                              the same once the index on DT is dropped (informational:
 //                              each device's newest row sits on its own leaf page of the
 //                              index (SENSOR, DT), about 10,000 pages a pass, which a
 //                              128 MB pool cannot keep, so the ratio stays far above 2)
@@ -55,15 +55,14 @@ double seconds(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// A table of rowsPerDevice minutes of every device; the index is added after the rows,
-// as one sorted build.
+// A table of rowsPerDevice minutes of every device; both indexes are added after the rows,
+// as one sorted build. The plain row-by-row insert is used: on MariaDB 10.11 the bulk load
+// of an empty table (unique_checks = 0) took 65 s for the 10 million rows, this 41 s.
 void writeTable(test::TestDatabase &db, const QString &table, int rowsPerDevice)
 {
     QElapsedTimer timer;
     timer.start();
     bench::CreateMeasurementTable(db, table);
-    // Bulk load into the empty table (no undo log per row).
-    db.exec(QStringLiteral("SET SESSION unique_checks = 0, foreign_key_checks = 0"));
     db.exec(QStringLiteral(
                 "INSERT INTO `%1` (DT, SENSOR, VALUE, UNIT, EXCEEDI, ALARMI, EXCEEDII, ALARMII, ALARM)"
                 " SELECT TIMESTAMP'2024-02-03 10:00:00' + INTERVAL (seq DIV %2) MINUTE,"
@@ -76,8 +75,7 @@ void writeTable(test::TestDatabase &db, const QString &table, int rowsPerDevice)
                 .arg(table)
                 .arg(kDevices)
                 .arg(qint64(kDevices) * rowsPerDevice - 1));
-    db.exec(QStringLiteral("SET SESSION unique_checks = 1, foreign_key_checks = 1"));
-    db.exec(QStringLiteral("ALTER TABLE `%1` ADD KEY sensor_dt (SENSOR, DT)").arg(table));
+    db.exec(QStringLiteral("ALTER TABLE `%1` ADD KEY sensor_dt (SENSOR, DT), ADD KEY dt (DT)").arg(table));
     db.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(table));
     std::fprintf(stderr, "bench_live_big: %s: %lld rows written in %.1f s\n", qPrintable(table),
                  qint64(kDevices) * rowsPerDevice, seconds(timer));
@@ -140,21 +138,8 @@ int main(int argc, char *argv[])
             *bigMedian = bigMs[bigMs.size() / 2];
             return *bigMedian / *smallMedian;
         };
-        double smallOnly = 0, bigOnly = 0, smallMedian = 0, bigMedian = 0, smallFits = 0, bigFits = 0;
-        const double onlyRatio = ratio(&smallOnly, &bigOnly);
-        for (const QString &table : {small, big}) {
-            QElapsedTimer timer;
-            timer.start();
-            database.exec(QStringLiteral("ALTER TABLE `%1` ADD KEY dt (DT)").arg(table));
-            std::fprintf(stderr, "bench_live_big: %s: index on DT added in %.1f s\n", qPrintable(table),
-                         seconds(timer));
-        }
-        smallCache = bigCache = LatestRowsCache();
+        double smallMedian = 0, bigMedian = 0, smallFits = 0, bigFits = 0, smallOnly = 0, bigOnly = 0;
         const double bigRatio = ratio(&smallMedian, &bigMedian);
-        database.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 1073741824"));
-        const double fitsRatio = ratio(&smallFits, &bigFits);
-        database.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 134217728"));
-
         // The big table's newest rows are those of the last minute: spot-check them against
         // the per-device statement.
         const std::vector<std::optional<MeasurementRow>> latest = QueryLatestRows(db, big, keys);
@@ -164,6 +149,13 @@ int main(int argc, char *argv[])
                 || one->VALUE != latest[std::size_t(i)]->VALUE)
                 throw AppError(QStringLiteral("bench_live_big: newest row of %1 differs").arg(keys.at(i)));
         }
+        database.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 1073741824"));
+        const double fitsRatio = ratio(&smallFits, &bigFits);
+        database.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 134217728"));
+        for (const QString &table : {small, big})
+            database.exec(QStringLiteral("ALTER TABLE `%1` DROP KEY dt").arg(table));
+        smallCache = bigCache = LatestRowsCache();
+        const double onlyRatio = ratio(&smallOnly, &bigOnly);
 
         std::fprintf(stderr, "bench_live_big: pass on %d rows %.1f ms, on %lld rows %.1f ms; pool of 1 GB: %.1f ms, %.1f ms;"
                              " without the index on DT: %.1f ms, %.1f ms\n",
