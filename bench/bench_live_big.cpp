@@ -1,12 +1,18 @@
 // Live pass on a big table: 9,997 devices with 1,000 rows each (9,997,000 rows, every
 // device once a minute, so rows of all devices are interleaved in time as an acquisition
-// writes them) against 4 rows each (39,988 rows), both with the primary key and the index
-// on (SENSOR, DT) that the other live figures use, on a server whose buffer pool (128 MB)
-// is smaller than the big table. The pass is the worker's half: the group-wise read of
-// every device's newest row and its formatting. Median of 5 passes each, taken in turns.
+// writes them) against 4 rows each (39,988 rows), both with the primary key, the index on
+// (SENSOR, DT) that the other live figures use and an index on DT, on a server whose buffer
+// pool (128 MB) is smaller than the big table. The pass is the worker's half (with its
+// cache of the table's indexes): the read of every device's newest row and its formatting.
+// Median of 5 passes each, taken in turns.
 //   live_pass_big_ratio        pass on the big table / pass on the small one
 //   live_pass_big_ratio_fits   the same with a buffer pool that holds both tables (1 GB),
 //                              to tell the reads from the server's memory from the work
+//   live_pass_big_ratio_sensor_dt_only
+//                              the same once the index on DT is dropped (informational:
+//                              each device's newest row sits on its own leaf page of the
+//                              index (SENSOR, DT), about 10,000 pages a pass, which a
+//                              128 MB pool cannot keep, so the ratio stays far above 2)
 // ORVEK_BENCH_LIVE_ROWS overrides the rows per device of the big table (for trying things out).
 #include "BenchLine.h"
 #include "SiteTable.h"
@@ -49,15 +55,14 @@ double seconds(const QElapsedTimer &timer)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// A table of rowsPerDevice minutes of every device; the index is added after the rows,
-// as one sorted build.
+// A table of rowsPerDevice minutes of every device; both indexes are added after the rows,
+// as one sorted build. The plain row-by-row insert is used: on MariaDB 10.11 the bulk load
+// of an empty table (unique_checks = 0) took 65 s for the 10 million rows, this 41 s.
 void writeTable(test::TestDatabase &db, const QString &table, int rowsPerDevice)
 {
     QElapsedTimer timer;
     timer.start();
     bench::CreateMeasurementTable(db, table);
-    // Bulk load into the empty table (no undo log per row).
-    db.exec(QStringLiteral("SET SESSION unique_checks = 0, foreign_key_checks = 0"));
     db.exec(QStringLiteral(
                 "INSERT INTO `%1` (DT, SENSOR, VALUE, UNIT, EXCEEDI, ALARMI, EXCEEDII, ALARMII, ALARM)"
                 " SELECT TIMESTAMP'2024-02-03 10:00:00' + INTERVAL (seq DIV %2) MINUTE,"
@@ -70,8 +75,7 @@ void writeTable(test::TestDatabase &db, const QString &table, int rowsPerDevice)
                 .arg(table)
                 .arg(kDevices)
                 .arg(qint64(kDevices) * rowsPerDevice - 1));
-    db.exec(QStringLiteral("SET SESSION unique_checks = 1, foreign_key_checks = 1"));
-    db.exec(QStringLiteral("ALTER TABLE `%1` ADD KEY sensor_dt (SENSOR, DT)").arg(table));
+    db.exec(QStringLiteral("ALTER TABLE `%1` ADD KEY sensor_dt (SENSOR, DT), ADD KEY dt (DT)").arg(table));
     db.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(table));
     std::fprintf(stderr, "bench_live_big: %s: %lld rows written in %.1f s\n", qPrintable(table),
                  qint64(kDevices) * rowsPerDevice, seconds(timer));
@@ -108,10 +112,13 @@ int main(int argc, char *argv[])
         if (db.Connect() != 0)
             throw AppError(QStringLiteral("bench_live_big: cannot connect"));
 
+        // One cache per table, as each live worker keeps its own.
+        LatestRowsCache smallCache, bigCache;
         auto passMs = [&](const QString &table) {
             QElapsedTimer timer;
             timer.start();
-            const std::vector<LiveRowValues> rows = ReadLiveRows(db, table, keys, devices);
+            const std::vector<LiveRowValues> rows =
+                ReadLiveRows(db, table, keys, devices, table == small ? &smallCache : &bigCache);
             if (rows.size() != std::size_t(kDevices))
                 throw AppError(QStringLiteral("bench_live_big: a pass missed rows"));
             return double(timer.nsecsElapsed()) / 1e6;
@@ -131,12 +138,8 @@ int main(int argc, char *argv[])
             *bigMedian = bigMs[bigMs.size() / 2];
             return *bigMedian / *smallMedian;
         };
-        double smallMedian = 0, bigMedian = 0, smallFits = 0, bigFits = 0;
+        double smallMedian = 0, bigMedian = 0, smallFits = 0, bigFits = 0, smallOnly = 0, bigOnly = 0;
         const double bigRatio = ratio(&smallMedian, &bigMedian);
-        database.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 1073741824"));
-        const double fitsRatio = ratio(&smallFits, &bigFits);
-        database.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 134217728"));
-
         // The big table's newest rows are those of the last minute: spot-check them against
         // the per-device statement.
         const std::vector<std::optional<MeasurementRow>> latest = QueryLatestRows(db, big, keys);
@@ -146,13 +149,23 @@ int main(int argc, char *argv[])
                 || one->VALUE != latest[std::size_t(i)]->VALUE)
                 throw AppError(QStringLiteral("bench_live_big: newest row of %1 differs").arg(keys.at(i)));
         }
+        database.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 1073741824"));
+        const double fitsRatio = ratio(&smallFits, &bigFits);
+        database.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = 134217728"));
+        for (const QString &table : {small, big})
+            database.exec(QStringLiteral("ALTER TABLE `%1` DROP KEY dt").arg(table));
+        smallCache = bigCache = LatestRowsCache();
+        const double onlyRatio = ratio(&smallOnly, &bigOnly);
 
-        std::fprintf(stderr, "bench_live_big: pass on %d rows %.1f ms, on %lld rows %.1f ms; pool of 1 GB: %.1f ms, %.1f ms\n",
-                     kDevices * 4, smallMedian, qint64(kDevices) * bigRows, bigMedian, smallFits, bigFits);
+        std::fprintf(stderr, "bench_live_big: pass on %d rows %.1f ms, on %lld rows %.1f ms; pool of 1 GB: %.1f ms, %.1f ms;"
+                             " without the index on DT: %.1f ms, %.1f ms\n",
+                     kDevices * 4, smallMedian, qint64(kDevices) * bigRows, bigMedian, smallFits, bigFits, smallOnly,
+                     bigOnly);
         printBench("live_pass_small_ms", smallMedian, 1);
         printBench("live_pass_big_ms", bigMedian, 1);
         printBench("live_pass_big_ratio", bigRatio, 2);
         printBench("live_pass_big_ratio_fits", fitsRatio, 2);
+        printBench("live_pass_big_ratio_sensor_dt_only", onlyRatio, 2);
         database.exec(QStringLiteral("SET GLOBAL innodb_buffer_pool_size = %1").arg(pool));
     } catch (const AppError &e) {
         std::fprintf(stderr, "bench_live_big: %s\n", e.what());

@@ -94,6 +94,13 @@ void checkTable(CDataBase &db, const QString &table, Findings &findings)
                                         "scans the whole table; create it with: "
                                         "CREATE INDEX SENSOR_DT ON %1 (SENSOR, DT);")
                              .arg(QuoteIdentifier(table)));
+    if (hasIndexStartingWith(layout.indexes, QStringLiteral("DT")))
+        findings.ok(QStringLiteral("an index starting with DT exists"));
+    else
+        findings.warning(QStringLiteral("no index starting with DT: on a table larger than the server's memory "
+                                        "every live refresh reads an index page per device; create it with: "
+                                        "CREATE INDEX DT ON %1 (DT);")
+                             .arg(QuoteIdentifier(table)));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <chrono>
 #include <optional>
 #include <vector>
 
@@ -24,10 +25,26 @@ std::optional<MeasurementRow> QueryOldestRow(CDataBase &db, const QString &table
 // Newest row of one key, or nullopt.
 std::optional<MeasurementRow> QueryLatestRow(CDataBase &db, const QString &table, const QString &key);
 
+// What QueryLatestRows found out about a table on one connection: whether an index starts
+// with DT and the server's estimate of its rows. Kept by a caller that reads the same table
+// pass after pass; found out again for another table or connection, after a reconnect, after
+// a failed query and once it is ten minutes old (the table grows).
+struct LatestRowsCache {
+    const void *connection = nullptr;
+    unsigned long connectionId = 0;
+    QString table;
+    bool known = false;
+    std::chrono::steady_clock::time_point knownSince;
+    bool dtFirstIndex = false;
+    quint64 estimatedRows = 0;
+};
+
 // Newest row of each key (result[i] belongs to keys[i]), the same rows that QueryLatestRow
-// gives per key, read with a few group-wise statements instead of one per key.
+// gives per key, read with a few group-wise statements instead of one per key. Without a
+// cache the table's indexes are looked up on every call.
 std::vector<std::optional<MeasurementRow>> QueryLatestRows(CDataBase &db, const QString &table,
-                                                           const QStringList &keys);
+                                                           const QStringList &keys,
+                                                           LatestRowsCache *cache = nullptr);
 
 // Rows of `key` with start <= DT <= end (naive instants, whole seconds), newest first.
 // Returns the row count, which equals the number of rows handed to the sink.

@@ -38,6 +38,8 @@ public:
 
     long long leadingValue() const { return m_leading; }
     QByteArrayView leadingBytes() const; // valid until the next fetch()
+    // The SENSOR text as the server sent it, nullopt for NULL; valid until the next fetch().
+    std::optional<QByteArrayView> sensorBytes() const { return optionalText(MeasurementColumn::SENSOR); }
     MeasurementRow row(const LocaleRules &rules) const;
     // Throws AppError for a DT that is NULL or does not parse.
     void periodFields(const LocaleRules &rules, PeriodRowFields &out) const;

@@ -3,8 +3,10 @@
 #include "common/AppError.h"
 #include "db/CDataBase.h"
 #include "db/MeasurementQueries.h"
+#include "db/Statement.h"
 
 #include <QMap>
+#include <algorithm>
 #include <memory>
 #include <mysql.h>
 
@@ -30,13 +32,36 @@ QString cell(MYSQL_ROW row, const unsigned long *lengths, unsigned int column)
     return row[column] ? QString::fromUtf8(row[column], qsizetype(lengths[column])) : QString();
 }
 
-} // namespace
-
-TableLayout ReadTableLayout(CDataBase &db, const QString &table)
+MYSQL *openHandle(CDataBase &db)
 {
     MYSQL *mysql = db.handle();
     if (!mysql)
         throw AppError(QStringLiteral("not connected"));
+    return mysql;
+}
+
+std::vector<QStringList> readIndexes(MYSQL *mysql, const QString &quoted)
+{
+    // SHOW INDEX: Key_name (2), Seq_in_index (3), Column_name (4).
+    const Result shown = run(mysql, QStringLiteral("SHOW INDEX FROM %1").arg(quoted));
+    if (mysql_num_fields(shown.get()) < 5)
+        throw AppError(QStringLiteral("unexpected SHOW INDEX result"));
+    QMap<QString, QMap<int, QString>> byName;
+    while (MYSQL_ROW row = mysql_fetch_row(shown.get())) {
+        const unsigned long *lengths = mysql_fetch_lengths(shown.get());
+        byName[cell(row, lengths, 2)][cell(row, lengths, 3).toInt()] = cell(row, lengths, 4);
+    }
+    std::vector<QStringList> indexes;
+    for (const auto &index : byName)
+        indexes.push_back(index.values());
+    return indexes;
+}
+
+} // namespace
+
+TableLayout ReadTableLayout(CDataBase &db, const QString &table)
+{
+    MYSQL *mysql = openHandle(db);
     const QString quoted = QuoteIdentifier(table);
     TableLayout layout;
 
@@ -45,19 +70,37 @@ TableLayout ReadTableLayout(CDataBase &db, const QString &table)
     const MYSQL_FIELD *fields = mysql_fetch_fields(columns.get());
     for (unsigned int i = 0; i < count; ++i)
         layout.columns << QString::fromUtf8(fields[i].name, qsizetype(fields[i].name_length));
-
-    // SHOW INDEX: Key_name (2), Seq_in_index (3), Column_name (4).
-    const Result indexes = run(mysql, QStringLiteral("SHOW INDEX FROM %1").arg(quoted));
-    if (mysql_num_fields(indexes.get()) < 5)
-        throw AppError(QStringLiteral("unexpected SHOW INDEX result"));
-    QMap<QString, QMap<int, QString>> byName;
-    while (MYSQL_ROW row = mysql_fetch_row(indexes.get())) {
-        const unsigned long *lengths = mysql_fetch_lengths(indexes.get());
-        byName[cell(row, lengths, 2)][cell(row, lengths, 3).toInt()] = cell(row, lengths, 4);
-    }
-    for (const auto &index : byName)
-        layout.indexes.push_back(index.values());
+    layout.indexes = readIndexes(mysql, quoted);
     return layout;
+}
+
+std::vector<QStringList> ReadTableIndexes(CDataBase &db, const QString &table)
+{
+    return readIndexes(openHandle(db), QuoteIdentifier(table));
+}
+
+std::optional<quint64> EstimatedTableRows(CDataBase &db, const QString &table)
+{
+    Statement statement(openHandle(db), "SELECT TABLE_ROWS FROM information_schema.TABLES "
+                                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?");
+    statement.addText(table);
+    statement.execute();
+    unsigned long long rows = 0;
+    my_bool isNull = 1;
+    MYSQL_BIND bind{};
+    bind.buffer_type = MYSQL_TYPE_LONGLONG;
+    bind.buffer = &rows;
+    bind.is_unsigned = 1;
+    bind.is_null = &isNull;
+    if (mysql_stmt_bind_result(statement.handle(), &bind) != 0)
+        statement.fail();
+    statement.storeResult();
+    const int status = mysql_stmt_fetch(statement.handle());
+    if (status == 1)
+        statement.fail();
+    if (status != 0 || isNull)
+        return std::nullopt;
+    return quint64(rows);
 }
 
 bool hasIndexOn(const TableLayout &layout, const QString &first, const QString &second)
@@ -68,6 +111,13 @@ bool hasIndexOn(const TableLayout &layout, const QString &first, const QString &
             return true;
     }
     return false;
+}
+
+bool hasIndexStartingWith(const std::vector<QStringList> &indexes, const QString &first)
+{
+    return std::any_of(indexes.begin(), indexes.end(), [&](const QStringList &index) {
+        return !index.isEmpty() && index[0].compare(first, Qt::CaseInsensitive) == 0;
+    });
 }
 
 } // namespace orvek

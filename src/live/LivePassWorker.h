@@ -2,6 +2,7 @@
 
 #include "config/DeviceTable.h"
 #include "db/CDataBase.h"
+#include "db/MeasurementQueries.h"
 #include "live/LiveViewModel.h"
 
 #include <QStringList>
@@ -28,6 +29,7 @@ public:
 
 private:
     CDataBase m_db;
+    LatestRowsCache m_latestRows;
     QString m_table;
     QStringList m_keys;
     const DeviceTable &m_devices;

@@ -15,10 +15,10 @@ QStringList SensorKeys(const DeviceTable &devices)
 }
 
 std::vector<LiveRowValues> ReadLiveRows(CDataBase &db, const QString &table, const QStringList &keys,
-                                        const DeviceTable &devices)
+                                        const DeviceTable &devices, LatestRowsCache *cache)
 {
     const int n = std::min(devices.count(), int(keys.size()));
-    const std::vector<std::optional<MeasurementRow>> rows = QueryLatestRows(db, table, keys.mid(0, n));
+    const std::vector<std::optional<MeasurementRow>> rows = QueryLatestRows(db, table, keys.mid(0, n), cache);
     std::vector<LiveRowValues> values;
     values.reserve(std::size_t(n));
     for (int i = 0; i < n && i < int(rows.size()); ++i)

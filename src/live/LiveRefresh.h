@@ -2,6 +2,7 @@
 
 #include "config/DeviceTable.h"
 #include "db/CDataBase.h"
+#include "db/MeasurementQueries.h"
 #include "live/LiveViewModel.h"
 
 #include <QStringList>
@@ -19,9 +20,10 @@ int RefreshLiveView(CDataBase &db, const QString &table, const QStringList &keys
 
 // The two halves of a pass. ReadLiveRows touches no widget or model (any thread): the
 // newest row of devices 0..keys.size()-1, formatted; a failing query throws AppError.
+// `cache` keeps what the reads learn about the table between passes (see QueryLatestRows).
 // ApplyLiveRows writes them into the model in one step and returns the rows changed.
 std::vector<LiveRowValues> ReadLiveRows(CDataBase &db, const QString &table, const QStringList &keys,
-                                        const DeviceTable &devices);
+                                        const DeviceTable &devices, LatestRowsCache *cache = nullptr);
 int ApplyLiveRows(LiveViewModel &model, const std::vector<LiveRowValues> &rows);
 
 } // namespace orvek

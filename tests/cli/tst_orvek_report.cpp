@@ -682,12 +682,17 @@ void OrvekReportTest::check_data()
     QTest::newRow("usable") << "" << 0
                             << QStringList{"ok: connection.ini", "ok: device list: 2 device(s), 1 inactive",
                                            "ok: connected to", "link not encrypted", "ok: table \"pomiary\" has the 12 columns",
-                                           "ok: an index on (SENSOR, DT) exists", "configuration usable (0 warning(s))"};
+                                           "ok: an index on (SENSOR, DT) exists", "warning: no index starting with DT",
+                                           "CREATE INDEX DT ON `pomiary` (DT);", "configuration usable (1 warning(s))"};
+    QTest::newRow("both indexes") << "both indexes" << 0
+                                  << QStringList{"ok: an index on (SENSOR, DT) exists", "ok: an index starting with DT exists",
+                                                 "configuration usable (0 warning(s))"};
     QTest::newRow("no index: the statement that creates it")
         << "no index" << 0
         << QStringList{"ok: table \"bez_indeksu\" has the 12 columns",
                        "warning: no index on (SENSOR, DT)", "CREATE INDEX SENSOR_DT ON `bez_indeksu` (SENSOR, DT);",
-                       "configuration usable (1 warning(s))"};
+                       "warning: no index starting with DT", "CREATE INDEX DT ON `bez_indeksu` (DT);",
+                       "configuration usable (2 warning(s))"};
     QTest::newRow("missing columns") << "few columns" << 4
                                      << QStringList{"error: table \"malo_kolumn\" lacks the column(s) UNIT, VALUETYPE, RSSI",
                                                     "1 error(s)"};
@@ -711,6 +716,10 @@ void OrvekReportTest::check()
     if (setupName == "no index") {
         setup.table = QStringLiteral("bez_indeksu");
         m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bez_indeksu AS SELECT * FROM pomiary WHERE 0"));
+    } else if (setupName == "both indexes") {
+        setup.table = QStringLiteral("oba_indeksy");
+        m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS oba_indeksy LIKE pomiary;"
+                                  "ALTER TABLE oba_indeksy ADD KEY IF NOT EXISTS dt (DT)"));
     } else if (setupName == "few columns") {
         setup.table = QStringLiteral("malo_kolumn");
         m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS malo_kolumn (DT DATETIME, SENSOR VARCHAR(50), "

@@ -595,33 +595,54 @@ private slots:
 
     // The group-wise read gives for every key exactly the row of the per-key query,
     // across statement batches, for keys that differ in case or trailing blanks, for a
-    // key listed twice and for texts longer than the first read buffers.
+    // key listed twice and for texts longer than the first read buffers; with an index on
+    // DT first through the table's newest rows, where other spellings of a key, a device
+    // silent for years and undated rows must not change the answer.
+    void latestRowsMatchPerKey_data()
+    {
+        QTest::addColumn<bool>("dtIndex");      // besides (SENSOR, DT), an index on DT
+        QTest::addColumn<bool>("oldSpellings"); // the spellings of Kot_A years older than the rest
+        QTest::newRow("index (SENSOR, DT)") << false << false;
+        QTest::newRow("and DT, spellings among the newest rows") << true << false;
+        QTest::newRow("and DT, spellings years older") << true << true;
+    }
     void latestRowsMatchPerKey()
     {
+        QFETCH(bool, dtIndex);
+        QFETCH(bool, oldSpellings);
+        m_db->exec(QStringLiteral("DROP TABLE IF EXISTS wiele"));
         m_db->createMeasurementTable(QStringLiteral("wiele"));
         m_db->exec(QStringLiteral(
             "INSERT INTO wiele (DT, SENSOR, VALUE, ALARM)"
             " SELECT '2024-01-01 00:00:00' + INTERVAL (s.seq * 7 + r.seq * 3600) SECOND,"
-            "        CONCAT('G_', s.seq), s.seq + r.seq / 10, IF(r.seq = 2, 'C', NULL)"
-            " FROM seq_0_to_2199 s JOIN seq_0_to_2 r"));
+            "        CONCAT('G_', s.seq), s.seq + r.seq / 100, IF(r.seq = 29, 'C', NULL)"
+            " FROM seq_0_to_2199 s JOIN seq_0_to_29 r"));
         m_db->exec(QStringLiteral(
             "INSERT INTO wiele (DT, SENSOR, VALUE) VALUES"
             " ('2024-06-01 10:00:00', 'Kot_A', 1), ('2024-06-01 11:00:00', 'kot_a', 2),"
             " ('2024-06-01 12:00:00', 'Kot_A  ', 3), ('2024-06-01 09:00:00', 'Pies_B', 4),"
             " (NULL, 'Bez_daty', 5), (NULL, 'Bez_daty', 5), ('2024-06-01 09:00:00', 'Ryba_C', 6),"
-            " (NULL, 'Ryba_C', 7)"));
+            " (NULL, 'Ryba_C', 7), ('2019-03-01 08:00:00', 'Cichy_D', 8), (NULL, 'Cichy_D', 9)"));
         m_db->exec(QStringLiteral("ALTER TABLE wiele MODIFY TYPE TEXT;"
                                   "UPDATE wiele SET TYPE = REPEAT('ż', 3000) WHERE SENSOR IN ('Pies_B', 'G_7')"));
+        if (oldSpellings)
+            m_db->exec(QStringLiteral("UPDATE wiele SET DT = DT - INTERVAL 5 YEAR WHERE SENSOR = 'Kot_A'"));
+        if (dtIndex)
+            m_db->exec(QStringLiteral("ALTER TABLE wiele ADD KEY dt (DT)"));
+        m_db->exec(QStringLiteral("ANALYZE TABLE wiele")); // the estimate of 30 rows a key
         QStringList keys;
         for (int i = 0; i < 2300; i += 1)
             keys << QStringLiteral("G_%1").arg(i); // the last hundred have no rows
         const QStringList special{"Kot_A", "KOT_A", "kot_a ", "Pies_B", "pies_b", "Bez_daty", "Ryba_C", "G_5",
-                                  "G_5'", ""};
+                                  "G_5'", "", "Cichy_D", "Kot_A  "};
         keys << special;
         // A long list (one scan of all groups) and a short one (tagged statements only).
         for (const QStringList &list : {keys, special}) {
-            const auto rows = QueryLatestRows(m_conn, QStringLiteral("wiele"), list);
+            LatestRowsCache cache;
+            const auto rows = QueryLatestRows(m_conn, QStringLiteral("wiele"), list, &cache);
             QCOMPARE(rows.size(), std::size_t(list.size()));
+            QCOMPARE(cache.known && cache.dtFirstIndex && cache.estimatedRows > 16 * 2300,
+                     dtIndex && list.size() > special.size());
             int withRow = 0;
             for (qsizetype i = 0; i < list.size(); ++i) {
                 const auto single = QueryLatestRow(m_conn, QStringLiteral("wiele"), list[i]);
@@ -635,12 +656,23 @@ private slots:
                 QCOMPARE(rows[i]->ALARM, single->ALARM);
                 QCOMPARE(rows[i]->TYPE, single->TYPE);
             }
-            QCOMPARE(withRow, (list.size() > special.size() ? 2200 : 0) + 8);
+            QCOMPARE(withRow, (list.size() > special.size() ? 2200 : 0) + 10);
             const qsizetype kot = list.indexOf("KOT_A");
-            QCOMPARE(rows[kot]->VALUE, QStringLiteral("3")); // finds the newest of all spellings
-            QVERIFY(rows[kot + 4] && !rows[kot + 4]->DT);    // only undated rows: one of them
+            // Every spelling finds the newest row of all spellings.
+            for (const qsizetype spelling : {kot - 1, kot, kot + 1, qsizetype(list.lastIndexOf("Kot_A  "))})
+                QCOMPARE(rows[spelling]->VALUE, QStringLiteral("3"));
+            QVERIFY(rows[kot + 4] && !rows[kot + 4]->DT); // only undated rows: one of them
+            QCOMPARE(rows[kot + 5]->VALUE, QStringLiteral("6"));
+            QCOMPARE(rows[list.indexOf("Cichy_D")]->VALUE, QStringLiteral("8"));
             QCOMPARE(rows[kot + 2]->TYPE, QString(3000, u'ż'));
         }
+        // A failed read makes the next one look at the indexes again.
+        LatestRowsCache cache;
+        QueryLatestRows(m_conn, QStringLiteral("wiele"), keys, &cache);
+        QVERIFY(cache.known);
+        m_db->exec(QStringLiteral("DROP TABLE wiele"));
+        QVERIFY_THROWS_EXCEPTION(AppError, QueryLatestRows(m_conn, QStringLiteral("wiele"), keys, &cache));
+        QVERIFY(!cache.known);
         QVERIFY(QueryLatestRows(m_conn, QStringLiteral("wiele"), {}).empty());
     }
 };
