@@ -124,6 +124,21 @@ void PrintedLineCover::reset()
 {
     m_found = false;
     m_buried.clear();
+    m_steps = false;
+    m_covered = QImage();
+}
+
+void PrintedLineCover::beginSteps(int lineCount)
+{
+    reset();
+    m_steps = true;
+    m_stepLineCount = lineCount;
+}
+
+void PrintedLineCover::nextStep()
+{
+    m_found = false;
+    m_buried.clear();
 }
 
 QVector<QPointF> PrintedLineCover::visibleStretches(const PrintedGraph *graph, const QVector<QPointF> &points)
@@ -160,12 +175,15 @@ void PrintedLineCover::find(QCustomPlot &plot)
             graphs.push_back(graph);
     }
     // A single line (the sensor report's) buries too little of itself to pay for the bitmap.
-    if (graphs.size() < 2)
+    if ((m_steps ? m_stepLineCount : int(graphs.size())) < 2 || graphs.empty())
         return;
     const QRect area = graphs.front()->keyAxis()->axisRect()->rect();
-    QImage covered(int(std::ceil(area.width() * Scale)), int(std::ceil(area.height() * Scale)),
-                   QImage::Format_Grayscale8);
-    covered.fill(0);
+    const QSize bitmapSize(int(std::ceil(area.width() * Scale)), int(std::ceil(area.height() * Scale)));
+    if (!m_steps || m_covered.size() != bitmapSize) {
+        m_covered = QImage(bitmapSize, QImage::Format_Grayscale8);
+        m_covered.fill(0);
+    }
+    QImage &covered = m_covered;
     QTransform toBitmap;
     toBitmap.scale(Scale, Scale);
     toBitmap.translate(-area.left(), -area.top());
@@ -216,6 +234,8 @@ void PrintedLineCover::find(QCustomPlot &plot)
         }
         m_buried[graph] = std::move(segmentBuried);
     }
+    if (!m_steps)
+        m_covered = QImage();
 }
 
 } // namespace orvek

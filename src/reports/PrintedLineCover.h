@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QPointF>
 #include <QVector>
 #include <unordered_map>
@@ -21,6 +22,11 @@ class PrintedLineCover {
 public:
     // Forgets what was found (call before each rendering).
     void reset();
+    // A plot's lines drawn over several renderings, each of some of the lines, the last
+    // ones first: what the later renderings painted carries over to the earlier ones, and
+    // the lines count as many (lineCount) even where one rendering draws one of them.
+    void beginSteps(int lineCount);
+    void nextStep();
 
     // points (the graph's printed vertices) with a NaN break in place of every buried
     // segment.
@@ -30,6 +36,9 @@ private:
     void find(QCustomPlot &plot);
 
     bool m_found = false;
+    bool m_steps = false;
+    int m_stepLineCount = 0;
+    QImage m_covered; // carried from step to step
     std::unordered_map<const PrintedGraph *, std::vector<bool>> m_buried; // per segment
 };
 

@@ -11,6 +11,8 @@ namespace orvek {
 
 namespace {
 
+const QColor ChartBackground = Qt::white;
+
 // Chart fonts are sized in pixels: the chart measures its texts with screen metrics and
 // draws them on the page, where one pixel is one point, so both agree.
 QFont chartFont(int size)
@@ -39,7 +41,9 @@ void ReportChart::clear()
     QCustomPlot &plot = *m_plot;
     plot.clearPlottables();
     plot.clearItems();
-    plot.setBackground(Qt::white);
+    m_addedLines.clear();
+    plot.setBackground(QBrush(ChartBackground));
+    plot.axisRect()->setAutoMargins(QCP::msAll);
 
     auto ticker = NaiveDateTimeTicker();
     ticker->setTickCount(6);
@@ -68,15 +72,8 @@ void ReportChart::addLine(const ReportChartLine &line, const QPen &pen)
 {
     QCPGraph *graph = m_lines == LineDrawing::Printed ? new PrintedGraph(m_plot->xAxis, m_plot->yAxis, &m_cover)
                                                       : m_plot->addGraph();
-    QVector<double> keys;
-    QVector<double> values;
-    keys.reserve(qsizetype(line.points.size()));
-    values.reserve(qsizetype(line.points.size()));
-    for (const ReportPoint &p : line.points) {
-        keys.push_back(p.x);
-        values.push_back(p.y);
-    }
-    graph->setData(keys, values, true);
+    m_addedLines.push_back(graph);
+    setLinePoints(int(m_addedLines.size()) - 1, line.points);
     graph->setName(line.title);
     graph->setPen(pen);
     graph->setVisible(line.visible);
@@ -155,18 +152,142 @@ void ReportChart::setLeftRange(double lower, double upper)
     m_plot->yAxis->setRange(lower, upper);
 }
 
+void ReportChart::setLinePoints(int line, const std::vector<ReportPoint> &points)
+{
+    QVector<double> keys;
+    QVector<double> values;
+    keys.reserve(qsizetype(points.size()));
+    values.reserve(qsizetype(points.size()));
+    for (const ReportPoint &p : points) {
+        keys.push_back(p.x);
+        values.push_back(p.y);
+    }
+    m_addedLines[std::size_t(line)]->setData(keys, values, true);
+}
+
 void ReportChart::render(QCPPainter &painter, const QRectF &frame)
+{
+    m_cover.reset();
+    renderLayers(painter, frame, Layers::All);
+}
+
+void ReportChart::renderUnderLines(QCPPainter &painter, const QRectF &frame)
+{
+    renderLayers(painter, frame, Layers::UnderLines);
+}
+
+void ReportChart::beginLineSteps()
+{
+    int shown = 0;
+    for (const QCPGraph *graph : m_addedLines)
+        shown += graph->visible() ? 1 : 0;
+    m_cover.beginSteps(shown);
+}
+
+void ReportChart::renderLines(QCPPainter &painter, const QRectF &frame, int first, int last)
+{
+    std::vector<bool> visible;
+    for (QCPGraph *graph : m_addedLines)
+        visible.push_back(graph->visible());
+    for (int i = 0; i < int(m_addedLines.size()); ++i)
+        m_addedLines[std::size_t(i)]->setVisible(visible[std::size_t(i)] && i >= first && i < last);
+    m_cover.nextStep();
+    renderLayers(painter, frame, Layers::Lines);
+    for (std::size_t i = 0; i < m_addedLines.size(); ++i)
+        m_addedLines[i]->setVisible(visible[i]);
+}
+
+void ReportChart::renderOverLines(QCPPainter &painter, const QRectF &frame)
+{
+    renderLayers(painter, frame, Layers::OverLines);
+}
+
+void ReportChart::renderLayers(QCPPainter &painter, const QRectF &frame, Layers layers)
 {
     QCustomPlot &plot = *m_plot;
     const int width = int(frame.width());
     const int height = int(frame.height());
 
+    // A hidden layer hides what lies on it and everything drawn as its child (the whole
+    // layout lies on "main", with the lines), so the lines are hidden one by one, and the
+    // axes draw in every part: under the lines their texts, over them their lines and
+    // ticks (with the texts left out, the axis rect keeps the margins found for them).
+    struct AxisLook {
+        QCPAxis *axis;
+        QPen base, tick, subTick;
+        bool tickLabels;
+        QString label;
+    };
+    std::vector<AxisLook> axes;
+    for (QCPAxis *axis : {plot.xAxis, plot.yAxis})
+        axes.push_back({axis, axis->basePen(), axis->tickPen(), axis->subTickPen(), axis->tickLabels(), axis->label()});
+    std::vector<std::pair<QCPLayer *, bool>> shown;
+    std::vector<std::pair<QCPAbstractPlottable *, bool>> plottablesShown;
+    const auto hidePlottables = [&] {
+        for (int i = 0; i < plot.plottableCount(); ++i) {
+            QCPAbstractPlottable *plottable = plot.plottable(i);
+            plottablesShown.emplace_back(plottable, plottable->visible());
+            plottable->setVisible(false);
+        }
+    };
+    const auto hideLayers = [&](std::initializer_list<const char *> names) {
+        for (const char *name : names) {
+            if (QCPLayer *layer = plot.layer(QString::fromLatin1(name))) {
+                shown.emplace_back(layer, layer->visible());
+                layer->setVisible(false);
+            }
+        }
+    };
+    switch (layers) {
+    case Layers::All:
+        break;
+    case Layers::UnderLines:
+        hidePlottables();
+        for (const AxisLook &look : axes) {
+            look.axis->setBasePen(Qt::NoPen);
+            look.axis->setTickPen(Qt::NoPen);
+            look.axis->setSubTickPen(Qt::NoPen);
+        }
+        break;
+    case Layers::Lines:
+        hideLayers({"grid", "axes", "legend", "overlay"});
+        plot.setBackground(QBrush(Qt::NoBrush));
+        break;
+    case Layers::OverLines:
+        hideLayers({"grid", "legend", "overlay"});
+        hidePlottables();
+        plot.setBackground(QBrush(Qt::NoBrush));
+        for (const AxisLook &look : axes) {
+            look.axis->setTickLabels(false);
+            look.axis->setLabel(QString());
+        }
+        break;
+    }
+
     painter.save();
     painter.translate(frame.topLeft());
     painter.setClipRect(QRectF(0, 0, width, height));
-    m_cover.reset();
     plot.toPainter(&painter, width, height);
     painter.restore();
+
+    if (layers == Layers::UnderLines) {
+        // The later parts keep this layout whatever they leave out.
+        QCPAxisRect *rect = plot.axisRect();
+        rect->setAutoMargins(QCP::msNone);
+        rect->setMargins(rect->margins());
+    }
+    plot.setBackground(QBrush(ChartBackground));
+    for (const AxisLook &look : axes) {
+        look.axis->setBasePen(look.base);
+        look.axis->setTickPen(look.tick);
+        look.axis->setSubTickPen(look.subTick);
+        look.axis->setTickLabels(look.tickLabels);
+        look.axis->setLabel(look.label);
+    }
+    for (const auto &[layer, visible] : shown)
+        layer->setVisible(visible);
+    for (const auto &[plottable, visible] : plottablesShown)
+        plottable->setVisible(visible);
 }
 
 } // namespace orvek

@@ -7,9 +7,11 @@
 #include <QPen>
 #include <QRectF>
 #include <memory>
+#include <vector>
 
 class QCustomPlot;
 class QCPPainter;
+class QCPGraph;
 
 namespace orvek {
 
@@ -45,13 +47,27 @@ public:
     // Draws the chart into frame (points) of the page.
     void render(QCPPainter &painter, const QRectF &frame);
 
+    // The chart drawn in parts: what lies under the lines (background, grid), some of the
+    // lines, what lies over them (axes, legend); drawn one after another they make the
+    // chart. Lines are drawn in steps, the last ones first (see PrintedLineCover); each
+    // step draws lines [first, last) of those added with addLine, in order.
+    void renderUnderLines(QCPPainter &painter, const QRectF &frame);
+    void beginLineSteps();
+    void renderLines(QCPPainter &painter, const QRectF &frame, int first, int last);
+    void renderOverLines(QCPPainter &painter, const QRectF &frame);
+    // The points of line i (added with addLine) replaced.
+    void setLinePoints(int line, const std::vector<ReportPoint> &points);
+
 private:
     int legendRoom() const;
+    enum class Layers { All, UnderLines, Lines, OverLines };
+    void renderLayers(QCPPainter &painter, const QRectF &frame, Layers layers);
 
     std::unique_ptr<QCustomPlot> m_plot;
     LineDrawing m_lines;
     PrintedLineCover m_cover;
     double m_legendHeight = 0;
+    std::vector<QCPGraph *> m_addedLines; // by addLine, in order
 };
 
 // x of a naive date-time, in the seconds the chart uses.

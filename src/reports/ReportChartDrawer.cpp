@@ -21,6 +21,8 @@ thread_local const StopRequest *handOffStop = nullptr;
 
 // How often a worker waiting for its chart looks at its stop request.
 constexpr std::chrono::milliseconds StopPoll(20);
+// Points of the lines drawn in one step of the window's thread: a few tens of ms.
+constexpr std::size_t StepPoints = 20000;
 
 bool onApplicationThread()
 {
@@ -37,7 +39,6 @@ struct ReportChartDrawer::Shared {
     std::mutex mutex;
     std::condition_variable changed;
     enum class Step { Waiting, Drawing, Done, Abandoned } step = Step::Done;
-    QPicture picture;
     std::optional<QString> error;
 };
 
@@ -65,54 +66,134 @@ ReportChartDrawer::~ReportChartDrawer()
 void ReportChartDrawer::draw(QCPPainter &painter, const QRectF &frame,
                              const std::function<void(ReportChart &)> &prepare)
 {
-    Shared &shared = *m_shared;
     if (onApplicationThread()) {
-        if (!shared.chart)
-            shared.chart = std::make_unique<ReportChart>(m_lines);
-        shared.chart->clear();
-        prepare(*shared.chart);
-        shared.chart->render(painter, frame);
+        ReportChart &chart = localChart();
+        chart.clear();
+        prepare(chart);
+        chart.render(painter, frame);
         return;
     }
+    const QPainter::RenderHints hints = painter.renderHints();
+    QPicture picture;
+    runStep([&](ReportChart &chart) {
+        chart.clear();
+        prepare(chart);
+        picture = record(hints, [&](QCPPainter &recorder) { chart.render(recorder, frame); });
+    });
+    play(painter, picture);
+}
+
+void ReportChartDrawer::drawInSteps(QCPPainter &painter, const QRectF &frame, const SteppedChart &stepped)
+{
+    if (onApplicationThread()) {
+        ReportChart &chart = localChart();
+        chart.clear();
+        stepped.prepareWhole(chart);
+        chart.render(painter, frame);
+        return;
+    }
+    const QPainter::RenderHints hints = painter.renderHints();
+    QPicture under;
+    QPicture over;
+    runStep([&](ReportChart &chart) {
+        chart.clear();
+        stepped.prepareOutline(chart);
+        under = record(hints, [&](QCPPainter &recorder) { chart.renderUnderLines(recorder, frame); });
+        over = record(hints, [&](QCPPainter &recorder) { chart.renderOverLines(recorder, frame); });
+        chart.beginLineSteps();
+    });
+    // Lines [steps[k], steps[k + 1]) make a step of about StepPoints points.
+    std::vector<int> steps{0};
+    std::size_t points = 0;
+    for (int line = 0; line < stepped.lineCount; ++line) {
+        if (points >= StepPoints) {
+            steps.push_back(line);
+            points = 0;
+        }
+        points += stepped.points(line).size();
+    }
+    steps.push_back(stepped.lineCount);
+    std::vector<QPicture> lines(steps.size() - 1);
+    for (std::size_t k = lines.size(); k-- > 0;) {
+        runStep([&](ReportChart &chart) {
+            for (int line = steps[k]; line < steps[k + 1]; ++line)
+                chart.setLinePoints(line, stepped.points(line));
+            lines[k] = record(hints, [&](QCPPainter &recorder) {
+                chart.renderLines(recorder, frame, steps[k], steps[k + 1]);
+            });
+            for (int line = steps[k]; line < steps[k + 1]; ++line)
+                chart.setLinePoints(line, {});
+        });
+    }
+    play(painter, under);
+    for (const QPicture &picture : lines)
+        play(painter, picture);
+    play(painter, over);
+}
+
+ReportChart &ReportChartDrawer::localChart()
+{
+    if (!m_shared->chart)
+        m_shared->chart = std::make_unique<ReportChart>(m_lines);
+    return *m_shared->chart;
+}
+
+QPicture ReportChartDrawer::record(QPainter::RenderHints hints, const std::function<void(QCPPainter &)> &draw)
+{
+    QPicture picture;
+    QCPPainter recorder(&picture);
+    recorder.setMode(QCPPainter::pmVectorized);
+    recorder.setMode(QCPPainter::pmNoCaching);
+    recorder.setRenderHints(hints);
+    draw(recorder);
+    recorder.end();
+    return picture;
+}
+
+void ReportChartDrawer::play(QCPPainter &painter, const QPicture &picture)
+{
+    // A picture plays scaled from the default resolution to the page's; it was recorded
+    // in the page's own units.
+    const QPaintDevice *page = painter.device();
+    painter.save();
+    painter.scale(double(picture.logicalDpiX()) / page->logicalDpiX(),
+                  double(picture.logicalDpiY()) / page->logicalDpiY());
+    painter.drawPicture(0, 0, picture);
+    painter.restore();
+}
+
+void ReportChartDrawer::runStep(const std::function<void(ReportChart &)> &step)
+{
     if (!handOffStop)
         throw AppError(QStringLiteral("Wykres raportu można narysować tylko w wątku okna."));
     const StopRequest &stop = *handOffStop;
-    const QPainter::RenderHints hints = painter.renderHints();
+    Shared &shared = *m_shared;
     {
         std::lock_guard lock(shared.mutex);
         shared.step = Shared::Step::Waiting;
-        shared.picture = QPicture();
         shared.error.reset();
     }
-    // The recording reads prepare's data while this thread waits for it.
+    // The step reads and writes this thread's data while this thread waits for it.
     QMetaObject::invokeMethod(
         QCoreApplication::instance(),
-        [shared = m_shared, lines = m_lines, frame, hints, &prepare] {
+        [shared = m_shared, lines = m_lines, &step] {
             {
                 std::lock_guard lock(shared->mutex);
                 if (shared->step != Shared::Step::Waiting)
                     return; // the worker stopped waiting
                 shared->step = Shared::Step::Drawing;
             }
-            QPicture picture;
             std::optional<QString> error;
             try {
                 if (!shared->chart)
                     shared->chart = std::make_unique<ReportChart>(lines);
-                shared->chart->clear();
-                prepare(*shared->chart);
-                QCPPainter recorder(&picture);
-                recorder.setMode(QCPPainter::pmVectorized);
-                recorder.setMode(QCPPainter::pmNoCaching);
-                recorder.setRenderHints(hints);
-                shared->chart->render(recorder, frame);
+                step(*shared->chart);
             } catch (const AppError &e) {
                 error = e.message();
             } catch (const std::exception &e) {
                 error = QString::fromLocal8Bit(e.what());
             }
             std::lock_guard lock(shared->mutex);
-            shared->picture = std::move(picture);
             shared->error = std::move(error);
             shared->step = Shared::Step::Done;
             shared->changed.notify_all();
@@ -129,16 +210,6 @@ void ReportChartDrawer::draw(QCPPainter &painter, const QRectF &frame,
     }
     if (shared.error)
         throw AppError(*shared.error);
-    const QPicture picture = shared.picture;
-    lock.unlock();
-    // A picture plays scaled from the default resolution to the page's; it was recorded
-    // in the page's own units.
-    const QPaintDevice *page = painter.device();
-    painter.save();
-    painter.scale(double(picture.logicalDpiX()) / page->logicalDpiX(),
-                  double(picture.logicalDpiY()) / page->logicalDpiY());
-    painter.drawPicture(0, 0, picture);
-    painter.restore();
 }
 
 } // namespace orvek

@@ -1,10 +1,15 @@
 #pragma once
 
 #include "reports/LineDrawing.h"
+#include "reports/ReportSnapshot.h"
+
+#include <QPainter>
+#include <QPicture>
 
 #include <QRectF>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCPPainter;
 
@@ -29,9 +34,27 @@ public:
     // WorkStopped.
     void draw(QCPPainter &painter, const QRectF &frame, const std::function<void(ReportChart &)> &prepare);
 
+    // A chart of many lines. Drawn by a worker, it is recorded in steps of the window's
+    // thread, each short: what lies under the lines and over them (from lines that fix
+    // only the axes and the legend), then a few lines at a time, the last ones first.
+    struct SteppedChart {
+        std::function<void(ReportChart &)> prepareWhole;   // every line with its points
+        std::function<void(ReportChart &)> prepareOutline; // the same axes and legend
+        int lineCount = 0;                                  // lines added by both
+        std::function<const std::vector<ReportPoint> &(int line)> points;
+    };
+    void drawInSteps(QCPPainter &painter, const QRectF &frame, const SteppedChart &chart);
+
     struct Shared;
 
 private:
+    ReportChart &localChart();
+    static QPicture record(QPainter::RenderHints hints, const std::function<void(QCPPainter &)> &draw);
+    static void play(QCPPainter &painter, const QPicture &picture);
+    // Runs step on the window's thread and waits for it; a stop seen before it starts
+    // throws WorkStopped.
+    void runStep(const std::function<void(ReportChart &)> &step);
+
     LineDrawing m_lines;
     std::shared_ptr<Shared> m_shared;
 };
