@@ -152,6 +152,18 @@ void ReportChart::setLeftRange(double lower, double upper)
     m_plot->yAxis->setRange(lower, upper);
 }
 
+int ReportChart::removeLastLines(int count)
+{
+    QCustomPlot &plot = *m_plot;
+    for (int removed = 0; removed < count && plot.plottableCount() > 0; ++removed) {
+        QCPAbstractPlottable *last = plot.plottable(plot.plottableCount() - 1);
+        if (!m_addedLines.empty() && m_addedLines.back() == last)
+            m_addedLines.pop_back();
+        plot.removePlottable(last);
+    }
+    return plot.plottableCount();
+}
+
 void ReportChart::setLinePoints(int line, const std::vector<ReportPoint> &points)
 {
     QVector<double> keys;

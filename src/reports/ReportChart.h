@@ -55,6 +55,9 @@ public:
     void beginLineSteps();
     void renderLines(QCPPainter &painter, const QRectF &frame, int first, int last);
     void renderOverLines(QCPPainter &painter, const QRectF &frame);
+    // Removes up to `count` of the lines and other plottables, the last first; returns
+    // how many are left (deleting a chart of thousands of lines at once takes long).
+    int removeLastLines(int count);
     // The points of line i (added with addLine) replaced.
     void setLinePoints(int line, const std::vector<ReportPoint> &points);
 

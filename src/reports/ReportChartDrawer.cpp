@@ -7,7 +7,10 @@
 #include <QCoreApplication>
 #include <QPicture>
 #include <QThread>
+#include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <limits>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -21,8 +24,10 @@ thread_local const StopRequest *handOffStop = nullptr;
 
 // How often a worker waiting for its chart looks at its stop request.
 constexpr std::chrono::milliseconds StopPoll(20);
-// Points of the lines drawn in one step of the window's thread: a few tens of ms.
-constexpr std::size_t StepPoints = 20000;
+// What one step of the window's thread does: lines of about this many points (a few
+// tens of ms even for noisy lines), or this many lines cut to their extents.
+constexpr std::size_t StepPoints = 5000;
+constexpr int OutlinesPerStep = 500;
 
 bool onApplicationThread()
 {
@@ -59,8 +64,22 @@ ReportChartDrawer::~ReportChartDrawer()
     QCoreApplication *app = QCoreApplication::instance();
     if (onApplicationThread() || !app)
         return;
-    // The widget goes on its own thread, after any recording still queued there.
-    QMetaObject::invokeMethod(app, [shared = std::move(m_shared)] { shared->chart.reset(); }, Qt::QueuedConnection);
+    // The widget goes on its own thread, after any recording still queued there, its lines
+    // a share at a time.
+    dropChart(std::move(m_shared));
+}
+
+void ReportChartDrawer::dropChart(std::shared_ptr<Shared> shared)
+{
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(),
+        [shared = std::move(shared)]() mutable {
+            if (shared->chart && shared->chart->removeLastLines(OutlinesPerStep) > 0)
+                dropChart(std::move(shared));
+            else
+                shared->chart.reset();
+        },
+        Qt::QueuedConnection);
 }
 
 void ReportChartDrawer::draw(QCPPainter &painter, const QRectF &frame,
@@ -88,16 +107,28 @@ void ReportChartDrawer::drawInSteps(QCPPainter &painter, const QRectF &frame, co
     if (onApplicationThread()) {
         ReportChart &chart = localChart();
         chart.clear();
-        stepped.prepareWhole(chart);
+        stepped.begin(chart);
+        for (int line = 0; line < stepped.lineCount; ++line)
+            chart.addLine(stepped.line(line), stepped.pen(line));
+        stepped.finish(chart);
         chart.render(painter, frame);
         return;
     }
     const QPainter::RenderHints hints = painter.renderHints();
+    runStep([&](ReportChart &chart) {
+        chart.clear();
+        stepped.begin(chart);
+    });
+    for (int first = 0; first < stepped.lineCount; first += OutlinesPerStep) {
+        runStep([&](ReportChart &chart) {
+            for (int line = first; line < std::min(stepped.lineCount, first + OutlinesPerStep); ++line)
+                chart.addLine(OutlineOf(stepped.line(line)), stepped.pen(line));
+        });
+    }
     QPicture under;
     QPicture over;
     runStep([&](ReportChart &chart) {
-        chart.clear();
-        stepped.prepareOutline(chart);
+        stepped.finish(chart);
         under = record(hints, [&](QCPPainter &recorder) { chart.renderUnderLines(recorder, frame); });
         over = record(hints, [&](QCPPainter &recorder) { chart.renderOverLines(recorder, frame); });
         chart.beginLineSteps();
@@ -110,14 +141,14 @@ void ReportChartDrawer::drawInSteps(QCPPainter &painter, const QRectF &frame, co
             steps.push_back(line);
             points = 0;
         }
-        points += stepped.points(line).size();
+        points += stepped.line(line).visible ? stepped.line(line).points.size() : 0;
     }
     steps.push_back(stepped.lineCount);
     std::vector<QPicture> lines(steps.size() - 1);
     for (std::size_t k = lines.size(); k-- > 0;) {
         runStep([&](ReportChart &chart) {
             for (int line = steps[k]; line < steps[k + 1]; ++line)
-                chart.setLinePoints(line, stepped.points(line));
+                chart.setLinePoints(line, stepped.line(line).points);
             lines[k] = record(hints, [&](QCPPainter &recorder) {
                 chart.renderLines(recorder, frame, steps[k], steps[k + 1]);
             });
@@ -129,6 +160,26 @@ void ReportChartDrawer::drawInSteps(QCPPainter &painter, const QRectF &frame, co
     for (const QPicture &picture : lines)
         play(painter, picture);
     play(painter, over);
+}
+
+ReportChartLine OutlineOf(const ReportChartLine &line)
+{
+    ReportChartLine outline;
+    outline.title = line.title;
+    outline.color = line.color;
+    outline.visible = line.visible;
+    if (line.points.empty())
+        return outline;
+    double low = std::numeric_limits<double>::quiet_NaN();
+    double high = low;
+    for (const ReportPoint &p : line.points) {
+        if (std::isnan(p.y))
+            continue;
+        low = std::isnan(low) ? p.y : std::min(low, p.y);
+        high = std::isnan(high) ? p.y : std::max(high, p.y);
+    }
+    outline.points = {{line.points.front().x, low}, {line.points.back().x, high}};
+    return outline;
 }
 
 ReportChart &ReportChartDrawer::localChart()

@@ -4,6 +4,7 @@
 #include "reports/ReportSnapshot.h"
 
 #include <QPainter>
+#include <QPen>
 #include <QPicture>
 
 #include <QRectF>
@@ -35,13 +36,15 @@ public:
     void draw(QCPPainter &painter, const QRectF &frame, const std::function<void(ReportChart &)> &prepare);
 
     // A chart of many lines. Drawn by a worker, it is recorded in steps of the window's
-    // thread, each short: what lies under the lines and over them (from lines that fix
-    // only the axes and the legend), then a few lines at a time, the last ones first.
+    // thread, each short: the chart's lines cut to their extents (first and last point,
+    // lowest and highest value: the same axes and legend) a share at a time, what lies
+    // under the lines and over them, then the lines a few at a time, the last ones first.
     struct SteppedChart {
-        std::function<void(ReportChart &)> prepareWhole;   // every line with its points
-        std::function<void(ReportChart &)> prepareOutline; // the same axes and legend
-        int lineCount = 0;                                  // lines added by both
-        std::function<const std::vector<ReportPoint> &(int line)> points;
+        std::function<void(ReportChart &)> begin;  // before the lines are added
+        std::function<void(ReportChart &)> finish; // after: the axes
+        int lineCount = 0;
+        std::function<const ReportChartLine &(int line)> line;
+        std::function<QPen(int line)> pen;
     };
     void drawInSteps(QCPPainter &painter, const QRectF &frame, const SteppedChart &chart);
 
@@ -49,6 +52,7 @@ public:
 
 private:
     ReportChart &localChart();
+    static void dropChart(std::shared_ptr<Shared> shared);
     static QPicture record(QPainter::RenderHints hints, const std::function<void(QCPPainter &)> &draw);
     static void play(QCPPainter &painter, const QPicture &picture);
     // Runs step on the window's thread and waits for it; a stop seen before it starts
@@ -58,6 +62,10 @@ private:
     LineDrawing m_lines;
     std::shared_ptr<Shared> m_shared;
 };
+
+// `line` cut to its extent: its first and last time with its lowest and highest value,
+// which fit the axes as the whole line does.
+ReportChartLine OutlineOf(const ReportChartLine &line);
 
 // While one exists on a worker thread, the report charts drawn on that thread are handed to
 // the application's thread; `stop` ends a wait for it.

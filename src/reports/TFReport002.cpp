@@ -7,9 +7,6 @@
 #include "reports/ReportPageLayout.h"
 #include "reports/ReportTexts.h"
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <qcustomplot.h>
 
 namespace orvek {
@@ -51,36 +48,8 @@ void drawTable(QPainter &painter, const ReportSnapshot &snapshot, int firstRow, 
     }
 }
 
-// A line of the same extent as `line` (first and last time, lowest and highest value):
-// the axes fit it as they fit the whole line.
-ReportChartLine outlineOf(const ReportChartLine &line)
+void finishChart(ReportChart &chart, const ReportSnapshot &snapshot)
 {
-    ReportChartLine outline;
-    outline.title = line.title;
-    outline.color = line.color;
-    outline.visible = line.visible;
-    if (line.points.empty())
-        return outline;
-    double low = std::numeric_limits<double>::quiet_NaN();
-    double high = low;
-    for (const ReportPoint &p : line.points) {
-        if (std::isnan(p.y))
-            continue;
-        low = std::isnan(low) ? p.y : std::min(low, p.y);
-        high = std::isnan(high) ? p.y : std::max(high, p.y);
-    }
-    outline.points = {{line.points.front().x, low}, {line.points.back().x, high}};
-    return outline;
-}
-
-enum class ChartLines { Whole, Outline };
-
-void prepareChart(ReportChart &chart, const ReportSnapshot &snapshot, ChartLines lines)
-{
-    chart.setLegendShown(true, L::WideChartFrame.height());
-    for (const ReportDevice &device : snapshot.devices)
-        chart.addLine(lines == ChartLines::Whole ? device.line : outlineOf(device.line),
-                      QPen(device.line.color, 1, Qt::SolidLine));
     chart.fitAxes(ChartSeconds(snapshot.periodStart), ChartSeconds(snapshot.periodEnd));
     if (snapshot.settings.fixedChartRange())
         chart.setLeftRange(snapshot.settings.chartMin, snapshot.settings.chartMax);
@@ -112,11 +81,12 @@ void TFReport002::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         painter.translate(L::PanelLeft, L::PanelTop);
         L::drawFrame(painter, frame);
         ReportChartDrawer::SteppedChart stepped;
-        stepped.prepareWhole = [&](ReportChart &chart) { prepareChart(chart, snapshot, ChartLines::Whole); };
-        stepped.prepareOutline = [&](ReportChart &chart) { prepareChart(chart, snapshot, ChartLines::Outline); };
+        stepped.begin = [](ReportChart &chart) { chart.setLegendShown(true, L::WideChartFrame.height()); };
+        stepped.finish = [&](ReportChart &chart) { finishChart(chart, snapshot); };
         stepped.lineCount = n;
-        stepped.points = [&](int line) -> const std::vector<ReportPoint> & {
-            return snapshot.devices[std::size_t(line)].line.points;
+        stepped.line = [&](int line) -> const ReportChartLine & { return snapshot.devices[std::size_t(line)].line; };
+        stepped.pen = [&](int line) {
+            return QPen(snapshot.devices[std::size_t(line)].line.color, 1, Qt::SolidLine);
         };
         charts.drawInSteps(painter, L::WideChartFrame, stepped);
         painter.restore();
