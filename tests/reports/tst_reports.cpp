@@ -136,6 +136,29 @@ int count(const QByteArray &haystack, const QByteArray &needle)
     return int(haystack.count(needle));
 }
 
+// Every line of the snapshot replaced by a noisy wave around its own level.
+struct NoisyLines {
+    int points;
+    double secondsApart;
+    double pointsPerRadian; // of the wave
+    double levelStep;       // from one line to the next
+    bool spikes;            // a lone peak every 37,813 points
+};
+void fillNoisyLines(ReportSnapshot &snapshot, const NoisyLines &shape)
+{
+    const double x0 = double(PeriodStart.toSecsSinceEpoch());
+    for (std::size_t d = 0; d < snapshot.devices.size(); ++d) {
+        std::vector<ReportPoint> &points = snapshot.devices[d].line.points;
+        points.clear();
+        for (int k = 0; k < shape.points; ++k) {
+            const double noise = double(((std::uint32_t(k) + 7919u * std::uint32_t(d)) * 2654435761u >> 8) % 1000) / 250.0;
+            const double spike = shape.spikes && k % 37813 == 0 ? 40.0 : 0.0;
+            points.push_back({x0 + shape.secondsApart * k,
+                              40.0 + shape.levelStep * d + 8.0 * std::sin(k / shape.pointsPerRadian + d) + noise + spike});
+        }
+    }
+}
+
 // Page `page` of a PDF rendered by pdftoppm at 300 dpi.
 QImage pageAt300Dpi(const QString &pdf, int page)
 {
@@ -619,15 +642,8 @@ private slots:
         // The summary's chart: 30 overlapping noisy lines of 2,000 points, more than one
         // step of the window's thread.
         ReportSnapshot snapshot = makeSnapshot(summaryReport ? 30 : 3);
-        const double x0 = double(PeriodStart.toSecsSinceEpoch());
-        for (std::size_t d = 0; d < snapshot.devices.size() && summaryReport; ++d) {
-            std::vector<ReportPoint> &points = snapshot.devices[d].line.points;
-            points.clear();
-            for (int k = 0; k < 2000; ++k) {
-                const double noise = double(((std::uint32_t(k) + 7919u * std::uint32_t(d)) * 2654435761u >> 8) % 1000) / 250.0;
-                points.push_back({x0 + 120.0 * k, 40.0 + d / 3.0 + 8.0 * std::sin(k / 80.0 + d) + noise});
-            }
-        }
+        if (summaryReport)
+            fillNoisyLines(snapshot, {2000, 120.0, 80.0, 1.0 / 3.0, false});
         const auto build = [&](const QString &file) {
             if (summaryReport)
                 TFReport002().BuildReport(snapshot, file);
@@ -695,18 +711,10 @@ private slots:
         QFETCH(bool, summaryReport);
         QFETCH(bool, longLines);
         ReportSnapshot whole = makeSnapshot(longLines ? 6 : 40);
-        const double x0 = double(PeriodStart.toSecsSinceEpoch());
-        for (std::size_t d = 0; d < whole.devices.size() && longLines; ++d) {
-            std::vector<ReportPoint> &points = whole.devices[d].line.points;
-            points.clear();
-            // Slow drift with noise and a few lone spikes, 150,000 points; neighbouring
-            // lines overlap.
-            for (int k = 0; k < 150000; ++k) {
-                const double noise = double(((std::uint32_t(k) + 7919u * std::uint32_t(d)) * 2654435761u >> 8) % 1000) / 250.0;
-                const double spike = k % 37813 == 0 ? 40.0 : 0.0;
-                points.push_back({x0 + 10.0 * k, 40.0 + 3.0 * d + 8.0 * std::sin(k / 4000.0 + d) + noise + spike});
-            }
-        }
+        // Slow drift with noise and a few lone spikes, 150,000 points; neighbouring lines
+        // overlap.
+        if (longLines)
+            fillNoisyLines(whole, {150000, 10.0, 4000.0, 3.0, true});
         ReportSnapshot reduced = whole;
         for (ReportDevice &device : reduced.devices) {
             std::vector<PeriodStore::Point> points;
