@@ -92,23 +92,6 @@ void TFMain::SpeedButton1Click()
         });
 }
 
-namespace {
-
-int reportPageCount(const TFReport001 &, const ReportSnapshot &snapshot)
-{
-    int pages = 0;
-    for (int i = 0; i < int(snapshot.devices.size()); ++i)
-        pages += TFReport001::isSelected(snapshot, i) ? 1 : 0;
-    return pages;
-}
-
-int reportPageCount(const TFReport002 &, const ReportSnapshot &snapshot)
-{
-    return 1 + TFReport002::tablePageCount(int(snapshot.devices.size()));
-}
-
-} // namespace
-
 template <typename Report>
 void TFMain::runReportCommand(Report &report, const QString &prefix)
 {
@@ -129,7 +112,7 @@ void TFMain::runReportCommand(Report &report, const QString &prefix)
             try {
                 const ReportSnapshot snapshot =
                     BuildReportSnapshot(devices, store, visibility, settings, exportTime, periodStart, periodEnd);
-                run->progress.startSteps(reportPageCount(report, snapshot));
+                run->progress.startSteps(Report::pageCount(snapshot));
                 ReportChartHandOff handOff(run->stop);
                 ReportPageWatch watch([run](int page) {
                     run->progress.stepsDone.store(page - 1, std::memory_order_relaxed);

@@ -95,16 +95,22 @@ void ChartLines::draw(QCPPainter *painter)
         return;
     }
     const View view{AxisMap(*keyAxis), AxisMap(*valueAxis), area, m_dataGeneration, m_visibilityGeneration};
+    if (m_pending && m_pending->view == view) {
+        drawStandIn(painter, view); // that picture is on its way
+        return;
+    }
     if (!(m_picture && m_picture->view == view)) {
         ChartRasterJob job = rasterJob(view);
-        if (!m_backgroundDrawing || job.pointCount <= ForegroundPointLimit) {
-            takePicture(view, DrawChartRaster(job));
-        } else {
-            if (!(m_pending && m_pending->view == view))
-                startBackgroundDrawing(std::move(job), view);
+        if (m_backgroundDrawing && job.pointCount > ForegroundPointLimit) {
+            startBackgroundDrawing(std::move(job), view);
             drawStandIn(painter, view);
             return;
         }
+        if (m_pending) { // a picture for other axes is no longer wanted
+            m_pending->cancelled->store(true);
+            m_pending.reset();
+        }
+        takePicture(view, DrawChartRaster(job));
     }
     painter->drawImage(area.topLeft(), m_picture->image);
 }

@@ -5,6 +5,7 @@
 #include "reports/PrintedGraph.h"
 #include "reports/ReportPageLayout.h"
 
+#include <algorithm>
 #include <qcustomplot.h>
 
 namespace orvek {
@@ -42,6 +43,7 @@ void ReportChart::clear()
     plot.clearPlottables();
     plot.clearItems();
     m_addedLines.clear();
+    m_stepShown.clear();
     plot.setBackground(QBrush(ChartBackground));
     plot.axisRect()->setAutoMargins(QCP::msAll);
 
@@ -190,23 +192,23 @@ void ReportChart::renderUnderLines(QCPPainter &painter, const QRectF &frame)
 
 void ReportChart::beginLineSteps()
 {
-    int shown = 0;
-    for (const QCPGraph *graph : m_addedLines)
-        shown += graph->visible() ? 1 : 0;
-    m_cover.beginSteps(shown);
+    // Every line stays hidden but in the step that draws it.
+    m_stepShown.clear();
+    for (QCPGraph *graph : m_addedLines) {
+        m_stepShown.push_back(graph->visible());
+        graph->setVisible(false);
+    }
+    m_cover.beginSteps(int(std::count(m_stepShown.begin(), m_stepShown.end(), true)));
 }
 
 void ReportChart::renderLines(QCPPainter &painter, const QRectF &frame, int first, int last)
 {
-    std::vector<bool> visible;
-    for (QCPGraph *graph : m_addedLines)
-        visible.push_back(graph->visible());
-    for (int i = 0; i < int(m_addedLines.size()); ++i)
-        m_addedLines[std::size_t(i)]->setVisible(visible[std::size_t(i)] && i >= first && i < last);
+    for (int i = first; i < last; ++i)
+        m_addedLines[std::size_t(i)]->setVisible(m_stepShown[std::size_t(i)]);
     m_cover.nextStep();
     renderLayers(painter, frame, Layers::Lines);
-    for (std::size_t i = 0; i < m_addedLines.size(); ++i)
-        m_addedLines[i]->setVisible(visible[i]);
+    for (int i = first; i < last; ++i)
+        m_addedLines[std::size_t(i)]->setVisible(false);
 }
 
 void ReportChart::renderOverLines(QCPPainter &painter, const QRectF &frame)

@@ -50,7 +50,8 @@ public:
     // The chart drawn in parts: what lies under the lines (background, grid), some of the
     // lines, what lies over them (axes, legend); drawn one after another they make the
     // chart. Lines are drawn in steps, the last ones first (see PrintedLineCover); each
-    // step draws lines [first, last) of those added with addLine, in order.
+    // step draws lines [first, last) of those added with addLine, in order. Once the steps
+    // begin, a line shows only in its step (until clear()).
     void renderUnderLines(QCPPainter &painter, const QRectF &frame);
     void beginLineSteps();
     void renderLines(QCPPainter &painter, const QRectF &frame, int first, int last);
@@ -71,6 +72,7 @@ private:
     PrintedLineCover m_cover;
     double m_legendHeight = 0;
     std::vector<QCPGraph *> m_addedLines; // by addLine, in order
+    std::vector<bool> m_stepShown;         // their visibility while drawn in steps
 };
 
 // x of a naive date-time, in the seconds the chart uses.

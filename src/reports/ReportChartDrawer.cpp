@@ -35,6 +35,28 @@ bool onApplicationThread()
     return !app || QThread::currentThread() == app->thread();
 }
 
+// `line` cut to its extent: its first and last time with its lowest and highest value,
+// which fit the axes as the whole line does.
+ReportChartLine OutlineOf(const ReportChartLine &line)
+{
+    ReportChartLine outline;
+    outline.title = line.title;
+    outline.color = line.color;
+    outline.visible = line.visible;
+    if (line.points.empty())
+        return outline;
+    double low = std::numeric_limits<double>::quiet_NaN();
+    double high = low;
+    for (const ReportPoint &p : line.points) {
+        if (std::isnan(p.y))
+            continue;
+        low = std::isnan(low) ? p.y : std::min(low, p.y);
+        high = std::isnan(high) ? p.y : std::max(high, p.y);
+    }
+    outline.points = {{line.points.front().x, low}, {line.points.back().x, high}};
+    return outline;
+}
+
 } // namespace
 
 // The chart (made, used and deleted on the application's thread) and the hand-over of one
@@ -162,25 +184,6 @@ void ReportChartDrawer::drawInSteps(QCPPainter &painter, const QRectF &frame, co
     play(painter, over);
 }
 
-ReportChartLine OutlineOf(const ReportChartLine &line)
-{
-    ReportChartLine outline;
-    outline.title = line.title;
-    outline.color = line.color;
-    outline.visible = line.visible;
-    if (line.points.empty())
-        return outline;
-    double low = std::numeric_limits<double>::quiet_NaN();
-    double high = low;
-    for (const ReportPoint &p : line.points) {
-        if (std::isnan(p.y))
-            continue;
-        low = std::isnan(low) ? p.y : std::min(low, p.y);
-        high = std::isnan(high) ? p.y : std::max(high, p.y);
-    }
-    outline.points = {{line.points.front().x, low}, {line.points.back().x, high}};
-    return outline;
-}
 
 ReportChart &ReportChartDrawer::localChart()
 {

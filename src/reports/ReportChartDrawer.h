@@ -63,10 +63,6 @@ private:
     std::shared_ptr<Shared> m_shared;
 };
 
-// `line` cut to its extent: its first and last time with its lowest and highest value,
-// which fit the axes as the whole line does.
-ReportChartLine OutlineOf(const ReportChartLine &line);
-
 // While one exists on a worker thread, the report charts drawn on that thread are handed to
 // the application's thread; `stop` ends a wait for it.
 class ReportChartHandOff {

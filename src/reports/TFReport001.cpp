@@ -124,12 +124,18 @@ int TFReport001::gridRows()
     return int(SensorReportRows().size());
 }
 
+int TFReport001::pageCount(const ReportSnapshot &snapshot)
+{
+    int pages = 0;
+    for (int i = 0; i < int(snapshot.devices.size()); ++i)
+        pages += isSelected(snapshot, i) ? 1 : 0;
+    return pages;
+}
+
 void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fileName)
 {
     const int n = int(snapshot.devices.size());
-    int pages = 0;
-    for (int i = 0; i < n; ++i)
-        pages += isSelected(snapshot, i) ? 1 : 0;
+    const int pages = pageCount(snapshot);
     if (pages == 0)
         throw AppError(QStringLiteral(
             "Brak urządzeń do raportu: zaznacz co najmniej jeden przebieg na wykresie."));

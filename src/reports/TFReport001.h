@@ -18,6 +18,7 @@ public:
 
     // Device i gets a page: its line is shown, or allCharts is on.
     static bool isSelected(const ReportSnapshot &snapshot, int device);
+    static int pageCount(const ReportSnapshot &snapshot);
     // Project, stage and display name, as under the title.
     static QString subtitle(const ReportDevice &device);
     // The table's cell texts of a device: column 0 and column 1, one per row of

@@ -22,6 +22,8 @@ public:
 
     // Table pages for n devices.
     static int tablePageCount(int n) { return (n + rowsPerPage - 1) / rowsPerPage; }
+    // The chart page and the table pages.
+    static int pageCount(const ReportSnapshot &snapshot) { return 1 + tablePageCount(int(snapshot.devices.size())); }
 
     int firstRow = 0; // the first device of the table page printed last
     LineDrawing lineDrawing = LineDrawing::Printed; // how the chart lines are written
