@@ -12,6 +12,7 @@
 #include "history/CsvExport.h"
 #include "history/PeriodFetch.h"
 #include "history/PeriodStore.h"
+#include "history/ScannedRowsCsv.h"
 #include "reports/ReportPageLayout.h"
 #include "reports/ReportSnapshot.h"
 #include "reports/TFReport001.h"
@@ -21,7 +22,12 @@
 #include <QFileInfo>
 #include <exception>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
 
 namespace orvek {
 
@@ -79,10 +85,12 @@ QString quoted(const QString &text)
 }
 
 // Connects, fetches the period into `store` one device at a time (deviceReady(i) once
-// device i is complete; its rows are freed after it) and returns the period's start.
+// device i is complete; its rows are freed after it; scanKept as FetchPeriodStreamed has
+// it) and returns the period's start.
 QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &config,
                       PeriodStore &store, QTextStream &err, bool progressOnTerminal,
-                      const std::function<void(int)> &deviceReady)
+                      const std::function<void(int)> &deviceReady,
+                      const std::function<void(std::shared_ptr<const ScannedRows>)> &scanKept)
 {
     const ConnectionSettings &c = config.connection;
     CDataBase db;
@@ -101,7 +109,7 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
         std::unique_ptr<TerminalProgress> progress;
         if (progressOnTerminal)
             progress = std::make_unique<TerminalProgress>(err, config.devices.count());
-        FetchPeriodStreamed(db, c.table, store, start, *options.to, progress.get(), deviceReady);
+        FetchPeriodStreamed(db, c.table, store, start, *options.to, progress.get(), deviceReady, scanKept);
         db.Disconnect();
         return start;
     } catch (const AppError &error) {
@@ -110,75 +118,172 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
     }
 }
 
+// Prints the written files' paths in one order whatever thread writes them first: the
+// device files, the summary file, the sensor report, the summary report.
+class WrittenPaths {
+public:
+    enum Slot { SummaryCsv, SensorReport, SummaryReport, SlotCount };
+
+    WrittenPaths(QTextStream &out, int deviceCount, bool csv)
+        : m_out(out), m_deviceCount(deviceCount), m_paths(std::size_t(deviceCount + SlotCount)),
+          m_next(csv ? 0 : deviceCount)
+    {
+    }
+    void deviceWritten(int device, const QString &path) { written(device, path); }
+    void written(Slot slot, const QString &path) { written(m_deviceCount + slot, path); }
+    // A file not asked for: it holds back none of the ones after it.
+    void skip(Slot slot) { written(m_deviceCount + slot, QString()); }
+
+private:
+    void written(int index, const QString &path)
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_paths[std::size_t(index)] = path.isEmpty() ? std::optional<QString>(QString()) : path;
+        for (; m_next < int(m_paths.size()) && m_paths[std::size_t(m_next)]; ++m_next) {
+            const QString &done = *m_paths[std::size_t(m_next)];
+            if (!done.isEmpty())
+                m_out << QDir::toNativeSeparators(done) << '\n';
+        }
+        m_out.flush();
+    }
+
+    std::mutex m_lock;
+    QTextStream &m_out;
+    const int m_deviceCount;
+    std::vector<std::optional<QString>> m_paths;
+    int m_next;
+};
+
 // Writes the chosen files as the viewer's buttons do, each device's CSV file as soon as
-// its rows are read; each path goes to `out` once written.
+// its rows are read (on writer threads from the rows the scan kept, while this thread goes
+// on with the statistics, chart lines and reports); each path goes to `out` once written.
 class OutputWriter {
 public:
     OutputWriter(const ReportOptions &options, const JobConfiguration &config, QTextStream &out)
-        : m_options(options), m_config(config), m_out(out), m_folder(config.folder),
+        : m_options(options), m_config(config), m_folder(config.folder),
           m_exportTime(naiveNow()), m_stamp(FileTimeStamp(m_exportTime)),
-          m_csvNames(deviceCsvFileNames(config.devices, m_stamp)), m_points(std::size_t(config.devices.count()))
+          m_csvNames(deviceCsvFileNames(config.devices, m_stamp)), m_points(std::size_t(config.devices.count())),
+          m_paths(out, config.devices.count(), options.csv)
     {
+        if (!options.csv)
+            m_paths.skip(WrittenPaths::SummaryCsv);
+        if (!options.sensorReport)
+            m_paths.skip(WrittenPaths::SensorReport);
+        if (!options.summaryReport)
+            m_paths.skip(WrittenPaths::SummaryReport);
     }
 
     bool reports() const { return m_options.sensorReport || m_options.summaryReport; }
 
+    // The scan is over: its devices' CSV files are written from what it kept.
+    void scanKept(const PeriodStore &store, std::shared_ptr<const ScannedRows> rows)
+    {
+        if (!m_options.csv)
+            return;
+        m_scanned = rows;
+        QStringList paths;
+        for (const QString &name : m_csvNames)
+            paths << m_folder.filePath(name);
+        m_csvWriters = std::make_unique<ScannedRowsCsv>(
+            store, paths, [this, paths](int device) { m_paths.deviceWritten(device, paths[device]); },
+            ScannedRowsCsv::threadsFor(std::thread::hardware_concurrency()));
+        m_csvWriters->start(std::move(rows));
+    }
+
     // Device i is complete in the store.
     void deviceReady(const PeriodStore &store, int device)
     {
-        if (m_options.csv) {
-            guarded([&] {
+        throwIfCsvFailed();
+        if (m_options.csv && !(m_scanned && m_scanned->holds(device))) {
+            inOrder(device, [&] {
                 m_lastOutputFile = m_folder.filePath(m_csvNames[device]);
                 writeDeviceGridCsv(m_lastOutputFile, store, device);
-                written(m_lastOutputFile);
+                m_paths.deviceWritten(device, m_lastOutputFile);
             });
         }
         if (reports())
             m_points[std::size_t(device)] = ReduceChartPoints(store.chartPoints(device), L::ChartColumns);
     }
 
-    // Every device is done: the summary CSV and the reports.
+    // Every device is done: the summary CSV and the reports, then the last device files.
     void finish(const PeriodStore &store, const QDateTime &periodStart)
     {
-        guarded([&] {
+        inOrder(m_config.devices.count(), [&] {
             if (m_options.csv) {
                 m_lastOutputFile = m_folder.filePath(summaryCsvFileName(m_stamp));
                 writeGridCsv(m_lastOutputFile, store.summaryRowCount(), kSummaryColumnCount,
                              [&store](int row, int column) { return store.summaryCell(row, column); });
-                written(m_lastOutputFile);
+                m_paths.written(WrittenPaths::SummaryCsv, m_lastOutputFile);
             }
-            if (!reports())
-                return;
-            // There is no chart to tick: every line is shown, so every device gets a page.
-            const std::vector<bool> everyLine(std::size_t(m_config.devices.count()), true);
-            ReportSnapshot snapshot = BuildReportSnapshot(m_config.devices, store, everyLine, m_config.settings,
-                                                          m_exportTime, periodStart, *m_options.to);
-            for (std::size_t i = 0; i < snapshot.devices.size(); ++i) {
-                std::vector<ReportPoint> &line = snapshot.devices[i].line.points;
-                line.clear();
-                line.reserve(m_points[i].size());
-                for (const PeriodStore::Point &p : m_points[i])
-                    line.push_back({p.x, p.y});
-                std::vector<PeriodStore::Point>().swap(m_points[i]);
-            }
-            if (m_options.sensorReport) {
-                m_lastOutputFile = m_folder.filePath(QStringLiteral("report001_") + m_stamp + QStringLiteral(".pdf"));
-                TFReport001().BuildReport(snapshot, m_lastOutputFile);
-                written(m_lastOutputFile);
-            }
-            if (m_options.summaryReport) {
-                m_lastOutputFile = m_folder.filePath(QStringLiteral("report002_") + m_stamp + QStringLiteral(".pdf"));
-                TFReport002().BuildReport(snapshot, m_lastOutputFile);
-                written(m_lastOutputFile);
+            if (reports())
+                writeReports(store, periodStart);
+        });
+        finishCsv();
+    }
+
+private:
+    void writeReports(const PeriodStore &store, const QDateTime &periodStart)
+    {
+        // There is no chart to tick: every line is shown, so every device gets a page.
+        const std::vector<bool> everyLine(std::size_t(m_config.devices.count()), true);
+        ReportSnapshot snapshot = BuildReportSnapshot(m_config.devices, store, everyLine, m_config.settings,
+                                                      m_exportTime, periodStart, *m_options.to);
+        for (std::size_t i = 0; i < snapshot.devices.size(); ++i) {
+            std::vector<ReportPoint> &line = snapshot.devices[i].line.points;
+            line.clear();
+            line.reserve(m_points[i].size());
+            for (const PeriodStore::Point &p : m_points[i])
+                line.push_back({p.x, p.y});
+            std::vector<PeriodStore::Point>().swap(m_points[i]);
+        }
+        if (m_options.sensorReport) {
+            throwIfCsvFailed();
+            m_lastOutputFile = m_folder.filePath(QStringLiteral("report001_") + m_stamp + QStringLiteral(".pdf"));
+            TFReport001().BuildReport(snapshot, m_lastOutputFile);
+            m_paths.written(WrittenPaths::SensorReport, m_lastOutputFile);
+        }
+        if (m_options.summaryReport) {
+            throwIfCsvFailed();
+            m_lastOutputFile = m_folder.filePath(QStringLiteral("report002_") + m_stamp + QStringLiteral(".pdf"));
+            TFReport002().BuildReport(snapshot, m_lastOutputFile);
+            m_paths.written(WrittenPaths::SummaryReport, m_lastOutputFile);
+        }
+    }
+
+    // A device file the writers could not write ends the job as one written here would.
+    void throwIfCsvFailed()
+    {
+        if (m_csvWriters && m_csvWriters->failed())
+            finishCsv();
+    }
+
+    // Waits for the device files before endDevice; one that failed ends the job.
+    void finishCsv(int endDevice = std::numeric_limits<int>::max())
+    {
+        if (!m_csvWriters)
+            return;
+        guarded([&] {
+            m_lastOutputFile.clear();
+            try {
+                m_csvWriters->finish(endDevice);
+            } catch (const AppError &) {
+                m_lastOutputFile = m_csvWriters->failedPath();
+                throw;
             }
         });
     }
 
-private:
-    void written(const QString &path)
+    // A step whose files come after the device files before endDevice: when it fails, those
+    // files are finished (and listed) first, and one of them that failed is what is reported.
+    template <typename Step>
+    void inOrder(int endDevice, const Step &step)
     {
-        m_out << QDir::toNativeSeparators(path) << '\n';
-        m_out.flush();
+        try {
+            guarded(step);
+        } catch (const JobFailure &) {
+            finishCsv(endDevice);
+            throw;
+        }
     }
 
     template <typename Step>
@@ -197,13 +302,15 @@ private:
 
     const ReportOptions &m_options;
     const JobConfiguration &m_config;
-    QTextStream &m_out;
     const QDir m_folder;
     const QDateTime m_exportTime;
     const QString m_stamp;
     QString m_lastOutputFile;
     const QStringList m_csvNames; // one different name per device
     std::vector<std::vector<PeriodStore::Point>> m_points; // reduced chart line per device
+    WrittenPaths m_paths;
+    std::shared_ptr<const ScannedRows> m_scanned;
+    std::unique_ptr<ScannedRowsCsv> m_csvWriters; // last: its threads stop before the rest goes
 };
 
 } // namespace
@@ -216,8 +323,9 @@ int RunReportJob(const ReportOptions &options, QTextStream &out, QTextStream &er
         ReadReportConfiguration(options, config, err);
         PeriodStore store;
         OutputWriter writer(options, config, out);
-        const QDateTime periodStart = fetchPeriod(options, config, store, err, progressOnTerminal,
-                                                  [&](int device) { writer.deviceReady(store, device); });
+        const QDateTime periodStart = fetchPeriod(
+            options, config, store, err, progressOnTerminal, [&](int device) { writer.deviceReady(store, device); },
+            [&](std::shared_ptr<const ScannedRows> rows) { writer.scanKept(store, std::move(rows)); });
         writer.finish(store, periodStart);
         return exitcode::Done;
     } catch (const JobFailure &failure) {

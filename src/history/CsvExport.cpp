@@ -3,6 +3,7 @@
 #include "history/CsvFileWriter.h"
 #include "history/GridCellWriter.h"
 #include "history/PeriodStore.h"
+#include "history/StoredRow.h"
 
 #include <QDir>
 #include <QHash>
@@ -24,20 +25,38 @@ void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const 
 
 void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device, const WorkControl &control)
 {
-    constexpr int RowsBetweenStopChecks = 4096;
+    writeDeviceRowsCsv(fileName, store, store.deviceRows(device), store.devices()->at(device).dev_decimal,
+                       LocaleRules::current(), control);
+}
+
+void writeDeviceRowsCsv(const QString &fileName, const PeriodStore &store, const DeviceRows &rows, int decimals,
+                        const LocaleRules &rules, const WorkControl &control,
+                        const std::function<void()> &beforeCommit)
+{
+    constexpr std::size_t RowsBetweenStopChecks = 4096;
     CsvFileWriter writer(fileName);
-    GridCellWriter cells(store, LocaleRules::current(), encodeCsvText);
-    const int rowCount = store.gridRowCount(device);
-    for (int row = 0; row < rowCount; ++row) {
+    GridCellWriter cells(store, rules, encodeCsvText);
+    auto cell = [&writer](const auto &appendText) {
+        writer.beginCell();
+        appendText(writer.buffer());
+        writer.endCell();
+    };
+    for (int column = 0; column < PeriodStore::GridColumnCount; ++column)
+        cell([&](std::string &out) { cells.appendHeader(out, column); });
+    writer.endLine();
+    for (std::size_t row = 0; row < rows.rows.size(); ++row) {
         if (row % RowsBetweenStopChecks == 0)
             control.throwIfStopped();
-        for (int column = 0; column < PeriodStore::GridColumnCount; ++column) {
-            writer.beginCell();
-            cells.append(writer.buffer(), device, row, column);
-            writer.endCell();
-        }
+        cells.appendCsvLine(writer.buffer(), rows, rows.rows[row], decimals);
         writer.endLine();
     }
+    if (rows.rows.empty()) { // the grid's one empty row
+        for (int column = 0; column < PeriodStore::GridColumnCount; ++column)
+            cell([](std::string &) {});
+        writer.endLine();
+    }
+    if (beforeCommit)
+        beforeCommit();
     writer.commit();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/LocaleRules.h"
 #include "common/WorkControl.h"
 #include "config/DeviceTable.h"
 
@@ -10,6 +11,7 @@
 namespace orvek {
 
 class PeriodStore;
+struct DeviceRows;
 
 using CsvCellText = std::function<QString(int row, int column)>;
 
@@ -21,6 +23,13 @@ void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const 
 // A stop seen between rows throws WorkStopped and leaves no file.
 void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device,
                         const WorkControl &control = {});
+// The same grid from rows kept elsewhere (newest first; texts from the store's pool), with
+// the device's decimals and the given locale rules; callable from any thread while the
+// store's text pool stays as it is. beforeCommit (if given) runs once every line is
+// written, before the file appears; a WorkStopped from it leaves no file.
+void writeDeviceRowsCsv(const QString &fileName, const PeriodStore &store, const DeviceRows &rows, int decimals,
+                        const LocaleRules &rules, const WorkControl &control = {},
+                        const std::function<void()> &beforeCommit = {});
 
 // A device list text made safe as part of a file name: "..", "/", "\", ":", control
 // characters and < > " | ? * become "_", so a name never leaves the reports folder.

@@ -32,6 +32,22 @@ public:
         m_buffer += "\";";
     }
 
+    // The same framing for writers of whole lines into a char buffer: the cell's text is
+    // written from openCell()'s result to `end`; closeCell returns the end of the cell.
+    static char *openCell(char *out)
+    {
+        *out = '"';
+        return out + 1;
+    }
+    static char *closeCell(const char *textStart, char *end)
+    {
+        if (end > textStart && end[-1] == ';')
+            *end++ = '\'';
+        *end++ = '"';
+        *end++ = ';';
+        return end;
+    }
+
     void endLine()
     {
         m_buffer += "\r\n";

@@ -1,16 +1,19 @@
 #include "history/DateTimeText.h"
 
+#include <cstring>
+
 namespace orvek {
 
 namespace {
 
 constexpr qint64 kSecondsPerDay = 86400;
 
-void appendNumber(std::string &out, int value, bool twoDigits)
+char *putNumber(char *out, int value, bool twoDigits)
 {
     if (twoDigits || value >= 10)
-        out += char('0' + value / 10);
-    out += char('0' + value % 10);
+        *out++ = char('0' + value / 10);
+    *out++ = char('0' + value % 10);
+    return out;
 }
 
 qint64 floorDiv(qint64 a, qint64 b)
@@ -23,8 +26,10 @@ qint64 floorDiv(qint64 a, qint64 b)
 DateTimeText::DateTimeText(const LocaleRules &rules, TextEncoder encode) : m_rules(rules), m_encode(encode)
 {
     m_timeCompiled = compileTime(rules.longTimeFormat, m_timeTokens);
-    for (TimeToken &token : m_timeTokens)
+    for (TimeToken &token : m_timeTokens) {
         token.encoded = m_encode(token.literal);
+        m_timeBytesMax += token.kind == TimeToken::Literal ? std::size_t(token.encoded.size()) : 2;
+    }
 }
 
 // Accepts H, HH, h, hh (24-hour clock: only without an AM/PM field, which is refused
@@ -79,37 +84,63 @@ bool DateTimeText::compileTime(const QString &format, std::vector<TimeToken> &to
     return true;
 }
 
-void DateTimeText::append(std::string &out, NaiveSeconds seconds)
+void DateTimeText::cacheDate(NaiveSeconds seconds)
 {
     const qint64 day = floorDiv(seconds, kSecondsPerDay);
-    const int secondOfDay = int(seconds - day * kSecondsPerDay);
     if (!m_haveCachedDay || day != m_cachedDay) {
         const QDateTime naive = naiveFromSeconds(seconds);
         m_cachedDate = m_encode(m_rules.locale.toString(naive.date(), m_rules.shortDateFormat) + QLatin1Char(' '));
         m_cachedDay = day;
         m_haveCachedDay = true;
     }
-    out.append(m_cachedDate.constData(), std::size_t(m_cachedDate.size()));
-    if (!m_timeCompiled) {
-        const QByteArray time = m_encode(m_rules.locale.toString(naiveFromSeconds(seconds).time(),
-                                                                 m_rules.longTimeFormat));
-        out.append(time.constData(), std::size_t(time.size()));
-        return;
-    }
+}
+
+std::size_t DateTimeText::prepare(NaiveSeconds seconds)
+{
+    if (!m_timeCompiled)
+        return 0;
+    cacheDate(seconds);
+    return std::size_t(m_cachedDate.size()) + m_timeBytesMax;
+}
+
+char *DateTimeText::write(char *out, NaiveSeconds seconds) const
+{
+    const int secondOfDay = int(seconds - floorDiv(seconds, kSecondsPerDay) * kSecondsPerDay);
+    std::memcpy(out, m_cachedDate.constData(), std::size_t(m_cachedDate.size()));
+    out += m_cachedDate.size();
     const int hour = secondOfDay / 3600;
     const int minute = secondOfDay / 60 % 60;
     const int second = secondOfDay % 60;
     for (const TimeToken &token : m_timeTokens) {
         switch (token.kind) {
-        case TimeToken::Literal: out.append(token.encoded.constData(), std::size_t(token.encoded.size())); break;
-        case TimeToken::Hour: appendNumber(out, hour, false); break;
-        case TimeToken::Hour2: appendNumber(out, hour, true); break;
-        case TimeToken::Minute: appendNumber(out, minute, false); break;
-        case TimeToken::Minute2: appendNumber(out, minute, true); break;
-        case TimeToken::Second: appendNumber(out, second, false); break;
-        case TimeToken::Second2: appendNumber(out, second, true); break;
+        case TimeToken::Literal:
+            std::memcpy(out, token.encoded.constData(), std::size_t(token.encoded.size()));
+            out += token.encoded.size();
+            break;
+        case TimeToken::Hour: out = putNumber(out, hour, false); break;
+        case TimeToken::Hour2: out = putNumber(out, hour, true); break;
+        case TimeToken::Minute: out = putNumber(out, minute, false); break;
+        case TimeToken::Minute2: out = putNumber(out, minute, true); break;
+        case TimeToken::Second: out = putNumber(out, second, false); break;
+        case TimeToken::Second2: out = putNumber(out, second, true); break;
         }
     }
+    return out;
+}
+
+void DateTimeText::append(std::string &out, NaiveSeconds seconds)
+{
+    if (const std::size_t room = prepare(seconds)) {
+        const std::size_t at = out.size();
+        out.resize(at + room);
+        out.resize(std::size_t(write(out.data() + at, seconds) - out.data()));
+        return;
+    }
+    cacheDate(seconds);
+    out.append(m_cachedDate.constData(), std::size_t(m_cachedDate.size()));
+    const QByteArray time = m_encode(m_rules.locale.toString(naiveFromSeconds(seconds).time(),
+                                                             m_rules.longTimeFormat));
+    out.append(time.constData(), std::size_t(time.size()));
 }
 
 } // namespace orvek

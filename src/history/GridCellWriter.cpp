@@ -1,6 +1,7 @@
 #include "history/GridCellWriter.h"
 
 #include "common/FormatFixed.h"
+#include "history/CsvFileWriter.h"
 #include "history/PeriodStore.h"
 #include "history/StoredRow.h"
 
@@ -78,17 +79,26 @@ void GridCellWriter::appendDtText(std::string &out, const DeviceRows &device, co
     put(out, m_encode(QString::fromUtf8(stored + sizeof length, qsizetype(length))));
 }
 
+void GridCellWriter::appendHeader(std::string &out, int column)
+{
+    put(out, m_encode(PeriodStore::gridHeader(column)));
+}
+
 void GridCellWriter::append(std::string &out, int device, int row, int column)
 {
     if (row == 0) {
-        put(out, m_encode(PeriodStore::gridHeader(column)));
+        appendHeader(out, column);
         return;
     }
     const DeviceRows &rows = m_store.deviceRows(device);
     if (std::size_t(row) > rows.rows.size())
         return;
-    const StoredRow &stored = rows.rows[std::size_t(row - 1)];
-    const int decimals = m_store.devices()->at(device).dev_decimal;
+    appendCell(out, rows, rows.rows[std::size_t(row - 1)], m_store.devices()->at(device).dev_decimal, column);
+}
+
+void GridCellWriter::appendCell(std::string &out, const DeviceRows &rows, const StoredRow &stored, int decimals,
+                                int column)
+{
     switch (column) {
     case 0:
         appendDtText(out, rows, stored);
@@ -120,6 +130,84 @@ void GridCellWriter::append(std::string &out, int device, int row, int column)
     case 9: put(out, poolText(stored.type)); break;
     default: break;
     }
+}
+
+void GridCellWriter::appendCsvCells(std::string &out, const DeviceRows &device, const StoredRow &row, int decimals)
+{
+    for (int column = 0; column < PeriodStore::GridColumnCount; ++column) {
+        out += '"';
+        const std::size_t start = out.size();
+        appendCell(out, device, row, decimals, column);
+        if (out.size() > start && out.back() == ';')
+            out += '\'';
+        out += "\";";
+    }
+}
+
+void GridCellWriter::appendCsvLine(std::string &out, const DeviceRows &device, const StoredRow &row, int decimals)
+{
+    constexpr std::size_t LineBytes = 1024;
+    constexpr std::size_t FramingBytes = 4 * PeriodStore::GridColumnCount + 8;
+    const std::size_t dtBytes = row.dtText == 0 ? m_dateTime.prepare(row.dt) : 0;
+    if (dtBytes == 0 || m_separator.size() != 1) {
+        appendCsvCells(out, device, row, decimals);
+        return;
+    }
+    // Room for every id first: the references below must outlive the later lookups.
+    if (m_pool.size() <= m_store.textPool().size())
+        m_pool.resize(m_store.textPool().size() + 1);
+    const QByteArray &unit = poolText(row.unit);
+    const QByteArray &valueType = poolText(row.valueType);
+    const QByteArray &rssi = poolText(row.rssi);
+    const QByteArray &alarmI = poolText(row.alarmI);
+    const QByteArray &alarmII = poolText(row.alarmII);
+    const QByteArray &alarm = poolText(row.alarm);
+    const QByteArray &type = poolText(row.type);
+    const std::size_t bytes = dtBytes + 3 * std::size_t(FixedCharsMax) + FramingBytes
+        + std::size_t(unit.size() + valueType.size() + rssi.size() + alarmI.size() + alarmII.size() + alarm.size()
+                      + type.size());
+    if (bytes > LineBytes) {
+        appendCsvCells(out, device, row, decimals);
+        return;
+    }
+    char line[LineBytes];
+    char *p = line;
+    const char separator = m_separator[0];
+    auto text = [](char *to, const QByteArray &bytes) {
+        std::memcpy(to, bytes.constData(), std::size_t(bytes.size()));
+        return to + bytes.size();
+    };
+    auto number = [&](char *to, bool has, float x) {
+        return has ? to + formatFixedChars(to, x, decimals, separator) : to;
+    };
+    auto cell = [&p](const auto &write) {
+        char *start = CsvFileWriter::openCell(p);
+        p = CsvFileWriter::closeCell(start, write(start));
+    };
+    cell([&](char *to) { return m_dateTime.write(to, row.dt); });
+    cell([&](char *to) {
+        if (row.flags & StoredRow::HasValue)
+            return number(to, true, row.value);
+        *to++ = '-';
+        *to++ = ' ';
+        return to;
+    });
+    cell([&](char *to) {
+        to = text(to, unit);
+        *to++ = ' ';
+        *to++ = '[';
+        to = text(to, valueType);
+        *to++ = ']';
+        return to;
+    });
+    cell([&](char *to) { return text(to, rssi); });
+    cell([&](char *to) { return number(to, row.flags & StoredRow::HasExceedI, row.exceedI); });
+    cell([&](char *to) { return text(to, alarmI); });
+    cell([&](char *to) { return number(to, row.flags & StoredRow::HasExceedII, row.exceedII); });
+    cell([&](char *to) { return text(to, alarmII); });
+    cell([&](char *to) { return text(to, alarm); });
+    cell([&](char *to) { return text(to, type); });
+    out.append(line, std::size_t(p - line));
 }
 
 } // namespace orvek

@@ -24,6 +24,13 @@ public:
     GridCellWriter(const PeriodStore &store, const LocaleRules &rules, TextEncoder encode);
 
     void append(std::string &out, int device, int row, int column);
+    // Cell `column` of a reading row of `device` (rows that need not be in the store; their
+    // texts are the store's), decimals: the device's.
+    void appendCell(std::string &out, const DeviceRows &device, const StoredRow &row, int decimals, int column);
+    void appendHeader(std::string &out, int column);
+    // All cells of a reading row as one CSV line without its end, framed as CsvFileWriter
+    // frames cells.
+    void appendCsvLine(std::string &out, const DeviceRows &device, const StoredRow &row, int decimals);
     void appendDtText(std::string &out, const DeviceRows &device, const StoredRow &row);
 
     // True while `rules` give the same texts as the rules this writer was made with.
@@ -33,6 +40,7 @@ public:
 private:
     const QByteArray &poolText(TextPool::Id id);
     void appendFixed(std::string &out, double x, int decimals);
+    void appendCsvCells(std::string &out, const DeviceRows &device, const StoredRow &row, int decimals);
 
     const PeriodStore &m_store;
     LocaleRules m_rules;

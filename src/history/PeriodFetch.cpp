@@ -58,6 +58,8 @@ class ScanTarget {
 public:
     virtual ~ScanTarget() = default;
     virtual void add(const std::vector<int> &devices, const PeriodRowFields &fields) = 0;
+    // After the scan: which devices have all their rows here.
+    virtual void scanEnded(const std::vector<bool> & /*fromScan*/) {}
     // Before the device's rows are finished in the store.
     virtual void load(int /*device*/) {}
 };
@@ -88,24 +90,34 @@ private:
 // In a temporary file, moved into the store one device at a time.
 class SpoolTarget final : public ScanTarget {
 public:
-    SpoolTarget(PeriodStore &store) : m_store(store), m_spool(store.deviceCount()) {}
+    using KeptHandler = std::function<void(std::shared_ptr<const ScannedRows>)>;
+    SpoolTarget(PeriodStore &store, const KeptHandler &kept)
+        : m_store(store), m_spool(std::make_shared<PeriodSpool>(store.deviceCount())), m_kept(kept)
+    {
+    }
     void add(const std::vector<int> &devices, const PeriodRowFields &fields) override
     {
         const StoredRow row = m_store.sharedRow(fields);
         for (const int device : devices)
-            m_spool.add(device, row, fields.dtText);
+            m_spool->add(device, row, fields.dtText);
+    }
+    void scanEnded(const std::vector<bool> &fromScan) override
+    {
+        if (m_kept)
+            m_kept(std::make_shared<const ScannedRows>(m_spool, fromScan));
     }
     void load(int device) override
     {
-        m_spool.read(device, [this, device](const StoredRow &row, std::optional<QByteArrayView> dtText) {
+        m_store.reserveScan(device, m_spool->rowCount(device));
+        m_spool->read(device, [this, device](const StoredRow &row, std::optional<QByteArrayView> dtText) {
             m_store.scanStoredRow(device, row, dtText);
         });
-        m_spool.release(device);
     }
 
 private:
     PeriodStore &m_store;
-    PeriodSpool m_spool;
+    std::shared_ptr<PeriodSpool> m_spool;
+    KeptHandler m_kept;
 };
 
 // Hands every scanned row to the devices whose key is its SENSOR text byte for byte and
@@ -208,6 +220,7 @@ void fetchInto(CDataBase &db, const QString &table, PeriodStore &store, const QD
     std::vector<bool> fromScan(static_cast<std::size_t>(count), false);
     for (int i = 0; i < count; ++i)
         fromScan[std::size_t(i)] = keys.find(SensorKey(devices.at(i)).toUtf8().toStdString())->second.matched;
+    target.scanEnded(fromScan);
     int device = 0;
     try {
         for (; device < count; ++device) {
@@ -272,13 +285,29 @@ void FetchPeriod(CDataBase &db, const QString &table, PeriodStore &store, const 
     fetchInto(db, table, store, start, end, observer ? *observer : quiet, target, {});
 }
 
+ScannedRows::ScannedRows(std::shared_ptr<const PeriodSpool> spool, std::vector<bool> held)
+    : m_spool(std::move(spool)), m_held(std::move(held))
+{
+}
+
+void ScannedRows::readNewestFirst(int device, DeviceRows &rows) const
+{
+    rows = DeviceRows();
+    rows.rows.reserve(m_spool->rowCount(device));
+    m_spool->read(device, [&rows](const StoredRow &row, std::optional<QByteArrayView> dtText) {
+        AppendStoredRow(rows, row, dtText);
+    });
+    SortNewestFirst(rows.rows);
+}
+
 void FetchPeriodStreamed(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
-                         const QDateTime &end, FetchObserver *observer, const std::function<void(int)> &deviceReady)
+                         const QDateTime &end, FetchObserver *observer, const std::function<void(int)> &deviceReady,
+                         const std::function<void(std::shared_ptr<const ScannedRows>)> &scanKept)
 {
     if (!db.connected() || !store.devices())
         return;
     FetchObserver quiet;
-    SpoolTarget target(store);
+    SpoolTarget target(store, scanKept);
     fetchInto(db, table, store, start, end, observer ? *observer : quiet, target,
               deviceReady ? deviceReady : [](int) {});
 }

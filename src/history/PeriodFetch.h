@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
 
 namespace orvek {
 
@@ -45,12 +47,33 @@ std::size_t PeriodMemoryBudget(int limitMb);
 
 namespace orvek {
 
+class PeriodSpool;
+
+// The rows the scan of a streamed fetch kept in its temporary file, readable from any
+// thread for as long as this object lives (it keeps the file).
+class ScannedRows {
+public:
+    ScannedRows(std::shared_ptr<const PeriodSpool> spool, std::vector<bool> held);
+    int deviceCount() const { return int(m_held.size()); }
+    // False for a device whose rows came from its own statement: only the store has them.
+    bool holds(int device) const { return m_held[std::size_t(device)]; }
+    // Device's rows, newest first, exactly as the store holds them after the fetch.
+    void readNewestFirst(int device, DeviceRows &rows) const;
+
+private:
+    std::shared_ptr<const PeriodSpool> m_spool;
+    std::vector<bool> m_held;
+};
+
 // As FetchPeriod, for a reader that takes each device once, with memory that does not grow
 // with the rows: the scanned rows wait in a temporary file, and each device in turn gets
 // its rows into the store, then deviceReady(device) runs, then the store frees the rows
 // (statistics and summary row stay). An exception from deviceReady ends the fetch.
+// scanKept (if given) gets the scanned rows once the scan is over, before the first
+// device, for readers on other threads.
 void FetchPeriodStreamed(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
                          const QDateTime &end, FetchObserver *observer,
-                         const std::function<void(int device)> &deviceReady);
+                         const std::function<void(int device)> &deviceReady,
+                         const std::function<void(std::shared_ptr<const ScannedRows>)> &scanKept = {});
 
 } // namespace orvek

@@ -65,9 +65,9 @@ void PeriodSpool::spill(Device &device)
     device.buffer.clear();
 }
 
-void PeriodSpool::read(int device, const Visitor &visit)
+void PeriodSpool::read(int device, const Visitor &visit) const
 {
-    Device &d = m_devices[std::size_t(device)];
+    const Device &d = m_devices[std::size_t(device)];
     std::vector<char> block;
     auto walk = [&visit](const std::vector<char> &bytes) {
         std::size_t at = 0;
@@ -88,16 +88,14 @@ void PeriodSpool::read(int device, const Visitor &visit)
     };
     for (const Block &b : d.blocks) {
         block.resize(b.size);
-        if (!m_file.seek(b.offset) || m_file.read(block.data(), qint64(b.size)) != qint64(b.size))
-            fail();
+        {
+            const std::lock_guard<std::mutex> lock(m_fileLock);
+            if (!m_file.seek(b.offset) || m_file.read(block.data(), qint64(b.size)) != qint64(b.size))
+                fail();
+        }
         walk(block);
     }
     walk(d.buffer);
-}
-
-void PeriodSpool::release(int device)
-{
-    m_devices[std::size_t(device)] = Device();
 }
 
 } // namespace orvek

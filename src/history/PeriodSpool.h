@@ -6,6 +6,7 @@
 #include <QTemporaryFile>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -24,9 +25,7 @@ public:
     std::size_t rowCount(int device) const { return m_devices[std::size_t(device)].rows; }
 
     using Visitor = std::function<void(const StoredRow &, std::optional<QByteArrayView>)>;
-    void read(int device, const Visitor &visit);
-    // Frees what the device held (its blocks stay in the file, unused).
-    void release(int device);
+    void read(int device, const Visitor &visit) const;
 
 private:
     struct Block {
@@ -41,7 +40,8 @@ private:
     void spill(Device &device);
     [[noreturn]] void fail() const;
 
-    QTemporaryFile m_file;
+    mutable std::mutex m_fileLock; // reads from several threads share the file position
+    mutable QTemporaryFile m_file;
     qint64 m_end = 0;
     std::size_t m_blockBytes;
     std::vector<Device> m_devices;

@@ -1,13 +1,11 @@
 #include "history/PeriodStore.h"
 
-#include "common/AppError.h"
 #include "history/GridCellWriter.h"
 #include "history/StoredRow.h"
 #include "history/SummaryAccumulator.h"
 
 #include <algorithm>
 #include <array>
-#include <limits>
 
 namespace orvek {
 
@@ -29,17 +27,6 @@ const std::array<QString, PeriodStore::GridColumnCount> &gridHeaders()
 struct RowTextCaches {
     TextPoolColumnCache unit, valueType, rssi, alarmI, alarmII, alarm, type;
 };
-
-std::uint32_t storeDtText(DeviceRows &device, QByteArrayView text)
-{
-    const std::uint32_t length = std::uint32_t(text.size());
-    const std::size_t offset = device.dtTexts.size();
-    if (offset + sizeof length + length >= std::numeric_limits<std::uint32_t>::max())
-        throw AppError(QStringLiteral("Zbyt wiele danych tekstowych daty w okresie."));
-    device.dtTexts.append(reinterpret_cast<const char *>(&length), sizeof length);
-    device.dtTexts.append(text.data(), std::size_t(length));
-    return std::uint32_t(offset + 1);
-}
 
 StoredRow storedRow(const PeriodRowFields &fields, DeviceRows &device, TextPool &pool, RowTextCaches &caches)
 {
@@ -65,7 +52,7 @@ StoredRow storedRow(const PeriodRowFields &fields, DeviceRows &device, TextPool 
     stored.alarm = caches.alarm.intern(pool, fields.alarm);
     stored.type = caches.type.intern(pool, fields.type);
     if (fields.dtText)
-        stored.dtText = storeDtText(device, *fields.dtText);
+        stored.dtText = StoreDtText(device, *fields.dtText);
     return stored;
 }
 
@@ -300,9 +287,13 @@ StoredRow PeriodStore::sharedRow(const PeriodRowFields &fields)
 
 void PeriodStore::scanStoredRow(int device, const StoredRow &row, std::optional<QByteArrayView> dtText)
 {
-    DeviceRows &rows = d->rows[std::size_t(device)];
-    rows.rows.push_back(row);
-    rows.rows.back().dtText = dtText ? storeDtText(rows, *dtText) : 0;
+    AppendStoredRow(d->rows[std::size_t(device)], row, dtText);
+}
+
+void PeriodStore::reserveScan(int device, std::size_t rows)
+{
+    std::vector<StoredRow> &list = d->rows[std::size_t(device)].rows;
+    list.reserve(list.size() + rows);
 }
 
 void PeriodStore::releaseRows(int device)
@@ -321,11 +312,7 @@ void PeriodStore::finishScan(int device)
 {
     DeviceRows &rows = d->rows[std::size_t(device)];
     std::vector<StoredRow> &list = rows.rows;
-    // A scan mostly delivers a device's rows oldest first.
-    std::reverse(list.begin(), list.end());
-    const auto newerFirst = [](const StoredRow &a, const StoredRow &b) { return a.dt > b.dt; };
-    if (!std::is_sorted(list.begin(), list.end(), newerFirst))
-        std::stable_sort(list.begin(), list.end(), newerFirst);
+    SortNewestFirst(list);
     list.shrink_to_fit();
     rows.dtTexts.shrink_to_fit();
     SummaryAccumulator accumulator;

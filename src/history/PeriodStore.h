@@ -84,6 +84,8 @@ public:
     // its texts shared (its DT text is not kept), then the row added with that DT text.
     StoredRow sharedRow(const PeriodRowFields &fields);
     void scanStoredRow(int device, const StoredRow &row, std::optional<QByteArrayView> dtText);
+    // Room for `rows` more scanned rows of the device.
+    void reserveScan(int device, std::size_t rows);
     // Frees the device's rows; its statistics and summary row stay.
     void releaseRows(int device);
 

@@ -4,7 +4,9 @@
 #include "history/SensorSummary.h"
 #include "history/TextPool.h"
 
+#include <QByteArrayView>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,5 +38,13 @@ struct DeviceRows {
     SensorSummary summary;
     bool filled = false;         // a fetch has finished for this device
 };
+
+// Adds a row read back from elsewhere (PeriodSpool) with its DT text as stored, if any.
+void AppendStoredRow(DeviceRows &device, const StoredRow &row, std::optional<QByteArrayView> dtText);
+// Keeps a DT text in the device's text store; returns the row's dtText for it.
+std::uint32_t StoreDtText(DeviceRows &device, QByteArrayView text);
+// Puts rows that came in scan order newest first; rows of the same DT keep the reverse of
+// their arrival order.
+void SortNewestFirst(std::vector<StoredRow> &rows);
 
 } // namespace orvek

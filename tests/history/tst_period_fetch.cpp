@@ -2,7 +2,9 @@
 #include "db/CDataBase.h"
 #include "db/MeasurementQueries.h"
 #include "history/PeriodFetch.h"
+#include "history/CsvExport.h"
 #include "history/PeriodStore.h"
+#include "history/ScannedRowsCsv.h"
 #include "history/StoredRow.h"
 #include "StoreFixture.h"
 #include "TestDatabase.h"
@@ -10,6 +12,7 @@
 
 #include <QtTest>
 #include <algorithm>
+#include <mutex>
 
 using namespace orvek;
 
@@ -34,6 +37,12 @@ QStringList gridTimes(const PeriodStore &store, int device)
     for (int r = 1; r < store.gridRowCount(device); ++r)
         times << store.gridCell(device, r, 0);
     return times;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(missing)");
 }
 
 // Counts the fetch's callbacks.
@@ -155,15 +164,40 @@ private slots:
             QCOMPARE(observer.announced[std::size_t(i)], quint64(store.deviceRows(i).rows.size()));
             QCOMPARE(observer.read[std::size_t(i)], observer.announced[std::size_t(i)]);
         }
-        // The streamed fetch hands each device over complete, as the viewer's fetch has it.
+        // The streamed fetch hands each device over complete, as the viewer's fetch has it,
+        // and the CSV files written on other threads from what its scan kept are the files
+        // of the viewer's store; a device the scan could not settle is left to the caller.
         PeriodStore streamed;
         streamed.reset(&m_devices, true);
         std::vector<int> ready;
-        FetchPeriodStreamed(m_conn, table, streamed, start, end, nullptr, [&](int device) {
-            ready.push_back(device);
-            QVERIFY(gridRows(streamed, device) == gridRows(store, device));
-        });
+        QTemporaryDir folder;
+        QStringList paths;
+        for (int i = 0; i < m_devices.count(); ++i)
+            paths << folder.filePath(QStringLiteral("scan_%1.csv").arg(i));
+        std::shared_ptr<const ScannedRows> kept;
+        ScannedRowsCsv files(streamed, paths, {}, 3);
+        FetchPeriodStreamed(
+            m_conn, table, streamed, start, end, nullptr,
+            [&](int device) {
+                ready.push_back(device);
+                QVERIFY(gridRows(streamed, device) == gridRows(store, device));
+            },
+            [&](std::shared_ptr<const ScannedRows> rows) {
+                kept = rows;
+                files.start(std::move(rows));
+            });
         QCOMPARE(int(ready.size()), m_devices.count());
+        files.finish();
+        QVERIFY(kept);
+        for (int i = 0; i < m_devices.count(); ++i) {
+            if (!kept->holds(i)) {
+                QVERIFY(!QFile::exists(paths[i]));
+                continue;
+            }
+            const QString viewer = folder.filePath(QStringLiteral("viewer_%1.csv").arg(i));
+            writeDeviceGridCsv(viewer, store, i);
+            QVERIFY2(readAll(paths[i]) == readAll(viewer), qPrintable(SensorKey(m_devices.at(i))));
+        }
         for (int i = 0; i < m_devices.count(); ++i) {
             QCOMPARE(ready[std::size_t(i)], i);
             QVERIFY(streamed.deviceRows(i).rows.empty());
@@ -175,6 +209,42 @@ private slots:
         QCOMPARE(store.deviceRows(0).rows.size(), std::size_t(4));
         QCOMPARE(store.summary(0).count, 4u);
         QVERIFY(observer.scanned >= 4);
+    }
+
+    // The scan's CSV files appear in device order: after one that cannot be written, the
+    // failure names it, the files before it are there and none after it.
+    void scannedRowsFilesStopAtTheFirstFailure()
+    {
+        m_db->createMeasurementTable(QStringLiteral("pliki"));
+        m_db->exec(QStringLiteral("INSERT INTO pliki (DT, SENSOR, VALUE) SELECT '2024-03-01 00:00:00' + INTERVAL"
+                                  " (seq DIV 10) MINUTE, ELT(1 + seq MOD 10, 'A_1', 'B_1', 'C_1', 'D_1', 'E_1',"
+                                  " 'F_''x', 'G_1', 'H_1', 'Ł_ż', 'A_1'), seq FROM seq_0_to_39999"));
+        PeriodStore store;
+        store.reset(&m_devices, true);
+        QTemporaryDir folder;
+        QStringList paths;
+        for (int i = 0; i < m_devices.count(); ++i)
+            paths << folder.filePath(QStringLiteral("%1/plik_%2.csv").arg(i == 3 ? "brak" : ".").arg(i));
+        std::mutex lock;
+        std::vector<int> written;
+        ScannedRowsCsv files(store, paths, [&](int device) {
+            const std::lock_guard<std::mutex> hold(lock);
+            written.push_back(device);
+        }, 3);
+        FetchPeriodStreamed(m_conn, QStringLiteral("pliki"), store, test::at(2024, 3, 1, 0, 0, 0),
+                            test::at(2024, 3, 31, 0, 0, 0), nullptr, {},
+                            [&](std::shared_ptr<const ScannedRows> rows) { files.start(std::move(rows)); });
+        QString message;
+        try {
+            files.finish();
+        } catch (const AppError &error) {
+            message = error.message();
+        }
+        QVERIFY2(message.contains(QDir::toNativeSeparators(paths[3])), qPrintable(message));
+        QCOMPARE(files.failedPath(), paths[3]);
+        QCOMPARE(written, (std::vector<int>{0, 1, 2}));
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+                 (QStringList{QStringLiteral("plik_0.csv"), QStringLiteral("plik_1.csv"), QStringLiteral("plik_2.csv")}));
     }
 
     // A fetch that would pass its memory budget stops with a message naming the rows read

@@ -1,0 +1,140 @@
+#include "history/ScannedRowsCsv.h"
+
+#include "common/AppError.h"
+#include "history/CsvExport.h"
+#include "history/PeriodStore.h"
+#include "history/StoredRow.h"
+
+#include <QDir>
+#include <algorithm>
+#include <exception>
+
+namespace orvek {
+
+ScannedRowsCsv::ScannedRowsCsv(const PeriodStore &store, QStringList paths, std::function<void(int)> written,
+                               int threads)
+    : m_store(store), m_paths(std::move(paths)), m_written(std::move(written)), m_threadCount(std::max(threads, 1)),
+      m_rules(LocaleRules::current())
+{
+}
+
+ScannedRowsCsv::~ScannedRowsCsv()
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_stop.request();
+    }
+    m_turn.notify_all();
+    for (std::thread &thread : m_threads)
+        thread.join();
+}
+
+int ScannedRowsCsv::threadsFor(unsigned cores)
+{
+    return std::clamp(int(cores), 1, 4);
+}
+
+void ScannedRowsCsv::start(std::shared_ptr<const ScannedRows> rows)
+{
+    if (!m_threads.empty())
+        return;
+    m_rows = std::move(rows);
+    while (m_nextCommit < m_rows->deviceCount() && !m_rows->holds(m_nextCommit))
+        ++m_nextCommit;
+    for (int i = 0; i < m_threadCount; ++i)
+        m_threads.emplace_back([this] { work(); });
+}
+
+void ScannedRowsCsv::work()
+{
+    const WorkControl control{nullptr, &m_stop};
+    const DeviceTable &devices = *m_store.devices();
+    DeviceRows rows;
+    for (;;) {
+        int device;
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            while (m_next < m_rows->deviceCount() && !m_rows->holds(m_next))
+                ++m_next;
+            if (m_failure || m_stop.requested() || m_next >= std::min(m_end, m_rows->deviceCount()))
+                return;
+            device = m_next++;
+        }
+        const QString &path = m_paths[device];
+        try {
+            m_rows->readNewestFirst(device, rows);
+            writeDeviceRowsCsv(path, m_store, rows, devices.at(device).dev_decimal, m_rules, control,
+                               [this, device] { waitForTurn(device); });
+        } catch (const WorkStopped &) {
+            return;
+        } catch (const AppError &error) {
+            record({device, path, error.message()});
+            return;
+        } catch (const std::exception &error) {
+            record({device, path, QString::fromLocal8Bit(error.what())});
+            return;
+        }
+        rows = DeviceRows();
+        if (m_written)
+            m_written(device);
+        committed(device);
+    }
+}
+
+void ScannedRowsCsv::waitForTurn(int device)
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    const auto failedBefore = [&] { return m_failure && m_failure->device < device; };
+    m_turn.wait(lock, [&] { return m_nextCommit >= device || failedBefore() || m_stop.requested(); });
+    if (failedBefore() || m_stop.requested())
+        throw WorkStopped();
+}
+
+void ScannedRowsCsv::committed(int device)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_nextCommit = device + 1;
+        while (m_nextCommit < m_rows->deviceCount() && !m_rows->holds(m_nextCommit))
+            ++m_nextCommit;
+    }
+    m_turn.notify_all();
+}
+
+void ScannedRowsCsv::record(Failure failure)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        if (!m_failure || failure.device < m_failure->device)
+            m_failure = std::move(failure);
+    }
+    m_turn.notify_all();
+}
+
+bool ScannedRowsCsv::failed() const
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    return m_failure.has_value();
+}
+
+QString ScannedRowsCsv::failedPath() const
+{
+    const std::lock_guard<std::mutex> lock(m_lock);
+    return m_failure ? m_failure->path : QString();
+}
+
+void ScannedRowsCsv::finish(int endDevice)
+{
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_end = std::min(m_end, endDevice);
+    }
+    for (std::thread &thread : m_threads)
+        thread.join();
+    m_threads.clear();
+    const std::lock_guard<std::mutex> lock(m_lock);
+    if (m_failure)
+        throw AppError(m_failure->message);
+}
+
+} // namespace orvek

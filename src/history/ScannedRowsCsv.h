@@ -1,0 +1,78 @@
+#pragma once
+
+#include "common/LocaleRules.h"
+#include "common/StopRequest.h"
+#include "history/PeriodFetch.h"
+
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <functional>
+#include <limits>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+namespace orvek {
+
+// Writes the device CSV files of a streamed fetch on threads of its own, each from the
+// rows the scan kept, while the fetching thread goes on with the devices (statistics,
+// chart lines, reports). A file is written exactly as writeDeviceGridCsv writes it from the
+// store, and the files appear in device order: after a file that cannot be written, no
+// later one appears. Devices the scan does not hold are left to the caller.
+class ScannedRowsCsv {
+public:
+    // paths: the file of each device; written(device) runs on a writer thread after each
+    // file; threads: how many writers (at least one).
+    ScannedRowsCsv(const PeriodStore &store, QStringList paths, std::function<void(int device)> written,
+                   int threads);
+    // Stops the writers and waits for them; a file being written is not left behind.
+    ~ScannedRowsCsv();
+    ScannedRowsCsv(const ScannedRowsCsv &) = delete;
+    ScannedRowsCsv &operator=(const ScannedRowsCsv &) = delete;
+
+    // Starts the writers (once).
+    void start(std::shared_ptr<const ScannedRows> rows);
+    // True once a file could not be written.
+    bool failed() const;
+    // Waits for the files of the devices before endDevice (every device by default; no
+    // other is begun). Throws the failure of the first device (in device order) that could
+    // not be written, as AppError; failedPath() then names its file.
+    void finish(int endDevice = std::numeric_limits<int>::max());
+    QString failedPath() const;
+
+    // Writers for a machine with `cores` cores: one each (the fetching thread mostly waits
+    // for the server, then draws the reports), at most four.
+    static int threadsFor(unsigned cores);
+
+private:
+    struct Failure {
+        int device;
+        QString path;
+        QString message;
+    };
+    void work();
+    void record(Failure failure);
+    // Waits until every earlier file is there; throws WorkStopped after a failure or a stop.
+    void waitForTurn(int device);
+    void committed(int device);
+
+    const PeriodStore &m_store;
+    const QStringList m_paths;
+    const std::function<void(int)> m_written;
+    const int m_threadCount;
+    const LocaleRules m_rules;
+    std::shared_ptr<const ScannedRows> m_rows;
+    std::vector<std::thread> m_threads;
+    StopRequest m_stop;
+    mutable std::mutex m_lock;
+    std::condition_variable m_turn;
+    int m_nextCommit = 0; // the device whose file appears next
+    int m_next = 0; // the next device to take
+    int m_end = std::numeric_limits<int>::max(); // no device from here on is taken
+    std::optional<Failure> m_failure;
+};
+
+} // namespace orvek
