@@ -9,6 +9,7 @@
 //   chart_draw_many_first_ms    the first of those
 //   chart_replot_many_noise_ms  the drawing of the same lines as pure noise over the whole
 //                               value range (the picture drawn during the replot)
+#include "BenchLine.h"
 #include "historyview/TrendChart.h"
 
 #include <QApplication>
@@ -27,8 +28,7 @@ constexpr int PointsPerLine = 100;
 
 void print(const char *name, double value)
 {
-    std::printf("BENCH %s %.2f\n", name, value);
-    std::fflush(stdout);
+    printBench(name, value, 2);
 }
 
 QColor lineColor(int i)

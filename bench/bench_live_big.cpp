@@ -77,8 +77,8 @@ void writeTable(test::TestDatabase &db, const QString &table, int rowsPerDevice)
                 .arg(qint64(kDevices) * rowsPerDevice - 1));
     db.exec(QStringLiteral("ALTER TABLE `%1` ADD KEY sensor_dt (SENSOR, DT), ADD KEY dt (DT)").arg(table));
     db.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(table));
-    std::fprintf(stderr, "bench_live_big: %s: %lld rows written in %.1f s\n", qPrintable(table),
-                 qint64(kDevices) * rowsPerDevice, seconds(timer));
+    std::fprintf(stderr, "bench_live_big: %s: %lld rows written in %s s\n", qPrintable(table),
+                 qint64(kDevices) * rowsPerDevice, fixedText(seconds(timer), 1).c_str());
 }
 
 } // namespace
@@ -157,10 +157,11 @@ int main(int argc, char *argv[])
         smallCache = bigCache = LatestRowsCache();
         const double onlyRatio = ratio(&smallOnly, &bigOnly);
 
-        std::fprintf(stderr, "bench_live_big: pass on %d rows %.1f ms, on %lld rows %.1f ms; pool of 1 GB: %.1f ms, %.1f ms;"
-                             " without the index on DT: %.1f ms, %.1f ms\n",
-                     kDevices * 4, smallMedian, qint64(kDevices) * bigRows, bigMedian, smallFits, bigFits, smallOnly,
-                     bigOnly);
+        std::fprintf(stderr, "bench_live_big: pass on %d rows %s ms, on %lld rows %s ms; pool of 1 GB: %s ms, %s ms;"
+                             " without the index on DT: %s ms, %s ms\n",
+                     kDevices * 4, fixedText(smallMedian, 1).c_str(), qint64(kDevices) * bigRows,
+                     fixedText(bigMedian, 1).c_str(), fixedText(smallFits, 1).c_str(), fixedText(bigFits, 1).c_str(),
+                     fixedText(smallOnly, 1).c_str(), fixedText(bigOnly, 1).c_str());
         printBench("live_pass_small_ms", smallMedian, 1);
         printBench("live_pass_big_ms", bigMedian, 1);
         printBench("live_pass_big_ratio", bigRatio, 2);

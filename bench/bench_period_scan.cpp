@@ -9,10 +9,12 @@
 //   fetch_scan_ratio_pk_only   only the primary key
 // and orvek-report on the same table (index on (SENSOR, DT)), all 200 devices:
 //   report_all_scan_ratio      orvek-report, CSV and both reports, whole period / the scan
+//                              (best of two taken in turns)
 //   report_csv_peak_rss_mb     peak memory of orvek-report --csv, whole period
 //   report_all_peak_rss_mb     peak memory of orvek-report, CSV and both reports
 //   report_rss_growth          report_all_peak_rss_mb / the same on the first 1,000,000 rows
 // ORVEK_BENCH_SCAN_ROWS overrides the row count (for trying things out).
+#include "BenchLine.h"
 #include "SiteTable.h"
 #include "TestDatabase.h"
 #include "common/NaiveDateTime.h"
@@ -45,8 +47,7 @@ const QString Table = QStringLiteral("pomiary");
 
 void print(const char *name, double value)
 {
-    std::printf("BENCH %s %.2f\n", name, value);
-    std::fflush(stdout);
+    printBench(name, value, 2);
 }
 
 double seconds(const QElapsedTimer &timer)
@@ -146,7 +147,7 @@ int main(int argc, char **argv)
         QElapsedTimer build;
         build.start();
         bench::CreateSiteTable(db, Table, DeviceCount, rowCount);
-        std::fprintf(stderr, "bench_period_scan: %d rows written in %.1f s\n", rowCount, seconds(build));
+        std::fprintf(stderr, "bench_period_scan: %d rows written in %s s\n", rowCount, fixedText(seconds(build), 1).c_str());
 
         DeviceTable devices;
         for (int i = 0; i < DeviceCount; ++i)
@@ -199,14 +200,13 @@ int main(int argc, char **argv)
             std::size_t rows = 0;
             for (int i = 0; i < DeviceCount; ++i)
                 rows += store.deviceRows(i).rows.size();
-            std::fprintf(stderr, "bench_period_scan: %s: %zu rows, fetch %.2f s, client scan %.2f s\n", shape.figure,
-                         rows, fetch, client);
+            std::fprintf(stderr, "bench_period_scan: %s: %zu rows, fetch %s s, client scan %s s\n", shape.figure,
+                         rows, fixedText(fetch, 2).c_str(), fixedText(client, 2).c_str());
             print(shape.figure, client > 0 ? fetch / client : -1);
             if (shape.dropped)
                 db.exec(QStringLiteral("ALTER TABLE `%1` %2").arg(Table, QString::fromLatin1(shape.dropped)));
         }
         // orvek-report on the same table, as cron runs it.
-        const double scan = clientScanSeconds(db, start, end);
         QTemporaryDir work;
         const QString configDir = work.filePath(QStringLiteral("config"));
         const QString outDir = work.filePath(QStringLiteral("out"));
@@ -226,11 +226,21 @@ int main(int argc, char **argv)
                                work.filePath(QStringLiteral("peak")));
         };
         const ChildRun csv = report({QStringLiteral("--csv")}, end);
-        const ChildRun all = report({}, end);
+        // Best of two taken in turns with the scan, as the fetch figures; the higher peak.
+        double scan = -1;
+        ChildRun all;
+        for (int run = 0; run < 2; ++run) {
+            const double c = clientScanSeconds(db, start, end);
+            const ChildRun a = report({}, end);
+            scan = run == 0 ? c : std::min(scan, c);
+            all.seconds = run == 0 ? a.seconds : std::min(all.seconds, a.seconds);
+            all.peakMb = std::max(all.peakMb, a.peakMb);
+        }
         // The first 1,000,000 rows: 5,000 minutes of 200 devices.
         const ChildRun small = report({}, start.addSecs(5000LL * 60 - 1));
-        std::fprintf(stderr, "bench_period_scan: orvek-report --csv %.2f s, all %.2f s, all on 1M rows %.2f s, scan %.2f s\n",
-                     csv.seconds, all.seconds, small.seconds, scan);
+        std::fprintf(stderr, "bench_period_scan: orvek-report --csv %s s, all %s s, all on 1M rows %s s, scan %s s\n",
+                     fixedText(csv.seconds, 2).c_str(), fixedText(all.seconds, 2).c_str(),
+                     fixedText(small.seconds, 2).c_str(), fixedText(scan, 2).c_str());
         print("report_all_scan_ratio", scan > 0 && all.seconds > 0 ? all.seconds / scan : -1);
         print("report_csv_peak_rss_mb", csv.peakMb);
         print("report_all_peak_rss_mb", all.peakMb);

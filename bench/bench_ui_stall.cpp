@@ -151,7 +151,8 @@ int main(int argc, char **argv)
         bench::CreateSiteTable(db, Table, DeviceCount, rowCount);
         db.exec(QStringLiteral("ALTER TABLE `%1` ADD KEY sensor_dt (SENSOR, DT)").arg(Table));
         db.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(Table));
-        std::fprintf(stderr, "bench_ui_stall: %lld rows written in %.1f s\n", rowCount, double(build.elapsed()) / 1000);
+        std::fprintf(stderr, "bench_ui_stall: %lld rows written in %s s\n", rowCount,
+                     fixedText(double(build.elapsed()) / 1000, 1).c_str());
 
         QTemporaryDir folder;
         if (!writeProgramFolder(folder.path(), db))
@@ -181,8 +182,8 @@ int main(int argc, char **argv)
         std::size_t rows = 0;
         for (int i = 0; i < window->store.deviceCount(); ++i)
             rows += std::size_t(window->store.gridRowCount(i) - 1);
-        std::fprintf(stderr, "bench_ui_stall: fetch of about %zu rows in %.1f s\n", rows,
-                     double(fetchClock.elapsed()) / 1000);
+        std::fprintf(stderr, "bench_ui_stall: fetch of about %zu rows in %s s\n", rows,
+                     fixedText(double(fetchClock.elapsed()) / 1000, 1).c_str());
 
         // (b) Ten live passes.
         meter.start();
@@ -202,7 +203,8 @@ int main(int argc, char **argv)
         window->SpeedButton2Click();
         waitUntil([&] { return !window->workRunning(); });
         const double reportStall = meter.stop();
-        std::fprintf(stderr, "bench_ui_stall: summary report in %.1f s\n", double(reportClock.elapsed()) / 1000);
+        std::fprintf(stderr, "bench_ui_stall: summary report in %s s\n",
+                     fixedText(double(reportClock.elapsed()) / 1000, 1).c_str());
 
         // Stop: a fetch well into its scan.
         auto scanRunning = [&db] {
