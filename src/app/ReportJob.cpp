@@ -176,7 +176,7 @@ public:
     bool reports() const { return m_options.sensorReport || m_options.summaryReport; }
 
     // The scan is over: its devices' CSV files are written from what it kept.
-    void scanKept(const PeriodStore &store, std::shared_ptr<const ScannedRows> rows)
+    void scanKept(std::shared_ptr<const ScannedRows> rows)
     {
         if (!m_options.csv)
             return;
@@ -185,7 +185,7 @@ public:
         for (const QString &name : m_csvNames)
             paths << m_folder.filePath(name);
         m_csvWriters = std::make_unique<ScannedRowsCsv>(
-            store, paths, [this, paths](int device) { m_paths.deviceWritten(device, paths[device]); },
+            m_config.devices, paths, [this, paths](int device) { m_paths.deviceWritten(device, paths[device]); },
             ScannedRowsCsv::threadsFor(std::thread::hardware_concurrency()));
         m_csvWriters->start(std::move(rows));
     }
@@ -325,7 +325,7 @@ int RunReportJob(const ReportOptions &options, QTextStream &out, QTextStream &er
         OutputWriter writer(options, config, out);
         const QDateTime periodStart = fetchPeriod(
             options, config, store, err, progressOnTerminal, [&](int device) { writer.deviceReady(store, device); },
-            [&](std::shared_ptr<const ScannedRows> rows) { writer.scanKept(store, std::move(rows)); });
+            [&](std::shared_ptr<const ScannedRows> rows) { writer.scanKept(std::move(rows)); });
         writer.finish(store, periodStart);
         return exitcode::Done;
     } catch (const JobFailure &failure) {

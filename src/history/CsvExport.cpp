@@ -25,17 +25,17 @@ void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const 
 
 void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device, const WorkControl &control)
 {
-    writeDeviceRowsCsv(fileName, store, store.deviceRows(device), store.devices()->at(device).dev_decimal,
+    writeDeviceRowsCsv(fileName, store.textPool(), store.deviceRows(device), store.devices()->at(device).dev_decimal,
                        LocaleRules::current(), control);
 }
 
-void writeDeviceRowsCsv(const QString &fileName, const PeriodStore &store, const DeviceRows &rows, int decimals,
+void writeDeviceRowsCsv(const QString &fileName, const TextPool &texts, const DeviceRows &rows, int decimals,
                         const LocaleRules &rules, const WorkControl &control,
                         const std::function<void()> &beforeCommit)
 {
     constexpr std::size_t RowsBetweenStopChecks = 4096;
     CsvFileWriter writer(fileName);
-    GridCellWriter cells(store, rules, encodeCsvText);
+    GridCellWriter cells(texts, rules, encodeCsvText);
     auto cell = [&writer](const auto &appendText) {
         writer.beginCell();
         appendText(writer.buffer());

@@ -11,6 +11,7 @@
 namespace orvek {
 
 class PeriodStore;
+class TextPool;
 struct DeviceRows;
 
 using CsvCellText = std::function<QString(int row, int column)>;
@@ -23,11 +24,11 @@ void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const 
 // A stop seen between rows throws WorkStopped and leaves no file.
 void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device,
                         const WorkControl &control = {});
-// The same grid from rows kept elsewhere (newest first; texts from the store's pool), with
-// the device's decimals and the given locale rules; callable from any thread while the
-// store's text pool stays as it is. beforeCommit (if given) runs once every line is
-// written, before the file appears; a WorkStopped from it leaves no file.
-void writeDeviceRowsCsv(const QString &fileName, const PeriodStore &store, const DeviceRows &rows, int decimals,
+// The same grid from rows kept elsewhere (newest first, their ids naming texts of `texts`),
+// with the device's decimals and the given locale rules; callable from any thread while
+// `texts` stays as it is. beforeCommit (if given) runs once every line is written, before
+// the file appears; a WorkStopped from it leaves no file.
+void writeDeviceRowsCsv(const QString &fileName, const TextPool &texts, const DeviceRows &rows, int decimals,
                         const LocaleRules &rules, const WorkControl &control = {},
                         const std::function<void()> &beforeCommit = {});
 

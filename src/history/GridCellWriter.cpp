@@ -19,7 +19,13 @@ void put(std::string &out, const QByteArray &bytes)
 } // namespace
 
 GridCellWriter::GridCellWriter(const PeriodStore &store, const LocaleRules &rules, TextEncoder encode)
-    : m_store(store), m_rules(rules), m_encode(encode), m_dateTime(rules, encode),
+    : GridCellWriter(store.textPool(), rules, encode)
+{
+    m_store = &store;
+}
+
+GridCellWriter::GridCellWriter(const TextPool &texts, const LocaleRules &rules, TextEncoder encode)
+    : m_store(nullptr), m_texts(texts), m_rules(rules), m_encode(encode), m_dateTime(rules, encode),
       m_separator(encode(QStringView(&rules.decimalSeparator, 1)))
 {
 }
@@ -45,7 +51,7 @@ const QByteArray &GridCellWriter::poolText(TextPool::Id id)
         m_pool.resize(std::size_t(id) + 1);
     std::optional<QByteArray> &text = m_pool[id];
     if (!text)
-        text = m_encode(m_store.textPool().text(id));
+        text = m_encode(m_texts.text(id));
     return *text;
 }
 
@@ -90,10 +96,11 @@ void GridCellWriter::append(std::string &out, int device, int row, int column)
         appendHeader(out, column);
         return;
     }
-    const DeviceRows &rows = m_store.deviceRows(device);
+    Q_ASSERT(m_store);
+    const DeviceRows &rows = m_store->deviceRows(device);
     if (std::size_t(row) > rows.rows.size())
         return;
-    appendCell(out, rows, rows.rows[std::size_t(row - 1)], m_store.devices()->at(device).dev_decimal, column);
+    appendCell(out, rows, rows.rows[std::size_t(row - 1)], m_store->devices()->at(device).dev_decimal, column);
 }
 
 void GridCellWriter::appendCell(std::string &out, const DeviceRows &rows, const StoredRow &stored, int decimals,
@@ -154,8 +161,8 @@ void GridCellWriter::appendCsvLine(std::string &out, const DeviceRows &device, c
         return;
     }
     // Room for every id first: the references below must outlive the later lookups.
-    if (m_pool.size() <= m_store.textPool().size())
-        m_pool.resize(m_store.textPool().size() + 1);
+    if (m_pool.size() <= m_texts.size())
+        m_pool.resize(m_texts.size() + 1);
     const QByteArray &unit = poolText(row.unit);
     const QByteArray &valueType = poolText(row.valueType);
     const QByteArray &rssi = poolText(row.rssi);

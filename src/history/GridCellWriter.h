@@ -22,6 +22,9 @@ struct StoredRow;
 class GridCellWriter {
 public:
     GridCellWriter(const PeriodStore &store, const LocaleRules &rules, TextEncoder encode);
+    // For rows kept outside a store whose ids name texts of `texts` (append() by device and
+    // row is then not available).
+    GridCellWriter(const TextPool &texts, const LocaleRules &rules, TextEncoder encode);
 
     void append(std::string &out, int device, int row, int column);
     // Cell `column` of a reading row of `device` (rows that need not be in the store; their
@@ -42,7 +45,8 @@ private:
     void appendFixed(std::string &out, double x, int decimals);
     void appendCsvCells(std::string &out, const DeviceRows &device, const StoredRow &row, int decimals);
 
-    const PeriodStore &m_store;
+    const PeriodStore *m_store;
+    const TextPool &m_texts;
     LocaleRules m_rules;
     TextEncoder m_encode;
     DateTimeText m_dateTime;

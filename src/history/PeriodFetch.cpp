@@ -104,7 +104,7 @@ public:
     void scanEnded(const std::vector<bool> &fromScan) override
     {
         if (m_kept)
-            m_kept(std::make_shared<const ScannedRows>(m_spool, fromScan));
+            m_kept(std::make_shared<const ScannedRows>(m_spool, fromScan, m_store.textPool()));
     }
     void load(int device) override
     {
@@ -285,8 +285,8 @@ void FetchPeriod(CDataBase &db, const QString &table, PeriodStore &store, const 
     fetchInto(db, table, store, start, end, observer ? *observer : quiet, target, {});
 }
 
-ScannedRows::ScannedRows(std::shared_ptr<const PeriodSpool> spool, std::vector<bool> held)
-    : m_spool(std::move(spool)), m_held(std::move(held))
+ScannedRows::ScannedRows(std::shared_ptr<const PeriodSpool> spool, std::vector<bool> held, TextPool texts)
+    : m_spool(std::move(spool)), m_held(std::move(held)), m_texts(std::move(texts))
 {
 }
 

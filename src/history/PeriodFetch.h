@@ -2,6 +2,7 @@
 
 #include "db/CDataBase.h"
 #include "history/PeriodStore.h"
+#include "history/TextPool.h"
 
 #include <QDateTime>
 #include <QString>
@@ -50,11 +51,13 @@ namespace orvek {
 class PeriodSpool;
 
 // The rows the scan of a streamed fetch kept in its temporary file, readable from any
-// thread for as long as this object lives (it keeps the file).
+// thread for as long as this object lives (it keeps the file), with the texts their ids
+// name as the scan left them (the store's own texts grow while the fetch goes on).
 class ScannedRows {
 public:
-    ScannedRows(std::shared_ptr<const PeriodSpool> spool, std::vector<bool> held);
+    ScannedRows(std::shared_ptr<const PeriodSpool> spool, std::vector<bool> held, TextPool texts);
     int deviceCount() const { return int(m_held.size()); }
+    const TextPool &texts() const { return m_texts; }
     // False for a device whose rows came from its own statement: only the store has them.
     bool holds(int device) const { return m_held[std::size_t(device)]; }
     // Device's rows, newest first, exactly as the store holds them after the fetch.
@@ -63,6 +66,7 @@ public:
 private:
     std::shared_ptr<const PeriodSpool> m_spool;
     std::vector<bool> m_held;
+    TextPool m_texts;
 };
 
 // As FetchPeriod, for a reader that takes each device once, with memory that does not grow

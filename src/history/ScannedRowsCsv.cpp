@@ -2,7 +2,6 @@
 
 #include "common/AppError.h"
 #include "history/CsvExport.h"
-#include "history/PeriodStore.h"
 #include "history/StoredRow.h"
 
 #include <QDir>
@@ -11,9 +10,9 @@
 
 namespace orvek {
 
-ScannedRowsCsv::ScannedRowsCsv(const PeriodStore &store, QStringList paths, std::function<void(int)> written,
+ScannedRowsCsv::ScannedRowsCsv(const DeviceTable &devices, QStringList paths, std::function<void(int)> written,
                                int threads)
-    : m_store(store), m_paths(std::move(paths)), m_written(std::move(written)), m_threadCount(std::max(threads, 1)),
+    : m_devices(devices), m_paths(std::move(paths)), m_written(std::move(written)), m_threadCount(std::max(threads, 1)),
       m_rules(LocaleRules::current())
 {
 }
@@ -48,7 +47,6 @@ void ScannedRowsCsv::start(std::shared_ptr<const ScannedRows> rows)
 void ScannedRowsCsv::work()
 {
     const WorkControl control{nullptr, &m_stop};
-    const DeviceTable &devices = *m_store.devices();
     DeviceRows rows;
     for (;;) {
         int device;
@@ -63,7 +61,7 @@ void ScannedRowsCsv::work()
         const QString &path = m_paths[device];
         try {
             m_rows->readNewestFirst(device, rows);
-            writeDeviceRowsCsv(path, m_store, rows, devices.at(device).dev_decimal, m_rules, control,
+            writeDeviceRowsCsv(path, m_rows->texts(), rows, m_devices.at(device).dev_decimal, m_rules, control,
                                [this, device] { waitForTurn(device); });
         } catch (const WorkStopped &) {
             return;

@@ -24,9 +24,9 @@ namespace orvek {
 // later one appears. Devices the scan does not hold are left to the caller.
 class ScannedRowsCsv {
 public:
-    // paths: the file of each device; written(device) runs on a writer thread after each
+    // devices: the fetch's; paths: the file of each device; written(device) runs on a writer thread after each
     // file; threads: how many writers (at least one).
-    ScannedRowsCsv(const PeriodStore &store, QStringList paths, std::function<void(int device)> written,
+    ScannedRowsCsv(const DeviceTable &devices, QStringList paths, std::function<void(int device)> written,
                    int threads);
     // Stops the writers and waits for them; a file being written is not left behind.
     ~ScannedRowsCsv();
@@ -59,7 +59,7 @@ private:
     void waitForTurn(int device);
     void committed(int device);
 
-    const PeriodStore &m_store;
+    const DeviceTable &m_devices;
     const QStringList m_paths;
     const std::function<void(int)> m_written;
     const int m_threadCount;

@@ -175,7 +175,7 @@ private slots:
         for (int i = 0; i < m_devices.count(); ++i)
             paths << folder.filePath(QStringLiteral("scan_%1.csv").arg(i));
         std::shared_ptr<const ScannedRows> kept;
-        ScannedRowsCsv files(streamed, paths, {}, 3);
+        ScannedRowsCsv files(m_devices, paths, {}, 3);
         FetchPeriodStreamed(
             m_conn, table, streamed, start, end, nullptr,
             [&](int device) {
@@ -227,7 +227,7 @@ private slots:
             paths << folder.filePath(QStringLiteral("%1/plik_%2.csv").arg(i == 3 ? "brak" : ".").arg(i));
         std::mutex lock;
         std::vector<int> written;
-        ScannedRowsCsv files(store, paths, [&](int device) {
+        ScannedRowsCsv files(m_devices, paths, [&](int device) {
             const std::lock_guard<std::mutex> hold(lock);
             written.push_back(device);
         }, 3);
