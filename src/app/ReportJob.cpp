@@ -178,8 +178,6 @@ public:
     // The scan is over: its devices' CSV files are written from what it kept.
     void scanKept(std::shared_ptr<const ScannedRows> rows)
     {
-        if (!m_options.csv)
-            return;
         m_scanned = rows;
         QStringList paths;
         for (const QString &name : m_csvNames)
@@ -323,9 +321,11 @@ int RunReportJob(const ReportOptions &options, QTextStream &out, QTextStream &er
         ReadReportConfiguration(options, config, err);
         PeriodStore store;
         OutputWriter writer(options, config, out);
-        const QDateTime periodStart = fetchPeriod(
-            options, config, store, err, progressOnTerminal, [&](int device) { writer.deviceReady(store, device); },
-            [&](std::shared_ptr<const ScannedRows> rows) { writer.scanKept(std::move(rows)); });
+        std::function<void(std::shared_ptr<const ScannedRows>)> csvFromScan;
+        if (options.csv)
+            csvFromScan = [&](std::shared_ptr<const ScannedRows> rows) { writer.scanKept(std::move(rows)); };
+        const QDateTime periodStart = fetchPeriod(options, config, store, err, progressOnTerminal,
+                                                  [&](int device) { writer.deviceReady(store, device); }, csvFromScan);
         writer.finish(store, periodStart);
         return exitcode::Done;
     } catch (const JobFailure &failure) {

@@ -94,6 +94,8 @@ public:
     SpoolTarget(PeriodStore &store, const KeptHandler &kept)
         : m_store(store), m_spool(std::make_shared<PeriodSpool>(store.deviceCount())), m_kept(kept)
     {
+        if (m_kept)
+            m_spool->setReaders(2); // the store and the taker of the kept rows
     }
     void add(const std::vector<int> &devices, const PeriodRowFields &fields) override
     {
@@ -103,6 +105,10 @@ public:
     }
     void scanEnded(const std::vector<bool> &fromScan) override
     {
+        for (std::size_t i = 0; i < fromScan.size(); ++i) // read by their own statements
+            if (!fromScan[i])
+                for (int reader = 0; reader < (m_kept ? 2 : 1); ++reader)
+                    m_spool->doneReading(int(i));
         if (m_kept)
             m_kept(std::make_shared<const ScannedRows>(m_spool, fromScan, m_store.textPool()));
     }
@@ -112,6 +118,7 @@ public:
         m_spool->read(device, [this, device](const StoredRow &row, std::optional<QByteArrayView> dtText) {
             m_store.scanStoredRow(device, row, dtText);
         });
+        m_spool->doneReading(device);
     }
 
 private:
@@ -285,18 +292,19 @@ void FetchPeriod(CDataBase &db, const QString &table, PeriodStore &store, const 
     fetchInto(db, table, store, start, end, observer ? *observer : quiet, target, {});
 }
 
-ScannedRows::ScannedRows(std::shared_ptr<const PeriodSpool> spool, std::vector<bool> held, TextPool texts)
+ScannedRows::ScannedRows(std::shared_ptr<PeriodSpool> spool, std::vector<bool> held, TextPool texts)
     : m_spool(std::move(spool)), m_held(std::move(held)), m_texts(std::move(texts))
 {
 }
 
-void ScannedRows::readNewestFirst(int device, DeviceRows &rows) const
+void ScannedRows::takeNewestFirst(int device, DeviceRows &rows) const
 {
     rows = DeviceRows();
     rows.rows.reserve(m_spool->rowCount(device));
     m_spool->read(device, [&rows](const StoredRow &row, std::optional<QByteArrayView> dtText) {
         AppendStoredRow(rows, row, dtText);
     });
+    m_spool->doneReading(device);
     SortNewestFirst(rows.rows);
 }
 

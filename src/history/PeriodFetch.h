@@ -55,16 +55,17 @@ class PeriodSpool;
 // name as the scan left them (the store's own texts grow while the fetch goes on).
 class ScannedRows {
 public:
-    ScannedRows(std::shared_ptr<const PeriodSpool> spool, std::vector<bool> held, TextPool texts);
+    ScannedRows(std::shared_ptr<PeriodSpool> spool, std::vector<bool> held, TextPool texts);
     int deviceCount() const { return int(m_held.size()); }
     const TextPool &texts() const { return m_texts; }
     // False for a device whose rows came from its own statement: only the store has them.
     bool holds(int device) const { return m_held[std::size_t(device)]; }
-    // Device's rows, newest first, exactly as the store holds them after the fetch.
-    void readNewestFirst(int device, DeviceRows &rows) const;
+    // Device's rows, newest first, exactly as the store holds them after the fetch; each
+    // device once (the fetch frees what it held once it has loaded the device too).
+    void takeNewestFirst(int device, DeviceRows &rows) const;
 
 private:
-    std::shared_ptr<const PeriodSpool> m_spool;
+    std::shared_ptr<PeriodSpool> m_spool;
     std::vector<bool> m_held;
     TextPool m_texts;
 };
@@ -74,7 +75,7 @@ private:
 // its rows into the store, then deviceReady(device) runs, then the store frees the rows
 // (statistics and summary row stay). An exception from deviceReady ends the fetch.
 // scanKept (if given) gets the scanned rows once the scan is over, before the first
-// device, for readers on other threads.
+// device, for a reader on other threads that takes each device it holds.
 void FetchPeriodStreamed(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
                          const QDateTime &end, FetchObserver *observer,
                          const std::function<void(int device)> &deviceReady,

@@ -27,8 +27,22 @@ PeriodSpool::PeriodSpool(int deviceCount, std::size_t bufferBytes)
     : m_file(QDir::tempPath() + QStringLiteral("/orvek-period-XXXXXX")),
       m_blockBytes(std::clamp(bufferBytes / std::size_t(std::max(deviceCount, 1)), MinimumBlockBytes,
                               MaximumBlockBytes)),
-      m_devices(std::size_t(std::max(deviceCount, 0)))
+      m_devices(std::size_t(std::max(deviceCount, 0))),
+      m_readersLeft(std::make_unique<std::atomic<int>[]>(m_devices.size()))
 {
+    setReaders(1);
+}
+
+void PeriodSpool::setReaders(int readers)
+{
+    for (std::size_t i = 0; i < m_devices.size(); ++i)
+        m_readersLeft[i].store(readers);
+}
+
+void PeriodSpool::doneReading(int device)
+{
+    if (m_readersLeft[std::size_t(device)].fetch_sub(1) == 1)
+        m_devices[std::size_t(device)] = Device(); // its blocks stay in the file, unused
 }
 
 void PeriodSpool::fail() const

@@ -5,7 +5,9 @@
 #include <QByteArrayView>
 #include <QTemporaryFile>
 #include <cstdint>
+#include <atomic>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -27,6 +29,11 @@ public:
     using Visitor = std::function<void(const StoredRow &, std::optional<QByteArrayView>)>;
     void read(int device, const Visitor &visit) const;
 
+    // How many readers read each device (one unless set before the first read): once that
+    // many have said doneReading(device), from any threads, what it holds in memory goes.
+    void setReaders(int readers);
+    void doneReading(int device);
+
 private:
     struct Block {
         qint64 offset;
@@ -45,6 +52,7 @@ private:
     qint64 m_end = 0;
     std::size_t m_blockBytes;
     std::vector<Device> m_devices;
+    std::unique_ptr<std::atomic<int>[]> m_readersLeft;
 };
 
 } // namespace orvek

@@ -60,7 +60,7 @@ void ScannedRowsCsv::work()
         }
         const QString &path = m_paths[device];
         try {
-            m_rows->readNewestFirst(device, rows);
+            m_rows->takeNewestFirst(device, rows);
             writeDeviceRowsCsv(path, m_rows->texts(), rows, m_devices.at(device).dev_decimal, m_rules, control,
                                [this, device] { waitForTurn(device); });
         } catch (const WorkStopped &) {
