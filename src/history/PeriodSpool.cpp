@@ -1,9 +1,11 @@
 #include "history/PeriodSpool.h"
 
 #include "common/AppError.h"
+#include "common/FileWriteError.h"
 
 #include <QDir>
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 namespace orvek {
@@ -45,15 +47,17 @@ void PeriodSpool::doneReading(int device)
         m_devices[std::size_t(device)] = Device(); // its blocks stay in the file, unused
 }
 
-void PeriodSpool::fail() const
+void PeriodSpool::fail(const QString &reason) const
 {
     throw AppError(QStringLiteral("Błąd pliku tymczasowego %1: %2")
-                       .arg(QDir::toNativeSeparators(m_file.fileName()), m_file.errorString()));
+                       .arg(QDir::toNativeSeparators(m_file.fileName()), reason));
 }
 
 void PeriodSpool::add(int device, const StoredRow &row, std::optional<QByteArrayView> dtText)
 {
     Device &d = m_devices[std::size_t(device)];
+    if (d.buffer.empty())
+        d.buffer.resize(sizeof(BlockPlace));
     append(d.buffer, row);
     if (dtText) {
         append(d.buffer, std::uint32_t(dtText->size()));
@@ -70,21 +74,23 @@ void PeriodSpool::spill(Device &device)
 {
     if (device.buffer.empty())
         return;
+    std::memcpy(device.buffer.data(), &device.newest, sizeof device.newest);
+    errno = 0;
     if (!m_file.isOpen() && !m_file.open())
-        fail();
-    if (!m_file.seek(m_end) || m_file.write(device.buffer.data(), qint64(device.buffer.size())) != qint64(device.buffer.size()))
-        fail();
-    device.blocks.push_back({m_end, std::uint32_t(device.buffer.size())});
-    m_end += qint64(device.buffer.size());
+        fail(m_file.errorString());
+    const qint64 size = qint64(device.buffer.size());
+    if (!m_file.seek(m_end) || m_file.write(device.buffer.data(), size) != size)
+        fail(writeFailureReason(m_file, errno));
+    device.newest = {m_end, std::uint32_t(size)};
+    m_end += size;
     device.buffer.clear();
 }
 
 void PeriodSpool::read(int device, const Visitor &visit) const
 {
     const Device &d = m_devices[std::size_t(device)];
-    std::vector<char> block;
     auto walk = [&visit](const std::vector<char> &bytes) {
-        std::size_t at = 0;
+        std::size_t at = sizeof(BlockPlace);
         while (at + sizeof(StoredRow) + sizeof(std::uint32_t) <= bytes.size()) {
             StoredRow row;
             std::memcpy(&row, bytes.data() + at, sizeof row);
@@ -100,14 +106,20 @@ void PeriodSpool::read(int device, const Visitor &visit) const
             }
         }
     };
-    for (const Block &b : d.blocks) {
-        block.resize(b.size);
+    // The blocks come newest first; the rows go out oldest first.
+    std::vector<std::vector<char>> blocks;
+    for (BlockPlace place = d.newest; place.offset >= 0;) {
+        std::vector<char> &block = blocks.emplace_back(place.size);
         {
             const std::lock_guard<std::mutex> lock(m_fileLock);
-            if (!m_file.seek(b.offset) || m_file.read(block.data(), qint64(b.size)) != qint64(b.size))
-                fail();
+            if (!m_file.seek(place.offset) || m_file.read(block.data(), qint64(place.size)) != qint64(place.size))
+                fail(m_file.errorString());
         }
-        walk(block);
+        std::memcpy(&place, block.data(), sizeof place);
+    }
+    for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {
+        walk(*block);
+        std::vector<char>().swap(*block);
     }
     walk(d.buffer);
 }

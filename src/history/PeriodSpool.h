@@ -16,8 +16,10 @@ namespace orvek {
 
 // Holds the rows of a period scan per device in a temporary file, so that memory does not
 // grow with the rows: each device collects its rows in a small buffer that goes to the
-// file as a block when full. Reading gives a device's rows in the order they were added.
-// Throws AppError when the temporary file cannot be written or read.
+// file as a block when full; each block names the device's block before it, so a device
+// holds only where its newest block is. Reading gives a device's rows in the order they
+// were added; once nothing more is added, any thread may read any device. Throws AppError
+// when the temporary file cannot be written or read.
 class PeriodSpool {
 public:
     // bufferBytes: the memory of all device buffers together.
@@ -35,17 +37,18 @@ public:
     void doneReading(int device);
 
 private:
-    struct Block {
-        qint64 offset;
-        std::uint32_t size;
+    // Where a block is in the file; the header of a block is where the one before it is.
+    struct BlockPlace {
+        qint64 offset = -1; // -1: none
+        std::uint32_t size = 0;
     };
     struct Device {
-        std::vector<char> buffer;
-        std::vector<Block> blocks;
+        std::vector<char> buffer; // a block header, then rows
+        BlockPlace newest;
         std::size_t rows = 0;
     };
     void spill(Device &device);
-    [[noreturn]] void fail() const;
+    [[noreturn]] void fail(const QString &reason) const;
 
     mutable std::mutex m_fileLock; // reads from several threads share the file position
     mutable QTemporaryFile m_file;
