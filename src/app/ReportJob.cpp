@@ -79,6 +79,15 @@ private:
     quint64 m_read = 0;
 };
 
+QStringList csvPaths(const QDir &folder, const QStringList &names)
+{
+    QStringList paths;
+    paths.reserve(names.size());
+    for (const QString &name : names)
+        paths << folder.filePath(name);
+    return paths;
+}
+
 QString quoted(const QString &text)
 {
     return QLatin1Char('"') + text + QLatin1Char('"');
@@ -90,7 +99,7 @@ QString quoted(const QString &text)
 QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &config,
                       PeriodStore &store, QTextStream &err, bool progressOnTerminal,
                       const std::function<void(int)> &deviceReady,
-                      const std::function<void(std::shared_ptr<const ScannedRows>)> &scanKept)
+                      const std::function<void(std::shared_ptr<ScannedRows>)> &scanKept)
 {
     const ConnectionSettings &c = config.connection;
     CDataBase db;
@@ -138,7 +147,7 @@ private:
     void written(int index, const QString &path)
     {
         const std::lock_guard<std::mutex> lock(m_lock);
-        m_paths[std::size_t(index)] = path.isEmpty() ? std::optional<QString>(QString()) : path;
+        m_paths[std::size_t(index)] = path;
         for (; m_next < int(m_paths.size()) && m_paths[std::size_t(m_next)]; ++m_next) {
             const QString &done = *m_paths[std::size_t(m_next)];
             if (!done.isEmpty())
@@ -162,7 +171,7 @@ public:
     OutputWriter(const ReportOptions &options, const JobConfiguration &config, QTextStream &out)
         : m_options(options), m_config(config), m_folder(config.folder),
           m_exportTime(naiveNow()), m_stamp(FileTimeStamp(m_exportTime)),
-          m_csvNames(deviceCsvFileNames(config.devices, m_stamp)), m_points(std::size_t(config.devices.count())),
+          m_csvPaths(csvPaths(m_folder, deviceCsvFileNames(config.devices, m_stamp))), m_points(std::size_t(config.devices.count())),
           m_paths(out, config.devices.count(), options.csv)
     {
         if (!options.csv)
@@ -176,14 +185,10 @@ public:
     bool reports() const { return m_options.sensorReport || m_options.summaryReport; }
 
     // The scan is over: its devices' CSV files are written from what it kept.
-    void scanKept(std::shared_ptr<const ScannedRows> rows)
+    void scanKept(std::shared_ptr<ScannedRows> rows)
     {
-        m_scanned = rows;
-        QStringList paths;
-        for (const QString &name : m_csvNames)
-            paths << m_folder.filePath(name);
         m_csvWriters = std::make_unique<ScannedRowsCsv>(
-            m_config.devices, paths, [this, paths](int device) { m_paths.deviceWritten(device, paths[device]); },
+            m_config.devices, m_csvPaths, [this](int device) { m_paths.deviceWritten(device, m_csvPaths[device]); },
             ScannedRowsCsv::threadsFor(std::thread::hardware_concurrency()));
         m_csvWriters->start(std::move(rows));
     }
@@ -192,9 +197,9 @@ public:
     void deviceReady(const PeriodStore &store, int device)
     {
         throwIfCsvFailed();
-        if (m_options.csv && !(m_scanned && m_scanned->holds(device))) {
+        if (m_options.csv && !(m_csvWriters && m_csvWriters->writes(device))) {
             inOrder(device, [&] {
-                m_lastOutputFile = m_folder.filePath(m_csvNames[device]);
+                m_lastOutputFile = m_csvPaths[device];
                 writeDeviceGridCsv(m_lastOutputFile, store, device);
                 m_paths.deviceWritten(device, m_lastOutputFile);
             });
@@ -304,10 +309,9 @@ private:
     const QDateTime m_exportTime;
     const QString m_stamp;
     QString m_lastOutputFile;
-    const QStringList m_csvNames; // one different name per device
+    const QStringList m_csvPaths; // one different file per device
     std::vector<std::vector<PeriodStore::Point>> m_points; // reduced chart line per device
     WrittenPaths m_paths;
-    std::shared_ptr<const ScannedRows> m_scanned;
     std::unique_ptr<ScannedRowsCsv> m_csvWriters; // last: its threads stop before the rest goes
 };
 
@@ -321,9 +325,9 @@ int RunReportJob(const ReportOptions &options, QTextStream &out, QTextStream &er
         ReadReportConfiguration(options, config, err);
         PeriodStore store;
         OutputWriter writer(options, config, out);
-        std::function<void(std::shared_ptr<const ScannedRows>)> csvFromScan;
+        std::function<void(std::shared_ptr<ScannedRows>)> csvFromScan;
         if (options.csv)
-            csvFromScan = [&](std::shared_ptr<const ScannedRows> rows) { writer.scanKept(std::move(rows)); };
+            csvFromScan = [&](std::shared_ptr<ScannedRows> rows) { writer.scanKept(std::move(rows)); };
         const QDateTime periodStart = fetchPeriod(options, config, store, err, progressOnTerminal,
                                                   [&](int device) { writer.deviceReady(store, device); }, csvFromScan);
         writer.finish(store, periodStart);

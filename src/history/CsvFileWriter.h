@@ -19,21 +19,26 @@ public:
     void addCell(QStringView text);
 
     // A cell whose text is appended, already encoded, to buffer() in between.
-    void beginCell()
-    {
-        m_buffer += '"';
-        m_cellStart = m_buffer.size();
-    }
+    void beginCell() { m_cellStart = openCell(m_buffer); }
     std::string &buffer() { return m_buffer; }
-    void endCell()
+    void endCell() { closeCell(m_buffer, m_cellStart); }
+
+    // The same framing for writers of whole lines: openCell returns where the cell's text
+    // starts; closeCell ends the cell whose text starts there.
+    static std::size_t openCell(std::string &out)
     {
-        if (m_buffer.size() > m_cellStart && m_buffer.back() == ';')
-            m_buffer += '\'';
-        m_buffer += "\";";
+        out += '"';
+        return out.size();
+    }
+    static void closeCell(std::string &out, std::size_t textStart)
+    {
+        if (out.size() > textStart && out.back() == ';')
+            out += '\'';
+        out += "\";";
     }
 
-    // The same framing for writers of whole lines into a char buffer: the cell's text is
-    // written from openCell()'s result to `end`; closeCell returns the end of the cell.
+    // The same into a char buffer: the cell's text is written from openCell()'s result to
+    // `end`; closeCell returns the end of the cell.
     static char *openCell(char *out)
     {
         *out = '"';

@@ -142,12 +142,9 @@ void GridCellWriter::appendCell(std::string &out, const DeviceRows &rows, const 
 void GridCellWriter::appendCsvCells(std::string &out, const DeviceRows &device, const StoredRow &row, int decimals)
 {
     for (int column = 0; column < PeriodStore::GridColumnCount; ++column) {
-        out += '"';
-        const std::size_t start = out.size();
+        const std::size_t start = CsvFileWriter::openCell(out);
         appendCell(out, device, row, decimals, column);
-        if (out.size() > start && out.back() == ';')
-            out += '\'';
-        out += "\";";
+        CsvFileWriter::closeCell(out, start);
     }
 }
 

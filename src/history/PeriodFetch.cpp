@@ -90,7 +90,7 @@ private:
 // In a temporary file, moved into the store one device at a time.
 class SpoolTarget final : public ScanTarget {
 public:
-    using KeptHandler = std::function<void(std::shared_ptr<const ScannedRows>)>;
+    using KeptHandler = std::function<void(std::shared_ptr<ScannedRows>)>;
     SpoolTarget(PeriodStore &store, const KeptHandler &kept)
         : m_store(store), m_spool(std::make_shared<PeriodSpool>(store.deviceCount())), m_kept(kept)
     {
@@ -107,10 +107,9 @@ public:
     {
         for (std::size_t i = 0; i < fromScan.size(); ++i) // read by their own statements
             if (!fromScan[i])
-                for (int reader = 0; reader < (m_kept ? 2 : 1); ++reader)
-                    m_spool->doneReading(int(i));
+                m_spool->release(int(i));
         if (m_kept)
-            m_kept(std::make_shared<const ScannedRows>(m_spool, fromScan, m_store.textPool()));
+            m_kept(std::make_shared<ScannedRows>(m_spool, fromScan, m_store.textPool()));
     }
     void load(int device) override
     {
@@ -297,7 +296,7 @@ ScannedRows::ScannedRows(std::shared_ptr<PeriodSpool> spool, std::vector<bool> h
 {
 }
 
-void ScannedRows::takeNewestFirst(int device, DeviceRows &rows) const
+void ScannedRows::takeNewestFirst(int device, DeviceRows &rows)
 {
     rows = DeviceRows();
     rows.rows.reserve(m_spool->rowCount(device));
@@ -310,7 +309,7 @@ void ScannedRows::takeNewestFirst(int device, DeviceRows &rows) const
 
 void FetchPeriodStreamed(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
                          const QDateTime &end, FetchObserver *observer, const std::function<void(int)> &deviceReady,
-                         const std::function<void(std::shared_ptr<const ScannedRows>)> &scanKept)
+                         const std::function<void(std::shared_ptr<ScannedRows>)> &scanKept)
 {
     if (!db.connected() || !store.devices())
         return;

@@ -62,7 +62,7 @@ public:
     bool holds(int device) const { return m_held[std::size_t(device)]; }
     // Device's rows, newest first, exactly as the store holds them after the fetch; each
     // device once (the fetch frees what it held once it has loaded the device too).
-    void takeNewestFirst(int device, DeviceRows &rows) const;
+    void takeNewestFirst(int device, DeviceRows &rows);
 
 private:
     std::shared_ptr<PeriodSpool> m_spool;
@@ -79,6 +79,6 @@ private:
 void FetchPeriodStreamed(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
                          const QDateTime &end, FetchObserver *observer,
                          const std::function<void(int device)> &deviceReady,
-                         const std::function<void(std::shared_ptr<const ScannedRows>)> &scanKept = {});
+                         const std::function<void(std::shared_ptr<ScannedRows>)> &scanKept = {});
 
 } // namespace orvek

@@ -44,7 +44,12 @@ void PeriodSpool::setReaders(int readers)
 void PeriodSpool::doneReading(int device)
 {
     if (m_readersLeft[std::size_t(device)].fetch_sub(1) == 1)
-        m_devices[std::size_t(device)] = Device(); // its blocks stay in the file, unused
+        release(device);
+}
+
+void PeriodSpool::release(int device)
+{
+    m_devices[std::size_t(device)] = Device(); // its blocks stay in the file, unused
 }
 
 void PeriodSpool::fail(const QString &reason) const

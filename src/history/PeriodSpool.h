@@ -35,6 +35,8 @@ public:
     // many have said doneReading(device), from any threads, what it holds in memory goes.
     void setReaders(int readers);
     void doneReading(int device);
+    // Frees what the device holds in memory now (a device nobody will read).
+    void release(int device);
 
 private:
     // Where a block is in the file; the header of a block is where the one before it is.

@@ -4,7 +4,6 @@
 #include "history/CsvExport.h"
 #include "history/StoredRow.h"
 
-#include <QDir>
 #include <algorithm>
 #include <exception>
 
@@ -33,13 +32,19 @@ int ScannedRowsCsv::threadsFor(unsigned cores)
     return std::clamp(int(cores), 1, 4);
 }
 
-void ScannedRowsCsv::start(std::shared_ptr<const ScannedRows> rows)
+int ScannedRowsCsv::nextHeld(int from) const
+{
+    while (from < m_rows->deviceCount() && !m_rows->holds(from))
+        ++from;
+    return from;
+}
+
+void ScannedRowsCsv::start(std::shared_ptr<ScannedRows> rows)
 {
     if (!m_threads.empty())
         return;
     m_rows = std::move(rows);
-    while (m_nextCommit < m_rows->deviceCount() && !m_rows->holds(m_nextCommit))
-        ++m_nextCommit;
+    m_nextCommit = nextHeld(0);
     for (int i = 0; i < m_threadCount; ++i)
         m_threads.emplace_back([this] { work(); });
 }
@@ -52,8 +57,7 @@ void ScannedRowsCsv::work()
         int device;
         {
             const std::lock_guard<std::mutex> lock(m_lock);
-            while (m_next < m_rows->deviceCount() && !m_rows->holds(m_next))
-                ++m_next;
+            m_next = nextHeld(m_next);
             if (m_failure || m_stop.requested() || m_next >= std::min(m_end, m_rows->deviceCount()))
                 return;
             device = m_next++;
@@ -92,9 +96,7 @@ void ScannedRowsCsv::committed(int device)
 {
     {
         const std::lock_guard<std::mutex> lock(m_lock);
-        m_nextCommit = device + 1;
-        while (m_nextCommit < m_rows->deviceCount() && !m_rows->holds(m_nextCommit))
-            ++m_nextCommit;
+        m_nextCommit = nextHeld(device + 1);
     }
     m_turn.notify_all();
 }

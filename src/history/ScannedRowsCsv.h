@@ -34,7 +34,9 @@ public:
     ScannedRowsCsv &operator=(const ScannedRowsCsv &) = delete;
 
     // Starts the writers (once).
-    void start(std::shared_ptr<const ScannedRows> rows);
+    void start(std::shared_ptr<ScannedRows> rows);
+    // True for a device whose file the writers write (one the scan holds, once started).
+    bool writes(int device) const { return m_rows && m_rows->holds(device); }
     // True once a file could not be written.
     bool failed() const;
     // Waits for the files of the devices before endDevice (every device by default; no
@@ -58,13 +60,14 @@ private:
     // Waits until every earlier file is there; throws WorkStopped after a failure or a stop.
     void waitForTurn(int device);
     void committed(int device);
+    int nextHeld(int from) const; // the first device from `from` on that the scan holds
 
     const DeviceTable &m_devices;
     const QStringList m_paths;
     const std::function<void(int)> m_written;
     const int m_threadCount;
     const LocaleRules m_rules;
-    std::shared_ptr<const ScannedRows> m_rows;
+    std::shared_ptr<ScannedRows> m_rows;
     std::vector<std::thread> m_threads;
     StopRequest m_stop;
     mutable std::mutex m_lock;

@@ -174,7 +174,7 @@ private slots:
         QStringList paths;
         for (int i = 0; i < m_devices.count(); ++i)
             paths << folder.filePath(QStringLiteral("scan_%1.csv").arg(i));
-        std::shared_ptr<const ScannedRows> kept;
+        std::shared_ptr<ScannedRows> kept;
         ScannedRowsCsv files(m_devices, paths, {}, 3);
         FetchPeriodStreamed(
             m_conn, table, streamed, start, end, nullptr,
@@ -182,7 +182,7 @@ private slots:
                 ready.push_back(device);
                 QVERIFY(gridRows(streamed, device) == gridRows(store, device));
             },
-            [&](std::shared_ptr<const ScannedRows> rows) {
+            [&](std::shared_ptr<ScannedRows> rows) {
                 kept = rows;
                 files.start(std::move(rows));
             });
@@ -233,7 +233,7 @@ private slots:
         }, 3);
         FetchPeriodStreamed(m_conn, QStringLiteral("pliki"), store, test::at(2024, 3, 1, 0, 0, 0),
                             test::at(2024, 3, 31, 0, 0, 0), nullptr, {},
-                            [&](std::shared_ptr<const ScannedRows> rows) { files.start(std::move(rows)); });
+                            [&](std::shared_ptr<ScannedRows> rows) { files.start(std::move(rows)); });
         QString message;
         try {
             files.finish();
