@@ -1,7 +1,7 @@
 #include "app/TFIntro.h"
 
 #include "app/AppPictures.h"
-#include "app/VersionInfo.h"
+#include "common/VersionInfo.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

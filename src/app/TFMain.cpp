@@ -6,7 +6,7 @@
 #include "app/LiveErrorPrompt.h"
 #include "app/Prompts.h"
 #include "app/SingleInstance.h"
-#include "app/VersionInfo.h"
+#include "common/VersionInfo.h"
 #include "common/WorkProgress.h"
 #include "config/DeviceList.h"
 #include "historyview/ReportsTab.h"

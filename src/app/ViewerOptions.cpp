@@ -1,6 +1,6 @@
 #include "app/ViewerOptions.h"
 
-#include "app/VersionInfo.h"
+#include "common/VersionInfo.h"
 
 #include <QCommandLineParser>
 

@@ -4,7 +4,7 @@
 #include "app/SingleInstance.h"
 #include "app/TFIntro.h"
 #include "app/TFMain.h"
-#include "app/VersionInfo.h"
+#include "common/VersionInfo.h"
 #include "common/AppError.h"
 
 #include <QLabel>

@@ -1,5 +1,5 @@
 #include "TestRuntimeFolder.h"
-#include "app/VersionInfo.h"
+#include "common/VersionInfo.h"
 
 #include <QDir>
 #include <QProcess>

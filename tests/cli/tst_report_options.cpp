@@ -1,4 +1,4 @@
-#include "app/ReportOptions.h"
+#include "reportcli/ReportOptions.h"
 #include "common/NaiveDateTime.h"
 
 #include <QtTest>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/ReportOptions.h"
+#include "reportcli/ReportOptions.h"
 
 #include <QTextStream>
 

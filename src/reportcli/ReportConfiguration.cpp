@@ -1,4 +1,4 @@
-#include "app/ReportConfiguration.h"
+#include "reportcli/ReportConfiguration.h"
 
 #include "common/EchoText.h"
 #include "config/DeviceList.h"

@@ -1,6 +1,6 @@
-#include "app/ReportJob.h"
+#include "reportcli/ReportJob.h"
 
-#include "app/ReportConfiguration.h"
+#include "reportcli/ReportConfiguration.h"
 
 #include "common/AppError.h"
 #include "common/FileTimeStamp.h"

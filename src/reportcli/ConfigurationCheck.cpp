@@ -1,6 +1,6 @@
-#include "app/ConfigurationCheck.h"
+#include "reportcli/ConfigurationCheck.h"
 
-#include "app/ReportConfiguration.h"
+#include "reportcli/ReportConfiguration.h"
 #include "common/AppError.h"
 #include "common/EchoText.h"
 #include "db/CDataBase.h"
