@@ -54,4 +54,13 @@ bool linkMeetsTls(MYSQL *mysql, const ConnectionTls &tls, QString &reason)
     return false;
 }
 
+QString tlsFailureReason(const ConnectionTls &tls, const QString &host, const QString &reason)
+{
+    if (tls.mode != TlsMode::Verified || !reason.contains(QLatin1String("Validation of SSL server certificate failed")))
+        return reason;
+    return reason + QStringLiteral(": the server's certificate is not issued for the host name \"%1\" given in Host "
+                                   "(SSL=2 checks it; use the name or address the certificate names)")
+                        .arg(host);
+}
+
 } // namespace orvek

@@ -3,22 +3,23 @@
 #include "reportcli/ReportConfiguration.h"
 #include "common/AppError.h"
 #include "common/EchoText.h"
+#include "common/LocaleRules.h"
+#include "config/IniCheck.h"
+#include "config/IniFile.h"
+#include "config/SettingsKeys.h"
 #include "db/CDataBase.h"
 #include "db/MeasurementQueries.h"
+#include "db/MeasurementResult.h"
+#include "db/OutOfRangeNumbers.h"
 #include "db/TableLayout.h"
 
 #include <QDir>
-#include <array>
+#include <QFileInfo>
 #include <mysql.h>
 
 namespace orvek {
 
 namespace {
-
-const std::array<const char *, 12> MeasurementColumns = {
-    "DT", "SENSOR", "VALUE", "UNIT", "VALUETYPE", "RSSI",
-    "EXCEEDI", "ALARMI", "EXCEEDII", "ALARMII", "ALARM", "TYPE",
-};
 
 class Findings {
 public:
@@ -66,6 +67,88 @@ QString tlsText(CDataBase &db)
                   : QStringLiteral("not encrypted");
 }
 
+QString iniFindingText(const QString &file, const IniFinding &f)
+{
+    const QString where = QStringLiteral("%1 line %2: ").arg(file).arg(f.line);
+    switch (f.kind) {
+    case IniFinding::Kind::RepeatedSection:
+        return where + QStringLiteral("section [%1] again (first on line %2); only the first one is read, "
+                                      "the keys under this one are ignored")
+                           .arg(f.section).arg(f.firstLine);
+    case IniFinding::Kind::RepeatedKey:
+        return where + QStringLiteral("%1= again in [%2] (first on line %3); only the first one is read")
+                           .arg(f.key, f.section).arg(f.firstLine);
+    case IniFinding::Kind::Unreadable:
+        break;
+    }
+    QString expected;
+    switch (f.type) {
+    case IniFinding::ValueType::Integer: expected = QStringLiteral("a whole number"); break;
+    case IniFinding::ValueType::Boolean: expected = QStringLiteral("a number (0 or 1)"); break;
+    case IniFinding::ValueType::Decimal:
+        expected = QStringLiteral("a number with the decimal separator '%1'")
+                       .arg(LocaleRules::current().decimalSeparator);
+        break;
+    }
+    return where + QStringLiteral("%1=%2 is not %3; the default %4 applies")
+                       .arg(f.key, echoText(f.value), expected, f.fallback);
+}
+
+// Repeated sections and keys, and numbers that do not read, each with its line.
+template <class Record>
+void iniWarnings(const QString &path, std::span<const IniKey<Record>> keys, Findings &findings)
+{
+    const std::optional<IniFile> ini = IniFile::read(path);
+    if (!ini)
+        return;
+    for (const IniFinding &finding : CheckIniFile(*ini, keys))
+        findings.warning(iniFindingText(QFileInfo(path).fileName(), finding));
+}
+
+// A password in a file that other accounts can read.
+void passwordFileWarning(const QString &path, const ConnectionSettings &connection, Findings &findings)
+{
+#ifdef Q_OS_UNIX
+    if (connection.password.isEmpty())
+        return;
+    const QFile::Permissions p = QFileInfo(path).permissions();
+    if (!(p & (QFile::ReadGroup | QFile::ReadOther)))
+        return;
+    const int mode = ((p & QFile::ReadOwner) ? 0400 : 0) | ((p & QFile::WriteOwner) ? 0200 : 0)
+        | ((p & QFile::ExeOwner) ? 0100 : 0) | ((p & QFile::ReadGroup) ? 040 : 0) | ((p & QFile::WriteGroup) ? 020 : 0)
+        | ((p & QFile::ExeGroup) ? 010 : 0) | ((p & QFile::ReadOther) ? 04 : 0) | ((p & QFile::WriteOther) ? 02 : 0)
+        | ((p & QFile::ExeOther) ? 01 : 0);
+    findings.warning(QStringLiteral("connection.ini holds the database password and %1 can read it (mode %2); "
+                                    "make it readable by its owner only: chmod 600 %3")
+                         .arg((p & QFile::ReadOther) ? QStringLiteral("every user") : QStringLiteral("its group"))
+                         .arg(mode, 3, 8, QLatin1Char('0'))
+                         .arg(echoText(QDir::toNativeSeparators(path), 200)));
+#else
+    Q_UNUSED(path);
+    Q_UNUSED(connection);
+    Q_UNUSED(findings);
+#endif
+}
+
+// Numbers a float cannot hold, which every reader takes as no value.
+void checkNumbers(CDataBase &db, const QString &table, Findings &findings)
+{
+    std::vector<std::pair<QString, quint64>> counts;
+    try {
+        counts = CountOutOfRangeNumbers(db, table);
+    } catch (const AppError &error) {
+        findings.error({exitcode::QueryFailed, QStringLiteral("table %1: %2").arg(echoText(table), error.message())});
+        return;
+    }
+    if (counts.empty())
+        findings.ok(QStringLiteral("every number of VALUE, EXCEEDI and EXCEEDII lies within ±3.4e38"));
+    for (const auto &[column, count] : counts)
+        findings.warning(QStringLiteral("%1 cell(s) of %2 hold a number beyond ±3.4e38 or infinite; they are "
+                                        "read as no value, as NULL")
+                             .arg(count)
+                             .arg(column));
+}
+
 void checkTable(CDataBase &db, const QString &table, Findings &findings)
 {
     TableLayout layout;
@@ -76,16 +159,15 @@ void checkTable(CDataBase &db, const QString &table, Findings &findings)
                         QStringLiteral("table %1: %2").arg(echoText(table), error.message())});
         return;
     }
-    QStringList missing;
-    for (const char *column : MeasurementColumns) {
-        if (!layout.columns.contains(QLatin1String(column), Qt::CaseInsensitive))
-            missing << QLatin1String(column);
-    }
+    // The rule every query applies: a result without one of the columns is an error.
+    const QStringList missing = MissingMeasurementColumns(layout.columns);
     if (!missing.isEmpty())
         findings.error({exitcode::QueryFailed, QStringLiteral("table %1 lacks the column(s) %2")
                                                    .arg(echoText(table), missing.join(QStringLiteral(", ")))});
     else
-        findings.ok(QStringLiteral("table %1 has the %2 columns").arg(echoText(table)).arg(MeasurementColumns.size()));
+        findings.ok(QStringLiteral("table %1 has the %2 columns").arg(echoText(table)).arg(MeasurementColumnCount));
+    if (missing.isEmpty())
+        checkNumbers(db, table, findings);
 
     if (hasIndexOn(layout, QStringLiteral("SENSOR"), QStringLiteral("DT")))
         findings.ok(QStringLiteral("an index on (SENSOR, DT) exists"));
@@ -134,10 +216,17 @@ int RunConfigurationCheck(const ReportOptions &options, QTextStream &out)
                              config.connection.tls.mode == TlsMode::Off ? QString()
                                  : QStringLiteral(", SSL=") + config.connection.tls.sslText));
     });
-    step([&] {
+    const QString connectionIni = QDir(dir).filePath(QStringLiteral("connection.ini"));
+    if (connectionRead) {
+        iniWarnings(connectionIni, ConnectionKeys(), findings);
+        passwordFileWarning(connectionIni, config.connection, findings);
+    }
+    const bool configRead = step([&] {
         config.settings = ReadReportConfigIni(dir);
         findings.ok(QStringLiteral("config.ini read (or absent: the defaults apply)"));
     });
+    if (configRead)
+        iniWarnings(QDir(dir).filePath(QStringLiteral("config.ini")), AppKeys(), findings);
     if (connectionRead && !config.connection.configPath.isEmpty()) {
         step([&] {
             try {

@@ -169,8 +169,11 @@ void ReadReportConfiguration(const ReportOptions &options, JobConfiguration &con
 
 QString OneMessageLine(const QString &message)
 {
+    // A long message keeps its end, where the reason stands.
     constexpr qsizetype MaxLength = 2000;
-    QString line = message.size() > MaxLength ? message.first(MaxLength) + QStringLiteral("...") : message;
+    QString line = message.size() > MaxLength
+        ? message.first(MaxLength / 2) + QStringLiteral(" ... ") + message.last(MaxLength / 2)
+        : message;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     return line;

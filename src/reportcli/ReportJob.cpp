@@ -3,7 +3,8 @@
 #include "reportcli/ReportConfiguration.h"
 
 #include "common/AppError.h"
-#include "common/FileTimeStamp.h"
+#include "common/OutputStamp.h"
+#include "common/FileWriteError.h"
 #include "common/NaiveDateTime.h"
 #include "config/DeviceList.h"
 #include "config/Settings.h"
@@ -170,8 +171,10 @@ class OutputWriter {
 public:
     OutputWriter(const ReportOptions &options, const JobConfiguration &config, QTextStream &out)
         : m_options(options), m_config(config), m_folder(config.folder),
-          m_exportTime(naiveNow()), m_stamp(FileTimeStamp(m_exportTime)),
-          m_csvPaths(csvPaths(m_folder, deviceCsvFileNames(config.devices, m_stamp))), m_points(std::size_t(config.devices.count())),
+          m_exportTime(naiveNow()), m_stamp(OutputStamp::reserve(config.folder, m_exportTime,
+                                                                 [&](const QString &s) { return fileNames(s); })),
+          m_csvPaths(csvPaths(m_folder, deviceCsvFileNames(config.devices, m_stamp.text()))),
+          m_points(std::size_t(config.devices.count())),
           m_paths(out, config.devices.count(), options.csv)
     {
         if (!options.csv)
@@ -183,6 +186,25 @@ public:
     }
 
     bool reports() const { return m_options.sensorReport || m_options.summaryReport; }
+
+private:
+    static QString sensorReportName(const QString &stamp) { return QStringLiteral("report001_") + stamp + QStringLiteral(".pdf"); }
+    static QString summaryReportName(const QString &stamp) { return QStringLiteral("report002_") + stamp + QStringLiteral(".pdf"); }
+
+    // The files this run writes with a stamp.
+    QStringList fileNames(const QString &stamp) const
+    {
+        QStringList names;
+        if (m_options.csv)
+            names = exportFileNames(m_config.devices, stamp);
+        if (m_options.sensorReport)
+            names << sensorReportName(stamp);
+        if (m_options.summaryReport)
+            names << summaryReportName(stamp);
+        return names;
+    }
+
+public:
 
     // The scan is over: its devices' CSV files are written from what it kept.
     void scanKept(std::shared_ptr<ScannedRows> rows)
@@ -213,7 +235,7 @@ public:
     {
         inOrder(m_config.devices.count(), [&] {
             if (m_options.csv) {
-                m_lastOutputFile = m_folder.filePath(summaryCsvFileName(m_stamp));
+                m_lastOutputFile = m_folder.filePath(summaryCsvFileName(m_stamp.text()));
                 writeGridCsv(m_lastOutputFile, store.summaryRowCount(), kSummaryColumnCount,
                              [&store](int row, int column) { return store.summaryCell(row, column); });
                 m_paths.written(WrittenPaths::SummaryCsv, m_lastOutputFile);
@@ -241,13 +263,13 @@ private:
         }
         if (m_options.sensorReport) {
             throwIfCsvFailed();
-            m_lastOutputFile = m_folder.filePath(QStringLiteral("report001_") + m_stamp + QStringLiteral(".pdf"));
+            m_lastOutputFile = m_folder.filePath(sensorReportName(m_stamp.text()));
             TFReport001().BuildReport(snapshot, m_lastOutputFile);
             m_paths.written(WrittenPaths::SensorReport, m_lastOutputFile);
         }
         if (m_options.summaryReport) {
             throwIfCsvFailed();
-            m_lastOutputFile = m_folder.filePath(QStringLiteral("report002_") + m_stamp + QStringLiteral(".pdf"));
+            m_lastOutputFile = m_folder.filePath(summaryReportName(m_stamp.text()));
             TFReport002().BuildReport(snapshot, m_lastOutputFile);
             m_paths.written(WrittenPaths::SummaryReport, m_lastOutputFile);
         }
@@ -295,7 +317,7 @@ private:
         try {
             step();
         } catch (const AppError &error) {
-            const QString file = QDir::toNativeSeparators(m_lastOutputFile);
+            const QString file = shownFilePath(m_lastOutputFile);
             throw JobFailure{exitcode::WriteFailed,
                              error.message().contains(file)
                                  ? QStringLiteral("output: ") + error.message()
@@ -307,7 +329,7 @@ private:
     const JobConfiguration &m_config;
     const QDir m_folder;
     const QDateTime m_exportTime;
-    const QString m_stamp;
+    const OutputStamp m_stamp; // held until the run ends
     QString m_lastOutputFile;
     const QStringList m_csvPaths; // one different file per device
     std::vector<std::vector<PeriodStore::Point>> m_points; // reduced chart line per device

@@ -1,0 +1,68 @@
+#include "db/OutOfRangeNumbers.h"
+
+#include "common/AppError.h"
+#include "common/LocaleRules.h"
+#include "db/CDataBase.h"
+#include "db/ClientHandles.h"
+#include "db/MeasurementQueries.h"
+#include "db/TableNumbers.h"
+
+#include <mysql.h>
+
+namespace orvek {
+
+namespace {
+
+ResultHandle run(MYSQL *mysql, const QByteArray &sql)
+{
+    if (mysql_real_query(mysql, sql.constData(), sql.size()) != 0)
+        throw AppError(QString::fromUtf8(mysql_error(mysql)));
+    ResultHandle result(mysql_store_result(mysql));
+    if (!result)
+        throw AppError(QString::fromUtf8(mysql_error(mysql)));
+    return result;
+}
+
+} // namespace
+
+std::vector<std::pair<QString, quint64>> CountOutOfRangeNumbers(CDataBase &db, const QString &table)
+{
+    MYSQL *mysql = db.handle();
+    if (!mysql)
+        throw AppError(QStringLiteral("not connected"));
+    const QByteArray quoted = QuoteIdentifier(table).toUtf8();
+    const char *const columns[] = {"VALUE", "EXCEEDI", "EXCEEDII"};
+    const ResultHandle layout = run(mysql, "SELECT VALUE, EXCEEDI, EXCEEDII FROM " + quoted + " LIMIT 0");
+    const MYSQL_FIELD *fields = mysql_fetch_fields(layout.get());
+
+    std::vector<std::pair<QString, quint64>> counts;
+    const LocaleRules &rules = LocaleRules::current();
+    for (int c = 0; c < 3; ++c) {
+        const QByteArray column = columns[c];
+        quint64 count = 0;
+        if (IS_NUM(fields[c].type)) {
+            // The server's number is the one the queries read.
+            const ResultHandle result = run(mysql, "SELECT COUNT(*) FROM " + quoted + " WHERE ABS(" + column
+                                                       + ") > 3.4028234663852886e38");
+            if (MYSQL_ROW row = mysql_fetch_row(result.get()); row && row[0])
+                count = QByteArray(row[0]).toULongLong();
+        } else {
+            // Only a text with an exponent or 39 digits in a row can pass a float's range;
+            // those few distinct texts are read as the queries read them.
+            const ResultHandle result = run(mysql, "SELECT " + column + ", COUNT(*) FROM " + quoted + " WHERE "
+                                                       + column + " REGEXP '[eE]|[0-9]{39}' GROUP BY " + column);
+            while (MYSQL_ROW row = mysql_fetch_row(result.get())) {
+                const unsigned long *lengths = mysql_fetch_lengths(result.get());
+                const std::optional<double> number =
+                    numberFromText(rules, QByteArrayView(row[0], qsizetype(lengths[0])));
+                if (number && !measuredFloat(*number))
+                    count += QByteArray(row[1]).toULongLong();
+            }
+        }
+        if (count > 0)
+            counts.emplace_back(QString::fromLatin1(column), count);
+    }
+    return counts;
+}
+
+} // namespace orvek
