@@ -1,6 +1,7 @@
 #include "reportcli/ReportJob.h"
 
 #include "reportcli/ReportConfiguration.h"
+#include "reportcli/ReportText.h"
 
 #include "common/AppError.h"
 #include "common/OutputStamp.h"
@@ -55,7 +56,7 @@ public:
     void scanRowRead(quint64 rows) override
     {
         if (rows % 50000 == 0) {
-            m_err << QStringLiteral("\r\033[Kreading the period: %1 rows").arg(rows);
+            m_err << QStringLiteral("\r\033[K") + ReportText::tr("reading the period: %1 rows").arg(rows);
             m_err.flush();
         }
     }
@@ -68,7 +69,8 @@ public:
 private:
     void show()
     {
-        m_err << QStringLiteral("\r\033[Kfetching device %1/%2: %3/%4 rows")
+        m_err << QStringLiteral("\r\033[K")
+              << ReportText::tr("fetching device %1/%2: %3/%4 rows")
                      .arg(m_device + 1).arg(m_count).arg(m_read).arg(m_rows);
         m_err.flush();
     }
@@ -124,7 +126,7 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
         return start;
     } catch (const AppError &error) {
         throw JobFailure{exitcode::QueryFailed,
-                         QStringLiteral("query on table %1 failed: %2").arg(quoted(c.table), error.message())};
+                         ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.message())};
     }
 }
 
@@ -320,8 +322,8 @@ private:
             const QString file = shownFilePath(m_lastOutputFile);
             throw JobFailure{exitcode::WriteFailed,
                              error.message().contains(file)
-                                 ? QStringLiteral("output: ") + error.message()
-                                 : QStringLiteral("cannot write %1: %2").arg(quoted(file), error.message())};
+                                 ? ReportText::tr("output: %1").arg(error.message())
+                                 : ReportText::tr("cannot write %1: %2").arg(quoted(file), error.message())};
         }
     }
 
@@ -359,7 +361,8 @@ int RunReportJob(const ReportOptions &options, QTextStream &out, QTextStream &er
         err.flush();
         return failure.status;
     } catch (const std::exception &error) {
-        err << "orvek-report: unexpected failure: " << error.what() << '\n';
+        err << "orvek-report: " << ReportText::tr("unexpected failure: %1").arg(QString::fromLocal8Bit(error.what()))
+            << '\n';
         err.flush();
         return exitcode::Unexpected;
     }

@@ -105,6 +105,10 @@ struct Setup {
     bool utf16Connection = false;
     // As the viewer creates it: the password file is its owner's only.
     QFile::Permissions connectionPermissions = QFile::ReadOwner | QFile::WriteOwner;
+    QString locale = QStringLiteral("pl_PL.UTF-8"); // LANG and LC_ALL
+    // LANGUAGE: the tests read the messages in English, their source language, with Polish
+    // numbers and dates; messagesFollowTheLocale sees the Polish ones.
+    QString language = QStringLiteral("en");
     QStringList wrapper;                // a command that runs the program
     std::function<void()> childModifier; // run in the child before the program starts
 
@@ -142,8 +146,10 @@ struct Setup {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_NUMERIC", "LC_TIME"})
             env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.UTF-8"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("pl_PL.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANG"), locale);
+        if (!language.isEmpty())
+            env.insert(QStringLiteral("LANGUAGE"), language);
         QDir(root.path()).mkpath(QStringLiteral("cwd"));
         QProcess process;
         process.setProcessEnvironment(env);
@@ -205,6 +211,8 @@ private slots:
     void writeFailureGivesTheSystemsReason();
     void skippedAndRepeatedDeviceLinesAreNamed();
     void runHoldingTheStampIsNotJoined();
+    void messagesFollowTheLocale_data();
+    void messagesFollowTheLocale();
     void twoRunsInTheSameSecond();
     void check_data();
     void check();
@@ -752,6 +760,50 @@ void OrvekReportTest::twoRunsInTheSameSecond()
             return; // the same second, and still apart
     }
     QSKIP("the two runs never started in the same second");
+}
+
+void OrvekReportTest::messagesFollowTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // on stderr, or on stdout when the status is 0
+    QTest::newRow("help, Polish") << "pl_PL.UTF-8" << QStringList{"--help"} << 0 << "Użycie: orvek-report [opcje]";
+    QTest::newRow("help, C") << "C" << QStringList{"--help"} << 0 << "Usage: orvek-report [options]";
+    QTest::newRow("help, English") << "en_US.UTF-8" << QStringList{"--help"} << 0 << "Exit status:";
+    QTest::newRow("Qt's own parser, Polish") << "pl_PL.UTF-8" << QStringList{"--pdf"} << 2
+                                             << "orvek-report: Nieznana opcja \"pdf\". (zobacz orvek-report --help)";
+    QTest::newRow("an error, Polish") << "pl_PL.UTF-8" << QStringList{"--out", "/nie/ma/folderu"} << 5
+                                      << "orvek-report: folder wyjściowy nie istnieje: \"/nie/ma/folderu\"";
+    QTest::newRow("an error, English") << "C.UTF-8" << QStringList{"--out", "/nie/ma/folderu"} << 5
+                                       << "orvek-report: output folder does not exist: \"/nie/ma/folderu\"";
+    QTest::newRow("check, Polish: the prefixes stay") << "pl_PL.UTF-8" << QStringList{"--check", "--out", "OUT"} << 0
+                                                      << "ok: lista urządzeń: 2 urządzenia, pominięto 1 nieaktywny wiersz";
+    QTest::newRow("check, Polish plural") << "pl_PL.UTF-8" << QStringList{"--check", "--out", "OUT"} << 0
+                                          << "konfiguracja nadaje się do użycia (1 ostrzeżenie)";
+    QTest::newRow("a run, Polish: the paths as ever") << "pl_PL.UTF-8" << QStringList{"--summary-report", "--out", "OUT"}
+                                                      << 0 << "OUT/report002_";
+}
+
+// Messages in Polish under a Polish locale, in English otherwise; the exit status, the
+// findings' prefixes and the printed paths the same in both.
+void OrvekReportTest::messagesFollowTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    Setup setup;
+    setup.locale = locale;
+    setup.language.clear();
+    setup.write(*m_db);
+    for (QString &argument : arguments)
+        argument.replace(QLatin1String("OUT"), setup.outDir());
+    said.replace(QLatin1String("OUT"), setup.outDir());
+    const Run run = setup.run(arguments);
+    QVERIFY2(run.status == status, qPrintable(describe(run)));
+    const QString text = status == 0 ? run.out.join(u'\n') : run.err;
+    QVERIFY2(text.contains(said), qPrintable(describe(run)));
 }
 
 void OrvekReportTest::check_data()

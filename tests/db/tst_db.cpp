@@ -263,7 +263,8 @@ private slots:
         QVERIFY(m_conn.connected());
     }
 
-    // A statement the server rejects is closed all the same, however often it fails.
+    // A statement the server rejects, or whose result lacks a column the queries need (that
+    // one named), is closed all the same, however often it fails.
     void rejectedStatementsAreClosed_data()
     {
         QTest::addColumn<Query>("query");
@@ -274,64 +275,46 @@ private slots:
         QTest::newRow("period, no table") << Query::Period << "nie_ma_takiej";
         QTest::newRow("latest, no columns") << Query::Latest << "bez_kolumn";
         QTest::newRow("period, no columns") << Query::Period << "bez_kolumn";
+        // A table without one of the columns: every query says which (none reads it as NULL).
+        for (const auto &[tag, query] : {std::pair{"oldest", Query::Oldest}, std::pair{"latest", Query::Latest},
+                                         std::pair{"latest rows", Query::LatestRows}, std::pair{"period", Query::Period}})
+            QTest::addRow("%s, no ALARM column", tag) << query << "bez_alarmu";
     }
     void rejectedStatementsAreClosed()
     {
         QFETCH(Query, query);
         QFETCH(QString, table);
         m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bez_kolumn (ID INT)"));
-        const int before = openStatements(m_conn.handle());
-        for (int pass = 0; pass < 3; ++pass) {
-            CollectingSink sink;
-            QVERIFY_THROWS_EXCEPTION(AppError, [&] {
-                switch (query) {
-                case Query::Oldest: QueryOldestRow(m_conn, table); break;
-                case Query::Latest: QueryLatestRow(m_conn, table, QStringLiteral("A_1")); break;
-                case Query::LatestRows: QueryLatestRows(m_conn, table, {QStringLiteral("A_1"), QStringLiteral("B_2")}); break;
-                case Query::Period:
-                    QueryPeriodRows(m_conn, table, QStringLiteral("A_1"), at("2020-01-01 00:00:00"),
-                                    at("2030-01-01 00:00:00"), sink);
-                    break;
-                }
-            }());
-        }
-        QCOMPARE(openStatements(m_conn.handle()), before);
-        QVERIFY(m_conn.connected());
-    }
-
-    // A table without one of the columns: every query says which (none reads it as NULL).
-    void tableWithoutAColumn_data()
-    {
-        QTest::addColumn<Query>("query");
-        QTest::newRow("oldest") << Query::Oldest;
-        QTest::newRow("latest") << Query::Latest;
-        QTest::newRow("latest rows") << Query::LatestRows;
-        QTest::newRow("period") << Query::Period;
-    }
-    void tableWithoutAColumn()
-    {
-        QFETCH(Query, query);
         if (m_db->scalar(QStringLiteral("SHOW TABLES LIKE 'bez_alarmu'")).isEmpty()) {
             m_db->createMeasurementTable(QStringLiteral("bez_alarmu"));
             m_db->exec(QStringLiteral("ALTER TABLE bez_alarmu DROP COLUMN ALARM;"
                                       "INSERT INTO bez_alarmu (DT, SENSOR, VALUE) VALUES ('2024-05-01 10:00:00', 'A_1', 1)"));
         }
-        const QString table = QStringLiteral("bez_alarmu");
-        try {
+        const int before = openStatements(m_conn.handle());
+        for (int pass = 0; pass < 3; ++pass) {
             CollectingSink sink;
-            switch (query) {
-            case Query::Oldest: QueryOldestRow(m_conn, table); break;
-            case Query::Latest: QueryLatestRow(m_conn, table, QStringLiteral("A_1")); break;
-            case Query::LatestRows: QueryLatestRows(m_conn, table, {QStringLiteral("A_1"), QStringLiteral("B_2")}); break;
-            case Query::Period:
-                QueryPeriodRows(m_conn, table, QStringLiteral("A_1"), at("2020-01-01 00:00:00"),
-                                at("2030-01-01 00:00:00"), sink);
-                break;
-            }
-            QFAIL("a table without ALARM must not read as one whose ALARM is NULL");
-        } catch (const AppError &e) {
-            QCOMPARE(e.message(), QStringLiteral("W tabeli pomiarów brakuje kolumny ALARM."));
+            const QString message = [&] {
+                try {
+                    switch (query) {
+                    case Query::Oldest: QueryOldestRow(m_conn, table); break;
+                    case Query::Latest: QueryLatestRow(m_conn, table, QStringLiteral("A_1")); break;
+                    case Query::LatestRows: QueryLatestRows(m_conn, table, {QStringLiteral("A_1"), QStringLiteral("B_2")}); break;
+                    case Query::Period:
+                        QueryPeriodRows(m_conn, table, QStringLiteral("A_1"), at("2020-01-01 00:00:00"),
+                                        at("2030-01-01 00:00:00"), sink);
+                        break;
+                    }
+                } catch (const AppError &e) {
+                    return e.message();
+                }
+                return QStringLiteral("<no error>");
+            }();
+            if (table == u"bez_alarmu")
+                QCOMPARE(message, QStringLiteral("W tabeli pomiarów brakuje kolumny ALARM."));
+            else
+                QVERIFY2(message != u"<no error>", qPrintable(table));
         }
+        QCOMPARE(openStatements(m_conn.handle()), before);
         QVERIFY(m_conn.connected());
     }
 
