@@ -10,8 +10,7 @@ class IniFile;
 // them is written into a new file; without them the link is plain, as before.
 enum class TlsMode {
     Off,      // SSL missing or 0
-    Required, // SSL=1: encrypted link; the certificate checked against SSLCA only when that is
-              // given, its host name never
+    Required, // SSL=1: encrypted link, server certificate not checked
     Verified, // SSL=2: encrypted link, certificate and host name checked
     Invalid,  // any other SSL text: refuse to connect rather than guess
 };

@@ -37,6 +37,8 @@ bool applyConnectionSecurity(MYSQL *mysql, const ConnectionTls &tls, QString &re
             || !setFileOption(mysql, MYSQL_OPT_SSL_KEY, tls.key, "SSLKey", reason))
             return false;
         mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+        // With SSLCA the client library checks the chain and dates under SSL=1 too; only
+        // SSL=2 adds the host name (tst_db_tls shows both).
         mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
     }
     // Only a verified server may choose any login method: over a plain link, or TLS to an
