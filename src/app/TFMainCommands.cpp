@@ -4,7 +4,7 @@
 #include "common/AppError.h"
 #include "common/WorkControl.h"
 #include "app/Prompts.h"
-#include "common/FileTimeStamp.h"
+#include "common/OutputStamp.h"
 #include "common/NaiveDateTime.h"
 #include "history/CsvExport.h"
 #include "historyview/ReportsTab.h"
@@ -38,6 +38,7 @@ QString stoppedExportText(const QStringList &written, int total)
 struct ReportRun {
     StopRequest stop;
     WorkProgress progress;
+    QString file; // decided by the worker: the stamp is the run's own
     bool stopped = false;
     std::optional<QString> error;
 };
@@ -72,9 +73,11 @@ void TFMain::SpeedButton1Click()
     // The store does not change while the export runs: the fetch waits for it.
     startWork(
         run->progress, [run] { run->stop.request(); },
-        [run, this, folder = ReportsFolder, stamp = FileTimeStamp(exportTime)] {
+        [run, this, folder = ReportsFolder, start = exportTime] {
             try {
-                run->written = exportAll(store, folder, stamp, &run->lastOutputFile,
+                const OutputStamp stamp = OutputStamp::reserve(
+                    folder, start, [this](const QString &s) { return exportFileNames(*store.devices(), s); });
+                run->written = exportAll(store, folder, stamp.text(), &run->lastOutputFile,
                                          WorkControl{&run->progress, &run->stop});
             } catch (const AppError &e) {
                 run->error = e.message();
@@ -100,7 +103,6 @@ void TFMain::runReportCommand(Report &report, const QString &prefix)
     periodStart = reportsTab->periodStart();
     periodEnd = reportsTab->periodEnd();
     exportTime = naiveNow();
-    lastOutputFile = ReportsFolder + prefix + FileTimeStamp(exportTime) + QStringLiteral(".pdf");
     auto run = std::make_shared<ReportRun>();
     // The store does not change while the report runs: the fetch waits for it. The charts
     // are widgets: the worker hands them to this thread (ReportChartHandOff).
@@ -108,8 +110,12 @@ void TFMain::runReportCommand(Report &report, const QString &prefix)
         run->progress, [run] { run->stop.request(); },
         [run, &report, this, devices = devices, visibility = reportsTab->trendChart()->lineVisibility(),
          settings = appSettings, exportTime = exportTime, periodStart = periodStart, periodEnd = periodEnd,
-         file = lastOutputFile] {
+         folder = ReportsFolder, prefix] {
             try {
+                auto fileName = [&prefix](const QString &s) { return prefix + s + QStringLiteral(".pdf"); };
+                const OutputStamp stamp = OutputStamp::reserve(
+                    folder, exportTime, [&](const QString &s) { return QStringList{fileName(s)}; });
+                run->file = folder + fileName(stamp.text());
                 const ReportSnapshot snapshot =
                     BuildReportSnapshot(devices, store, visibility, settings, exportTime, periodStart, periodEnd);
                 run->progress.startSteps(Report::pageCount(snapshot));
@@ -118,7 +124,7 @@ void TFMain::runReportCommand(Report &report, const QString &prefix)
                     run->progress.stepsDone.store(page - 1, std::memory_order_relaxed);
                     run->stop.throwIfRequested();
                 });
-                report.BuildReport(snapshot, file);
+                report.BuildReport(snapshot, run->file);
             } catch (const WorkStopped &) {
                 run->stopped = true;
             } catch (const AppError &e) {
@@ -126,6 +132,7 @@ void TFMain::runReportCommand(Report &report, const QString &prefix)
             }
         },
         [this, run] {
+            lastOutputFile = run->file;
             if (run->error)
                 throw AppError(*run->error);
             if (run->stopped) {

@@ -11,4 +11,8 @@ namespace orvek {
 // its own ("Unknown error"), while the system call that stopped it left errno set.
 QString writeFailureReason(const QFileDevice &file, int errorNumber);
 
+// A file's path as a message names it: native separators; a path of more than 200
+// characters loses its middle ("…"), so its file name and what follows stay readable.
+QString shownFilePath(const QString &path);
+
 } // namespace orvek

@@ -5,7 +5,13 @@
 #include "config/DeviceRecordFields.h"
 #include "config/TextFileEncoding.h"
 
+#include <QCoreApplication>
 #include <QHash>
+
+// The findings are orvek-report's messages: translated with its own (see ReportText.h).
+class DeviceListText {
+    Q_DECLARE_TR_FUNCTIONS(DeviceListText)
+};
 
 namespace orvek {
 
@@ -19,16 +25,16 @@ enum Column { Decimal = 13, FirstLimit = 14, LastLimit = 21, ValColor = 24 };
 QString lineProblem(const QList<QStringView> &fields)
 {
     if (fields.size() < DeviceListColumnCount)
-        return QStringLiteral("has %1 fields, %2 needed").arg(fields.size()).arg(DeviceListColumnCount);
+        return DeviceListText::tr("has %1 fields, %2 needed").arg(fields.size()).arg(DeviceListColumnCount);
     if (!parseWholeNumber(fields[Decimal]))
-        return QStringLiteral("dev_decimal is not a whole number: ") + echoText(fields[Decimal]);
+        return DeviceListText::tr("dev_decimal is not a whole number: %1").arg(echoText(fields[Decimal]));
     for (int k = FirstLimit; k <= LastLimit; ++k) {
         if (!parseLimit(fields[k]))
-            return QStringLiteral("%1 is neither \"-\" nor a number: %2")
+            return DeviceListText::tr("%1 is neither \"-\" nor a number: %2")
                 .arg(DeviceListColumns[std::size_t(k)].toString(), echoText(fields[k]));
     }
     if (!parseColour(fields[ValColor]))
-        return QStringLiteral("dev_val_color is not a hexadecimal colour: ") + echoText(fields[ValColor]);
+        return DeviceListText::tr("dev_val_color is not a hexadecimal colour: %1").arg(echoText(fields[ValColor]));
     return QString();
 }
 
@@ -37,10 +43,10 @@ std::optional<QString> headerProblem(const QList<QStringView> &fields)
     for (int k = 0; k < DeviceListColumnCount; ++k) {
         const QStringView expected = DeviceListColumns[std::size_t(k)];
         if (k >= fields.size())
-            return QStringLiteral("the header line has %1 fields; column %2 must be \"%3\"")
+            return DeviceListText::tr("the header line has %1 fields; column %2 must be \"%3\"")
                 .arg(fields.size()).arg(k + 1).arg(expected.toString());
         if (fields[k] != expected)
-            return QStringLiteral("header column %1 is %2, expected \"%3\" (names are compared exactly)")
+            return DeviceListText::tr("header column %1 is %2, expected \"%3\" (names are compared exactly)")
                 .arg(k + 1).arg(echoText(fields[k]), expected.toString());
     }
     return std::nullopt;
@@ -52,18 +58,18 @@ DeviceListCheck checkDeviceList(QByteArrayView bytes, bool activeOnly)
 {
     DeviceListCheck check;
     if (const auto encoding = unsupportedTextEncoding(bytes)) {
-        check.rejected = QStringLiteral("encoding %1 is not supported: save the file as UTF-8").arg(*encoding);
+        check.rejected = DeviceListText::tr("encoding %1 is not supported: save the file as UTF-8").arg(*encoding);
         return check;
     }
     const QString text = decodeUtf8Text(bytes);
     const QList<QStringView> lines = splitLines(text);
     if (lines.size() < 2) {
-        check.rejected = QStringLiteral("%1 line(s): a header line and at least one device line are needed")
+        check.rejected = DeviceListText::tr("%1 line(s): a header line and at least one device line are needed")
                              .arg(lines.size());
         return check;
     }
     if (lines.size() > MaxLines) {
-        check.rejected = QStringLiteral("%1 device lines: more than the limit of %2 devices (%3 lines "
+        check.rejected = DeviceListText::tr("%1 device lines: more than the limit of %2 devices (%3 lines "
                                         "with the header)")
                              .arg(lines.size() - 1).arg(MaxLines - 1).arg(MaxLines);
         return check;
@@ -95,7 +101,7 @@ DeviceListCheck checkDeviceList(QByteArrayView bytes, bool activeOnly)
         const auto earlier = firstLineOfKey.constFind(key);
         if (earlier != firstLineOfKey.constEnd())
             check.duplicates.push_back(
-                {lineNumber, QStringLiteral("device %1 is already on line %2: it is shown and reported twice")
+                {lineNumber, DeviceListText::tr("device %1 is already on line %2: it is shown and reported twice")
                                  .arg(echoText(key)).arg(*earlier)});
         else
             firstLineOfKey.insert(key, lineNumber);

@@ -230,6 +230,22 @@ std::optional<QString> IniFile::value(const QString &section, const QString &key
     return unquoted(entryOf(m_lines[where.keyLine])->value);
 }
 
+std::vector<IniFile::Line> IniFile::sectionsAndKeys() const
+{
+    std::vector<Line> lines;
+    QString section;
+    for (qsizetype i = 0; i < m_lines.size(); ++i) {
+        const QStringView line(m_lines[i]);
+        if (const auto name = sectionName(line)) {
+            section = name->toString();
+            lines.push_back({i + 1, section, QString(), QString()});
+        } else if (const auto entry = entryOf(line)) {
+            lines.push_back({i + 1, section, entry->key.toString(), unquoted(entry->value)});
+        }
+    }
+    return lines;
+}
+
 QString IniFile::readString(const QString &section, const QString &key, const QString &fallback) const
 {
     return value(section, key).value_or(fallback);
@@ -261,9 +277,14 @@ float IniFile::readFloat(const QString &section, const QString &key, float fallb
     const auto text = value(section, key);
     if (!text)
         return fallback;
-    const auto number = LocaleRules::current().parseNumber(*text);
+    return parseFloat(*text).value_or(fallback);
+}
+
+std::optional<float> IniFile::parseFloat(const QString &text)
+{
+    const auto number = LocaleRules::current().parseNumber(text);
     if (!number || !std::isfinite(*number) || std::fabs(*number) > std::numeric_limits<float>::max())
-        return fallback;
+        return std::nullopt;
     return float(*number);
 }
 

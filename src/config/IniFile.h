@@ -4,6 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <vector>
 
 namespace orvek {
 
@@ -45,6 +46,19 @@ public:
     bool createNew(const QString &path, bool ownerOnly) const;
 
     static std::optional<int> parseInteger(const QString &text);
+    // A decimal number with the locale's separator that a 32-bit float holds.
+    static std::optional<float> parseFloat(const QString &text);
+
+    // A line that opens a section or holds a key, as read, in file order (every one, also
+    // those that a first occurrence hides).
+    struct Line {
+        qsizetype number = 0; // from 1
+        QString section;      // the section it opens or lies in; empty before the first one
+        QString key;          // empty on a section line
+        QString value;        // as value() gives it
+        bool opensSection() const { return key.isEmpty(); }
+    };
+    std::vector<Line> sectionsAndKeys() const;
 
 private:
     struct Location {

@@ -130,7 +130,7 @@ ConnectionHandle CDataBase::openServer(const QString &server, QString &reason) c
     password.fill('\0');
     if (!opened || !linkMeetsTls(mysql, m_tls, reason)) {
         if (!opened)
-            reason = QString::fromUtf8(mysql_error(mysql));
+            reason = tlsFailureReason(m_tls, address.host, QString::fromUtf8(mysql_error(mysql)));
         if (!m_password.isEmpty())
             reason.replace(m_password, QStringLiteral("****"));
         return nullptr;

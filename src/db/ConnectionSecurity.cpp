@@ -37,6 +37,8 @@ bool applyConnectionSecurity(MYSQL *mysql, const ConnectionTls &tls, QString &re
             || !setFileOption(mysql, MYSQL_OPT_SSL_KEY, tls.key, "SSLKey", reason))
             return false;
         mysql_optionsv(mysql, MYSQL_OPT_SSL_ENFORCE, &on);
+        // With SSLCA the client library checks the chain and dates under SSL=1 too; only
+        // SSL=2 adds the host name (tst_db_tls shows both).
         mysql_optionsv(mysql, MYSQL_OPT_SSL_VERIFY_SERVER_CERT, &verify);
     }
     // Only a verified server may choose any login method: over a plain link, or TLS to an
@@ -52,6 +54,15 @@ bool linkMeetsTls(MYSQL *mysql, const ConnectionTls &tls, QString &reason)
         return true;
     reason = QStringLiteral("SSL is required, but the server does not support it");
     return false;
+}
+
+QString tlsFailureReason(const ConnectionTls &tls, const QString &host, const QString &reason)
+{
+    if (tls.mode != TlsMode::Verified || !reason.contains(QLatin1String("Validation of SSL server certificate failed")))
+        return reason;
+    return reason + QStringLiteral(": the server's certificate is not issued for the host name \"%1\" given in Host "
+                                   "(SSL=2 checks it; use the name or address the certificate names)")
+                        .arg(host);
 }
 
 } // namespace orvek

@@ -24,4 +24,9 @@ bool applyConnectionSecurity(st_mysql *mysql, const ConnectionTls &tls, QString 
 // is plain (the client library requires TLS by itself only when it verifies the server).
 bool linkMeetsTls(st_mysql *mysql, const ConnectionTls &tls, QString &reason);
 
+// The client library's reason for a refused connection, saying what it means where the
+// library is terse: with SSL=2 its "Validation of SSL server certificate failed" is the
+// host name check (a certificate that fails the CA or its dates gets the check's own text).
+QString tlsFailureReason(const ConnectionTls &tls, const QString &host, const QString &reason);
+
 } // namespace orvek

@@ -83,6 +83,23 @@ QString rawDateTimeText(const MYSQL_TIME &t)
 
 } // namespace
 
+QStringList MissingMeasurementColumns(const QStringList &names)
+{
+    QStringList missing;
+    for (const char *column : ColumnNames) {
+        if (!names.contains(QLatin1String(column), Qt::CaseInsensitive))
+            missing << QLatin1String(column);
+    }
+    return missing;
+}
+
+QString MissingColumnsMessage(const QStringList &missing)
+{
+    return missing.size() == 1
+        ? QStringLiteral("W tabeli pomiarów brakuje kolumny %1.").arg(missing.first())
+        : QStringLiteral("W tabeli pomiarów brakuje kolumn %1.").arg(missing.join(QStringLiteral(", ")));
+}
+
 MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, Leading leading)
     : m_statement(statement)
 {
@@ -96,6 +113,11 @@ MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, Lead
     skipped.buffer_type = MYSQL_TYPE_NULL;
     skipped.flags = MADB_BIND_DUMMY; // the client steps over columns nobody reads
     m_binds.assign(count, skipped);
+    QStringList names;
+    for (unsigned int f = leading == Leading::None ? 0 : 1; f < count; ++f)
+        names << QString::fromUtf8(fields[f].name, qsizetype(fields[f].name_length));
+    if (const QStringList missing = MissingMeasurementColumns(names); !missing.isEmpty())
+        throw AppError(MissingColumnsMessage(missing));
     for (unsigned int f = leading == Leading::None ? 0 : 1; f < count; ++f) {
         for (int c = 0; c < MeasurementColumnCount; ++c) {
             Slot &s = m_slots[c];
@@ -224,16 +246,22 @@ QByteArrayView MeasurementResult::text(MeasurementColumn column) const
     return QByteArrayView(s.buffer.data(), qsizetype(s.length));
 }
 
-std::optional<float> MeasurementResult::number(MeasurementColumn column, const LocaleRules &rules) const
+std::optional<double> MeasurementResult::parsedNumber(MeasurementColumn column, const LocaleRules &rules) const
 {
     if (null(column))
         return std::nullopt;
     const Slot &s = slot(column);
     if (s.kind == Slot::Number)
-        return float(s.number);
+        return s.number;
     if (s.numericSource)
         return numberFromServerText(text(column));
     return numberFromText(rules, text(column));
+}
+
+std::optional<float> MeasurementResult::number(MeasurementColumn column, const LocaleRules &rules) const
+{
+    const std::optional<double> parsed = parsedNumber(column, rules);
+    return parsed ? measuredFloat(*parsed) : std::nullopt;
 }
 
 std::optional<QByteArrayView> MeasurementResult::optionalText(MeasurementColumn column) const
@@ -310,8 +338,11 @@ MeasurementRow MeasurementResult::row(const LocaleRules &rules) const
                             std::optional<float> &numberOut) {
         if (null(column))
             return;
+        const std::optional<double> parsed = parsedNumber(column, rules);
+        if (parsed && !measuredFloat(*parsed))
+            return; // beyond what a float holds: no value, as NULL
         textOut = shownText(column, rules);
-        numberOut = this->number(column, rules);
+        numberOut = parsed ? measuredFloat(*parsed) : std::nullopt;
     };
     number(MeasurementColumn::VALUE, r.VALUE, r.VALUENumber);
     number(MeasurementColumn::EXCEEDI, r.EXCEEDI, r.EXCEEDINumber);

@@ -5,17 +5,23 @@
 #include "db/Statement.h"
 
 #include <QByteArrayView>
+#include <QStringList>
 #include <array>
 #include <mysql.h>
 #include <vector>
 
 namespace orvek {
 
-// The measurement columns, found by name in a result (any order, other columns ignored,
-// a missing column reads as NULL).
+// The measurement columns, found by name in a result (any order, other columns ignored).
 enum class MeasurementColumn { DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI, ALARMI, EXCEEDII,
                                ALARMII, ALARM, TYPE };
 inline constexpr int MeasurementColumnCount = 12;
+
+// The measurement columns that `names` lacks (letter case aside), in column order. A table
+// must have every one: a result without one throws, and orvek-report --check says so.
+QStringList MissingMeasurementColumns(const QStringList &names);
+// "W tabeli pomiarów brakuje kolumny ALARM."
+QString MissingColumnsMessage(const QStringList &missing);
 
 // Binds the result of an executed statement by column name and steps through its rows.
 // DT from a DATETIME, TIMESTAMP or DATE column arrives as MYSQL_TIME; numbers from a
@@ -64,6 +70,8 @@ private:
     std::optional<QByteArrayView> optionalText(MeasurementColumn column) const;
     // VALUE, EXCEEDI, EXCEEDII: the server's number of a numeric column, or a text column
     // parsed by the locale's rules; nullopt for NULL or a text that is no number.
+    std::optional<double> parsedNumber(MeasurementColumn column, const LocaleRules &rules) const;
+    // The same as held: also nullopt for a number a float cannot hold (as NULL).
     std::optional<float> number(MeasurementColumn column, const LocaleRules &rules) const;
     std::optional<QString> optionalString(MeasurementColumn column) const;
     // A column's text as shown: a numeric column's with the locale's decimal separator.

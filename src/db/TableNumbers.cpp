@@ -1,10 +1,12 @@
 #include "db/TableNumbers.h"
 
 #include <QByteArray>
+#include <cmath>
+#include <limits>
 
 namespace orvek {
 
-std::optional<float> numberFromText(const LocaleRules &rules, QByteArrayView text)
+std::optional<double> numberFromText(const LocaleRules &rules, QByteArrayView text)
 {
     char16_t wide[65];
     if (text.isEmpty() || text.size() > 64)
@@ -15,19 +17,23 @@ std::optional<float> numberFromText(const LocaleRules &rules, QByteArrayView tex
             return std::nullopt;
         wide[i] = c;
     }
-    const std::optional<double> value = rules.parseNumber(QStringView(wide, text.size()));
-    if (!value)
-        return std::nullopt;
-    return float(*value);
+    return rules.parseNumber(QStringView(wide, text.size()));
 }
 
-std::optional<float> numberFromServerText(QByteArrayView text)
+std::optional<double> numberFromServerText(QByteArrayView text)
 {
     if (text.trimmed().isEmpty())
         return std::nullopt; // QByteArray::toDouble takes blanks alone for zero
     bool ok = false;
     const double value = QByteArray::fromRawData(text.data(), text.size()).toDouble(&ok);
-    return ok ? std::optional<float>(float(value)) : std::nullopt;
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
+std::optional<float> measuredFloat(double number)
+{
+    if (!std::isfinite(number) || std::fabs(number) > double(std::numeric_limits<float>::max()))
+        return std::nullopt;
+    return float(number);
 }
 
 } // namespace orvek

@@ -11,9 +11,13 @@ namespace orvek {
 // for a text that is no number.
 
 // A text column: the locale's rules (LocaleRules::parseNumber).
-std::optional<float> numberFromText(const LocaleRules &rules, QByteArrayView text);
+std::optional<double> numberFromText(const LocaleRules &rules, QByteArrayView text);
 
 // A numeric column: the server's canonical text ("-12.5", "1e+30").
-std::optional<float> numberFromServerText(QByteArrayView text);
+std::optional<double> numberFromServerText(QByteArrayView text);
+
+// A reading as the 32-bit float it is held in; nullopt for a number that a float cannot
+// hold (infinite, not a number, beyond ±3.4e38): such a cell counts as no value, as NULL.
+std::optional<float> measuredFloat(double number);
 
 } // namespace orvek

@@ -112,6 +112,11 @@ QString summaryCsvFileName(const QString &stamp)
     return QStringLiteral("data_all_") + stamp + QStringLiteral(".csv");
 }
 
+QStringList exportFileNames(const DeviceTable &devices, const QString &stamp)
+{
+    return deviceCsvFileNames(devices, stamp) << summaryCsvFileName(stamp);
+}
+
 QStringList exportAll(const PeriodStore &store, const QString &folder, const QString &stamp,
                       QString *lastOutputFile, const WorkControl &control)
 {

@@ -39,6 +39,8 @@ QString safeFileNamePart(const QString &text);
 // devices whose names give the same file name get "~2", "~3"... before the stamp.
 QString deviceCsvFileName(const DeviceRecord &device, const QString &stamp, int occurrence = 1);
 QString summaryCsvFileName(const QString &stamp);
+// Every file an export writes: the device files in table order, then the summary file.
+QStringList exportFileNames(const DeviceTable &devices, const QString &stamp);
 // The file name of every device of the table, in table order, each one different.
 QStringList deviceCsvFileNames(const DeviceTable &devices, const QString &stamp);
 

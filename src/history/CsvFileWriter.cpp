@@ -4,7 +4,6 @@
 #include "common/FileWriteError.h"
 #include "history/TextEncoding.h"
 
-#include <QDir>
 #include <cerrno>
 
 namespace orvek {
@@ -47,8 +46,7 @@ void CsvFileWriter::commit()
 void CsvFileWriter::fail(const QString &reason)
 {
     m_file.cancelWriting();
-    throw AppError(QStringLiteral("Nie można zapisać pliku %1.\n%2")
-                       .arg(QDir::toNativeSeparators(m_file.fileName()), reason));
+    throw AppError(QStringLiteral("Nie można zapisać pliku %1.\n%2").arg(shownFilePath(m_file.fileName()), reason));
 }
 
 } // namespace orvek

@@ -1,5 +1,7 @@
 #include "reportcli/ReportConfiguration.h"
 
+#include "reportcli/ReportText.h"
+
 #include "common/EchoText.h"
 #include "config/DeviceList.h"
 #include "config/TextFileEncoding.h"
@@ -18,7 +20,7 @@ constexpr qsizetype MaxIdentifierLength = 64;
 
 JobFailure configurationError(const QString &message)
 {
-    return JobFailure{exitcode::BadArguments, QStringLiteral("configuration: ") + message};
+    return JobFailure{exitcode::BadArguments, ReportText::tr("configuration: %1").arg(message)};
 }
 
 QString shownPath(const QString &path)
@@ -31,16 +33,16 @@ QByteArray readConfigurationFile(const QString &path)
 {
     QFile file(path);
     if (!file.exists())
-        throw configurationError(QStringLiteral("file not found: ") + shownPath(path));
+        throw configurationError(ReportText::tr("file not found: %1").arg(shownPath(path)));
     if (!QFileInfo(path).isFile())
-        throw configurationError(QStringLiteral("not a file: ") + shownPath(path));
+        throw configurationError(ReportText::tr("not a file: %1").arg(shownPath(path)));
     if (!file.open(QIODevice::ReadOnly))
-        throw configurationError(QStringLiteral("cannot read %1: %2").arg(shownPath(path), file.errorString()));
+        throw configurationError(ReportText::tr("cannot read %1: %2").arg(shownPath(path), file.errorString()));
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw configurationError(QStringLiteral("cannot read %1: %2").arg(shownPath(path), file.errorString()));
+        throw configurationError(ReportText::tr("cannot read %1: %2").arg(shownPath(path), file.errorString()));
     if (const auto encoding = unsupportedTextEncoding(bytes))
-        throw configurationError(QStringLiteral("%1: encoding %2 is not supported; save it as UTF-8 "
+        throw configurationError(ReportText::tr("%1: encoding %2 is not supported; save it as UTF-8 "
                                                 "(or in the Windows ANSI code page)")
                                      .arg(shownPath(path), *encoding));
     return bytes;
@@ -49,9 +51,9 @@ QByteArray readConfigurationFile(const QString &path)
 void requireName(const QString &value, const QString &key, const QString &meaning, const QString &ini)
 {
     if (value.isEmpty())
-        throw configurationError(QStringLiteral("no %1 (%2=) in %3").arg(meaning, key, shownPath(ini)));
+        throw configurationError(ReportText::tr("no %1 (%2=) in %3").arg(meaning, key, shownPath(ini)));
     if (value.size() > MaxIdentifierLength)
-        throw configurationError(QStringLiteral("%1= in %2 is %3 characters long; a name has at most %4: %5")
+        throw configurationError(ReportText::tr("%1= in %2 is %3 characters long; a name has at most %4: %5")
                                      .arg(key, shownPath(ini)).arg(value.size()).arg(MaxIdentifierLength)
                                      .arg(echoText(value)));
 }
@@ -64,20 +66,20 @@ ConnectionSettings ReadReportConnectionIni(const QString &configDir)
     ConnectionSettings connection;
     readConfigurationFile(path);
     if (!ReadConnectionSettings(path, connection))
-        throw configurationError(QStringLiteral("cannot read ") + shownPath(path));
+        throw configurationError(ReportText::tr("cannot read %1").arg(shownPath(path)));
     return connection;
 }
 
 void ValidateReportConnection(const ConnectionSettings &connection, const QString &configDir)
 {
     const QString path = QDir(configDir).filePath(QStringLiteral("connection.ini"));
-    requireName(connection.name, QStringLiteral("Name"), QStringLiteral("database name"), path);
-    requireName(connection.table, QStringLiteral("Table"), QStringLiteral("measurement table"), path);
+    requireName(connection.name, QStringLiteral("Name"), ReportText::tr("database name"), path);
+    requireName(connection.table, QStringLiteral("Table"), ReportText::tr("measurement table"), path);
     if (connection.tls.mode == TlsMode::Invalid)
-        throw configurationError(QStringLiteral("SSL= in %1 must be 0, 1 or 2: %2")
+        throw configurationError(ReportText::tr("SSL= in %1 must be 0, 1 or 2: %2")
                                      .arg(shownPath(path), echoText(connection.tls.sslText)));
     if (connection.configPath.isEmpty())
-        throw configurationError(QStringLiteral("no device list (Path= in [Config]) in ") + shownPath(path));
+        throw configurationError(ReportText::tr("no device list (Path= in [Config]) in %1").arg(shownPath(path)));
 }
 
 AppSettings ReadReportConfigIni(const QString &configDir)
@@ -89,30 +91,30 @@ AppSettings ReadReportConfigIni(const QString &configDir)
         return settings;
     readConfigurationFile(path);
     if (!ReadAppSettings(path, settings))
-        throw configurationError(QStringLiteral("cannot read ") + shownPath(path));
+        throw configurationError(ReportText::tr("cannot read %1").arg(shownPath(path)));
     return settings;
 }
 
 void LoadReportDeviceList(const QString &configDir, JobConfiguration &config)
 {
     if (config.connection.configPath.isEmpty())
-        throw configurationError(QStringLiteral("no device list (Path= in [Config]) in connection.ini"));
+        throw configurationError(ReportText::tr("no device list (Path= in [Config]) in %1").arg(QStringLiteral("connection.ini")));
     const QString path = QDir(configDir).filePath(config.connection.configPath);
     if (!QFileInfo::exists(path))
-        throw configurationError(QStringLiteral("device list not found: ") + shownPath(path));
+        throw configurationError(ReportText::tr("device list not found: %1").arg(shownPath(path)));
     QFile file(path);
     if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly))
-        throw configurationError(QStringLiteral("cannot read the device list %1: %2")
+        throw configurationError(ReportText::tr("cannot read the device list %1: %2")
                                      .arg(shownPath(path), file.errorString()));
     const QByteArray bytes = file.readAll();
     config.deviceListCheck = checkDeviceList(bytes, config.settings.activeOnly);
     if (config.deviceListCheck.rejected)
-        throw configurationError(QStringLiteral("device list %1 rejected: %2")
+        throw configurationError(ReportText::tr("device list %1 rejected: %2")
                                      .arg(shownPath(path), *config.deviceListCheck.rejected));
     if (!parseDeviceList(bytes, config.settings.activeOnly, config.devices))
-        throw configurationError(QStringLiteral("device list rejected: ") + shownPath(path));
+        throw configurationError(ReportText::tr("device list rejected: %1").arg(shownPath(path)));
     if (config.devices.count() == 0)
-        throw configurationError(QStringLiteral("no device in the device list: ") + shownPath(path));
+        throw configurationError(ReportText::tr("no device in the device list: %1").arg(shownPath(path)));
 }
 
 QString ReportOutputFolder(const ReportOptions &options, const AppSettings &settings, const QString &configDir)
@@ -121,13 +123,13 @@ QString ReportOutputFolder(const ReportOptions &options, const AppSettings &sett
         const QFileInfo out(options.outDir);
         if (out.exists() && !out.isDir())
             throw JobFailure{exitcode::WriteFailed,
-                             QStringLiteral("--out names a file, not a folder: ") + shownPath(options.outDir)};
+                             ReportText::tr("--out names a file, not a folder: %1").arg(shownPath(options.outDir))};
         if (!out.isDir())
             throw JobFailure{exitcode::WriteFailed,
-                             QStringLiteral("output folder does not exist: ") + shownPath(options.outDir)};
+                             ReportText::tr("output folder does not exist: %1").arg(shownPath(options.outDir))};
         if (!out.isWritable())
             throw JobFailure{exitcode::WriteFailed,
-                             QStringLiteral("output folder is not writable: ") + shownPath(options.outDir)};
+                             ReportText::tr("output folder is not writable: %1").arg(shownPath(options.outDir))};
         return out.absoluteFilePath();
     }
     const QString folder = settings.reportsPath.isEmpty()
@@ -135,10 +137,10 @@ QString ReportOutputFolder(const ReportOptions &options, const AppSettings &sett
         : settings.reportsPath;
     const QFileInfo info(folder);
     if (info.exists() && !info.isDir())
-        throw configurationError(QStringLiteral("reports folder is a file, not a folder: %1 (give --out)")
+        throw configurationError(ReportText::tr("reports folder is a file, not a folder: %1 (give --out)")
                                      .arg(shownPath(folder)));
     if (!info.isDir())
-        throw configurationError(QStringLiteral("reports folder does not exist: %1 (give --out)")
+        throw configurationError(ReportText::tr("reports folder does not exist: %1 (give --out)")
                                      .arg(shownPath(folder)));
     return info.absoluteFilePath();
 }
@@ -147,16 +149,16 @@ QStringList DeviceListWarnings(const DeviceListCheck &check)
 {
     QStringList lines;
     for (const DeviceListFinding &skipped : check.skipped)
-        lines << QStringLiteral("device list line %1 skipped: %2").arg(skipped.line).arg(skipped.reason);
+        lines << ReportText::tr("device list line %1 skipped: %2").arg(skipped.line).arg(skipped.reason);
     for (const DeviceListFinding &repeated : check.duplicates)
-        lines << QStringLiteral("device list line %1: %2").arg(repeated.line).arg(repeated.reason);
+        lines << ReportText::tr("device list line %1: %2").arg(repeated.line).arg(repeated.reason);
     return lines;
 }
 
 void ReadReportConfiguration(const ReportOptions &options, JobConfiguration &config, QTextStream &err)
 {
     if (!QDir(options.configDir).exists())
-        throw configurationError(QStringLiteral("folder does not exist: ") + shownPath(options.configDir));
+        throw configurationError(ReportText::tr("folder does not exist: %1").arg(shownPath(options.configDir)));
     config.connection = ReadReportConnectionIni(options.configDir);
     ValidateReportConnection(config.connection, options.configDir);
     config.settings = ReadReportConfigIni(options.configDir);
@@ -169,8 +171,11 @@ void ReadReportConfiguration(const ReportOptions &options, JobConfiguration &con
 
 QString OneMessageLine(const QString &message)
 {
+    // A long message keeps its end, where the reason stands.
     constexpr qsizetype MaxLength = 2000;
-    QString line = message.size() > MaxLength ? message.first(MaxLength) + QStringLiteral("...") : message;
+    QString line = message.size() > MaxLength
+        ? message.first(MaxLength / 2) + QStringLiteral(" ... ") + message.last(MaxLength / 2)
+        : message;
     line.replace(QLatin1Char('\n'), QLatin1Char(' '));
     line.replace(QLatin1Char('\r'), QLatin1Char(' '));
     return line;
@@ -178,12 +183,12 @@ QString OneMessageLine(const QString &message)
 
 QString ConnectionFailureMessage(const ConnectionSettings &connection, const CDataBase &db)
 {
-    QString reason = db.lastError().isEmpty() ? QStringLiteral("unknown reason") : db.lastError();
+    QString reason = db.lastError().isEmpty() ? ReportText::tr("unknown reason") : db.lastError();
     if (!connection.password.isEmpty())
         reason.replace(connection.password, QStringLiteral("****"));
     if (reason.size() > 500)
         reason = reason.first(500) + QStringLiteral("...");
-    return QStringLiteral("database: cannot connect to %1 on %2 as %3: %4")
+    return ReportText::tr("database: cannot connect to %1 on %2 as %3: %4")
         .arg(echoText(connection.name), echoText(connection.host), echoText(connection.user), reason);
 }
 

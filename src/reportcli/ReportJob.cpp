@@ -1,9 +1,11 @@
 #include "reportcli/ReportJob.h"
 
 #include "reportcli/ReportConfiguration.h"
+#include "reportcli/ReportText.h"
 
 #include "common/AppError.h"
-#include "common/FileTimeStamp.h"
+#include "common/OutputStamp.h"
+#include "common/FileWriteError.h"
 #include "common/NaiveDateTime.h"
 #include "config/DeviceList.h"
 #include "config/Settings.h"
@@ -54,7 +56,7 @@ public:
     void scanRowRead(quint64 rows) override
     {
         if (rows % 50000 == 0) {
-            m_err << QStringLiteral("\r\033[Kreading the period: %1 rows").arg(rows);
+            m_err << QStringLiteral("\r\033[K") + ReportText::tr("reading the period: %1 rows").arg(rows);
             m_err.flush();
         }
     }
@@ -67,7 +69,8 @@ public:
 private:
     void show()
     {
-        m_err << QStringLiteral("\r\033[Kfetching device %1/%2: %3/%4 rows")
+        m_err << QStringLiteral("\r\033[K")
+              << ReportText::tr("fetching device %1/%2: %3/%4 rows")
                      .arg(m_device + 1).arg(m_count).arg(m_read).arg(m_rows);
         m_err.flush();
     }
@@ -123,7 +126,7 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
         return start;
     } catch (const AppError &error) {
         throw JobFailure{exitcode::QueryFailed,
-                         QStringLiteral("query on table %1 failed: %2").arg(quoted(c.table), error.message())};
+                         ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.message())};
     }
 }
 
@@ -170,8 +173,10 @@ class OutputWriter {
 public:
     OutputWriter(const ReportOptions &options, const JobConfiguration &config, QTextStream &out)
         : m_options(options), m_config(config), m_folder(config.folder),
-          m_exportTime(naiveNow()), m_stamp(FileTimeStamp(m_exportTime)),
-          m_csvPaths(csvPaths(m_folder, deviceCsvFileNames(config.devices, m_stamp))), m_points(std::size_t(config.devices.count())),
+          m_exportTime(naiveNow()), m_stamp(OutputStamp::reserve(config.folder, m_exportTime,
+                                                                 [&](const QString &s) { return fileNames(s); })),
+          m_csvPaths(csvPaths(m_folder, deviceCsvFileNames(config.devices, m_stamp.text()))),
+          m_points(std::size_t(config.devices.count())),
           m_paths(out, config.devices.count(), options.csv)
     {
         if (!options.csv)
@@ -183,6 +188,25 @@ public:
     }
 
     bool reports() const { return m_options.sensorReport || m_options.summaryReport; }
+
+private:
+    static QString sensorReportName(const QString &stamp) { return QStringLiteral("report001_") + stamp + QStringLiteral(".pdf"); }
+    static QString summaryReportName(const QString &stamp) { return QStringLiteral("report002_") + stamp + QStringLiteral(".pdf"); }
+
+    // The files this run writes with a stamp.
+    QStringList fileNames(const QString &stamp) const
+    {
+        QStringList names;
+        if (m_options.csv)
+            names = exportFileNames(m_config.devices, stamp);
+        if (m_options.sensorReport)
+            names << sensorReportName(stamp);
+        if (m_options.summaryReport)
+            names << summaryReportName(stamp);
+        return names;
+    }
+
+public:
 
     // The scan is over: its devices' CSV files are written from what it kept.
     void scanKept(std::shared_ptr<ScannedRows> rows)
@@ -213,7 +237,7 @@ public:
     {
         inOrder(m_config.devices.count(), [&] {
             if (m_options.csv) {
-                m_lastOutputFile = m_folder.filePath(summaryCsvFileName(m_stamp));
+                m_lastOutputFile = m_folder.filePath(summaryCsvFileName(m_stamp.text()));
                 writeGridCsv(m_lastOutputFile, store.summaryRowCount(), kSummaryColumnCount,
                              [&store](int row, int column) { return store.summaryCell(row, column); });
                 m_paths.written(WrittenPaths::SummaryCsv, m_lastOutputFile);
@@ -241,13 +265,13 @@ private:
         }
         if (m_options.sensorReport) {
             throwIfCsvFailed();
-            m_lastOutputFile = m_folder.filePath(QStringLiteral("report001_") + m_stamp + QStringLiteral(".pdf"));
+            m_lastOutputFile = m_folder.filePath(sensorReportName(m_stamp.text()));
             TFReport001().BuildReport(snapshot, m_lastOutputFile);
             m_paths.written(WrittenPaths::SensorReport, m_lastOutputFile);
         }
         if (m_options.summaryReport) {
             throwIfCsvFailed();
-            m_lastOutputFile = m_folder.filePath(QStringLiteral("report002_") + m_stamp + QStringLiteral(".pdf"));
+            m_lastOutputFile = m_folder.filePath(summaryReportName(m_stamp.text()));
             TFReport002().BuildReport(snapshot, m_lastOutputFile);
             m_paths.written(WrittenPaths::SummaryReport, m_lastOutputFile);
         }
@@ -295,11 +319,11 @@ private:
         try {
             step();
         } catch (const AppError &error) {
-            const QString file = QDir::toNativeSeparators(m_lastOutputFile);
+            const QString file = shownFilePath(m_lastOutputFile);
             throw JobFailure{exitcode::WriteFailed,
                              error.message().contains(file)
-                                 ? QStringLiteral("output: ") + error.message()
-                                 : QStringLiteral("cannot write %1: %2").arg(quoted(file), error.message())};
+                                 ? ReportText::tr("output: %1").arg(error.message())
+                                 : ReportText::tr("cannot write %1: %2").arg(quoted(file), error.message())};
         }
     }
 
@@ -307,7 +331,7 @@ private:
     const JobConfiguration &m_config;
     const QDir m_folder;
     const QDateTime m_exportTime;
-    const QString m_stamp;
+    const OutputStamp m_stamp; // held until the run ends
     QString m_lastOutputFile;
     const QStringList m_csvPaths; // one different file per device
     std::vector<std::vector<PeriodStore::Point>> m_points; // reduced chart line per device
@@ -337,7 +361,8 @@ int RunReportJob(const ReportOptions &options, QTextStream &out, QTextStream &er
         err.flush();
         return failure.status;
     } catch (const std::exception &error) {
-        err << "orvek-report: unexpected failure: " << error.what() << '\n';
+        err << "orvek-report: " << ReportText::tr("unexpected failure: %1").arg(QString::fromLocal8Bit(error.what()))
+            << '\n';
         err.flush();
         return exitcode::Unexpected;
     }

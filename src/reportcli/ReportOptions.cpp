@@ -1,5 +1,7 @@
 #include "reportcli/ReportOptions.h"
 
+#include "reportcli/ReportText.h"
+
 #include "common/EchoText.h"
 #include "common/NaiveDateTime.h"
 
@@ -43,7 +45,7 @@ std::optional<qint64> parseLastLength(const QString &text)
 
 QString ReportUsageText()
 {
-    return QStringLiteral(
+    return ReportText::tr(
         "Usage: orvek-report [options]\n"
         "Fetches the readings of a period and writes the CSV files and the PDF reports of\n"
         "ORVEK Viewer, without a display. Prints the full path of each written file on\n"
@@ -79,6 +81,7 @@ QString ReportUsageText()
         "Date-times are the wall-clock times stored in the measurement table.\n"
         "A device list line that is skipped as invalid, or that repeats a device, is named\n"
         "in a warning on standard error.\n"
+        "Messages are in Polish under a Polish locale, in English otherwise.\n"
         "\n"
         "Exit status:\n"
         "  0  done\n"
@@ -113,7 +116,7 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     if (!parser.parse(QStringList{QStringLiteral("orvek-report")} + arguments))
         return fail(parser.errorText().left(300));
     if (!parser.positionalArguments().isEmpty())
-        return fail(QStringLiteral("unexpected argument: ") + echoText(parser.positionalArguments().first()));
+        return fail(ReportText::tr("unexpected argument: %1").arg(echoText(parser.positionalArguments().first())));
 
     ReportOptions options;
     if (parser.isSet(help)) {
@@ -127,11 +130,11 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
 
     options.configDir = parser.isSet(configDir) ? parser.value(configDir) : defaultConfigDir;
     if (options.configDir.isEmpty())
-        return fail(QStringLiteral("--config-dir needs a folder"));
+        return fail(ReportText::tr("--config-dir needs a folder"));
     if (parser.isSet(out)) {
         options.outDir = parser.value(out);
         if (options.outDir.isEmpty())
-            return fail(QStringLiteral("--out needs a folder"));
+            return fail(ReportText::tr("--out needs a folder"));
     }
 
     for (const QCommandLineOption *bound : {&from, &to}) {
@@ -141,17 +144,17 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
         const QString text = parser.value(*bound);
         const auto instant = parseInstant(text);
         if (!instant)
-            return fail(QStringLiteral("--%1: not a date-time of the form %2: %3")
+            return fail(ReportText::tr("--%1: not a date-time of the form %2: %3")
                             .arg(name, DateTimeForm, echoText(text)));
         (bound == &from ? options.from : options.to) = instant;
     }
 
     if (parser.isSet(last)) {
         if (options.from || options.to)
-            return fail(QStringLiteral("--last cannot be combined with --from or --to"));
+            return fail(ReportText::tr("--last cannot be combined with --from or --to"));
         const auto length = parseLastLength(parser.value(last));
         if (!length)
-            return fail(QStringLiteral("--last: expected a positive number of hours or days, "
+            return fail(ReportText::tr("--last: expected a positive number of hours or days, "
                                        "e.g. 24h or 7d: %1")
                             .arg(echoText(parser.value(last))));
         options.from = now.addSecs(-*length);
@@ -160,7 +163,7 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     if (!options.to)
         options.to = now;
     if (options.from && *options.from > *options.to)
-        return fail(QStringLiteral("the start of the period lies after its end"));
+        return fail(ReportText::tr("the start of the period lies after its end"));
 
     options.check = parser.isSet(check);
     options.csv = parser.isSet(csv);

@@ -1,12 +1,16 @@
 #include "reportcli/ConfigurationCheck.h"
 #include "reportcli/ReportJob.h"
 #include "reportcli/ReportOptions.h"
+#include "reportcli/ReportText.h"
 #include "common/VersionInfo.h"
 #include "common/LocaleRules.h"
 #include "common/NaiveDateTime.h"
 #include "config/ConfigFolder.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 #include <QTextStream>
 #include <cstdio>
 #ifdef Q_OS_WIN
@@ -41,6 +45,16 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("orvek-report"));
     LocaleRules::current(); // the system locale, as the viewer takes it
+    // Messages in the language of the system's locale: Polish where there is a translation,
+    // else English; Qt's own (the option parser's) too.
+    QTranslator messages;
+    if (messages.load(QLocale::system(), QStringLiteral("orvek-report"), QStringLiteral("_"), QStringLiteral(":/i18n")))
+        QCoreApplication::installTranslator(&messages);
+    QTranslator qtTexts;
+    if (messages.language().startsWith(QLatin1String("pl"))
+        && qtTexts.load(QLocale::system(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                           QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&qtTexts);
 
     QTextStream out(stdout);
     QTextStream err(stderr);
@@ -49,7 +63,7 @@ int main(int argc, char *argv[])
     const ReportOptionsResult parsed =
         ParseReportOptions(arguments, naiveNow(), ConfigFolderOfThisProgram({}));
     if (!parsed.options) {
-        err << "orvek-report: " << parsed.error << " (see orvek-report --help)\n";
+        err << "orvek-report: " << ReportText::tr("%1 (see orvek-report --help)").arg(parsed.error) << '\n';
         return exitcode::BadArguments;
     }
     if (parsed.options->help) {

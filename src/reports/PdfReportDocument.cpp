@@ -4,7 +4,6 @@
 #include "common/FileWriteError.h"
 #include "reports/PdfOneColumn.h"
 
-#include <QDir>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -72,7 +71,7 @@ void PdfReportDocument::save(const QString &fileName)
     m_buffer.close();
     const QByteArray pdf = AppendOneColumnLayout(m_buffer.data());
 
-    const QString shown = QDir::toNativeSeparators(fileName);
+    const QString shown = shownFilePath(fileName);
     QSaveFile file(fileName);
     // Unbuffered: a write that the disk refuses fails here, not in commit() (which can
     // report success over a cut file).

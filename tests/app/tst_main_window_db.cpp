@@ -8,6 +8,7 @@
 #include "app/TFMain.h"
 #include "common/FileTimeStamp.h"
 #include "common/NaiveDateTime.h"
+#include "common/OutputStamp.h"
 #include "historyview/ReportsTab.h"
 #include "reports/ReportSnapshot.h"
 #include "historyview/TablePageControl.h"
@@ -377,6 +378,21 @@ private slots:
         QVERIFY(prompts.errors.first().contains(QStringLiteral("Brak urządzeń")));
         QCOMPARE(prompts.questions.size(), asked);
         QCOMPARE(filesIn(reports), before);
+
+        // Another run still writing into the folder (orvek-report, say) holds the stamp of
+        // every second these commands may start in: they take their own, apart from its files.
+        std::vector<OutputStamp> other;
+        const QDateTime now = naiveNow();
+        for (int s = -2; s < 60; ++s)
+            other.push_back(OutputStamp::reserve(reports, now.addSecs(s), [](const QString &) { return QStringList{}; }));
+        main.reportsTab->trendChart()->setAllLinesVisible(true);
+        main.SpeedButton1Click();
+        QVERIFY(test::waitForWork(main));
+        QVERIFY2(main.lastOutputFile.endsWith(QLatin1String("~2.csv")), qPrintable(main.lastOutputFile));
+        main.PfdButtonClick();
+        QVERIFY(test::waitForWork(main));
+        QVERIFY2(main.lastOutputFile.endsWith(QLatin1String("~2.pdf")), qPrintable(main.lastOutputFile));
+        QCOMPARE(filesIn(reports).size(), before.size() + 4);
     }
 
     // A stopped fetch keeps what it read: the grids, the statistics, the chart, the CSV

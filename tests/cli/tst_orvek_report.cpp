@@ -4,6 +4,7 @@
 #include "common/FileTimeStamp.h"
 #include "common/LocaleRules.h"
 #include "common/NaiveDateTime.h"
+#include "common/OutputStamp.h"
 #include "config/DeviceList.h"
 #include "db/CDataBase.h"
 #include "history/CsvExport.h"
@@ -27,6 +28,7 @@
 #include <memory>
 #include <optional>
 #include <sys/resource.h>
+#include <thread>
 
 using namespace orvek;
 
@@ -101,6 +103,12 @@ struct Setup {
     std::optional<QString> host; // the test server when not given
     QString extraDataBase; // more [DataBase] lines
     bool utf16Connection = false;
+    // As the viewer creates it: the password file is its owner's only.
+    QFile::Permissions connectionPermissions = QFile::ReadOwner | QFile::WriteOwner;
+    QString locale = QStringLiteral("pl_PL.UTF-8"); // LANG and LC_ALL
+    // LANGUAGE: the tests read the messages in English, their source language, with Polish
+    // numbers and dates; messagesFollowTheLocale sees the Polish ones.
+    QString language = QStringLiteral("en");
     QStringList wrapper;                // a command that runs the program
     std::function<void()> childModifier; // run in the child before the program starts
 
@@ -121,6 +129,7 @@ struct Setup {
             QStringEncoder utf16(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom);
             QVERIFY(writeFile(config.filePath(QStringLiteral("connection.ini")),
                               utf16Connection ? QByteArray(utf16(ini)) : ini.toUtf8()));
+            QVERIFY(QFile::setPermissions(config.filePath(QStringLiteral("connection.ini")), connectionPermissions));
         }
         if (!configIni.isNull())
             QVERIFY(writeFile(config.filePath(QStringLiteral("config.ini")), configIni));
@@ -137,8 +146,10 @@ struct Setup {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "LANGUAGE", "LC_NUMERIC", "LC_TIME"})
             env.remove(QString::fromLatin1(name));
-        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("pl_PL.UTF-8"));
-        env.insert(QStringLiteral("LANG"), QStringLiteral("pl_PL.UTF-8"));
+        env.insert(QStringLiteral("LC_ALL"), locale);
+        env.insert(QStringLiteral("LANG"), locale);
+        if (!language.isEmpty())
+            env.insert(QStringLiteral("LANGUAGE"), language);
         QDir(root.path()).mkpath(QStringLiteral("cwd"));
         QProcess process;
         process.setProcessEnvironment(env);
@@ -199,6 +210,10 @@ private slots:
     void writeFailureGivesTheSystemsReason_data();
     void writeFailureGivesTheSystemsReason();
     void skippedAndRepeatedDeviceLinesAreNamed();
+    void runHoldingTheStampIsNotJoined();
+    void messagesFollowTheLocale_data();
+    void messagesFollowTheLocale();
+    void twoRunsInTheSameSecond();
     void check_data();
     void check();
 
@@ -445,6 +460,9 @@ void OrvekReportTest::failures_data()
                                                    << "brak_tabeli";
     QTest::newRow("missing table, period") << "missing table" << QStringList{"--last", "24h", "--out", "OUT"}
                                            << 4 << "brak_tabeli";
+    // The rule of --check: a table without one of the 12 columns is an error, not a blank column.
+    QTest::newRow("table without ALARM") << "no ALARM column" << QStringList{"--last", "7d", "--out", "OUT"} << 4
+                                         << "brakuje kolumny ALARM";
     QTest::newRow("missing output folder") << "" << QStringList{"--out", "OUT/nie-ma"} << 5 << "nie-ma";
     QTest::newRow("output folder is a file") << "" << QStringList{"--out", "OUT/plik"} << 5
                                              << "names a file, not a folder";
@@ -478,7 +496,13 @@ void OrvekReportTest::failures()
         setup.table = QString();
     else if (setupName == "missing table")
         setup.table = QStringLiteral("brak_tabeli");
-    else if (setupName == "unknown host")
+    else if (setupName == "no ALARM column") {
+        setup.table = QStringLiteral("bez_alarmu");
+        m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bez_alarmu LIKE pomiary;"
+                                  "ALTER TABLE bez_alarmu DROP COLUMN IF EXISTS ALARM;"
+                                  "INSERT INTO bez_alarmu SELECT ID, DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI,"
+                                  " ALARMI, EXCEEDII, ALARMII, TYPE FROM pomiary WHERE NOT EXISTS (SELECT 1 FROM bez_alarmu)"));
+    } else if (setupName == "unknown host")
         setup.host = QStringLiteral("nie-ma-takiego-serwera.invalid");
     else if (setupName == "refused")
         setup.host = QStringLiteral("127.0.0.1:1");
@@ -608,6 +632,8 @@ void OrvekReportTest::writeFailureGivesTheSystemsReason_data()
     QTest::newRow("report on a full filesystem") << "tmpfs" << "--sensor-report report001_" << ENOSPC;
     QTest::newRow("report over the file size limit") << "rlimit" << "--sensor-report report001_" << EFBIG;
     QTest::newRow("csv over the file size limit") << "rlimit" << "--csv data_HALA_A1_" << EFBIG;
+    // A path of over 4,000 characters: the message names it cut short and still ends with why.
+    QTest::newRow("csv into a folder of a path too long") << "long path" << "--csv data_HALA_A1_" << ENAMETOOLONG;
 }
 
 void OrvekReportTest::writeFailureGivesTheSystemsReason()
@@ -626,6 +652,7 @@ void OrvekReportTest::writeFailureGivesTheSystemsReason()
     }
     Setup setup;
     setup.write(*m_db);
+    QString out = setup.outDir();
     if (limit == u"tmpfs") {
         // A 16 KB filesystem mounted over the output folder, seen only by the program.
         if (QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) != 0)
@@ -634,6 +661,11 @@ void OrvekReportTest::writeFailureGivesTheSystemsReason()
                                     QStringLiteral("-c"),
                                     QStringLiteral("mount -t tmpfs -o size=16k orvek-full \"$1\" && shift && exec \"$@\""),
                                     QStringLiteral("sh"), setup.outDir()};
+    } else if (limit == u"long path") {
+        // The folder itself just fits the system's limit of 4,095 bytes; its files do not.
+        while (out.size() < 4080)
+            out += QLatin1Char('/') + QString(std::min<qsizetype>(200, 4080 - out.size()), QLatin1Char('k'));
+        QVERIFY(QDir().mkpath(out));
     } else {
         setup.childModifier = [] {
             std::signal(SIGXFSZ, SIG_IGN);
@@ -642,11 +674,13 @@ void OrvekReportTest::writeFailureGivesTheSystemsReason()
         };
     }
     const Run run = setup.run({output.section(u' ', 0, 0), QStringLiteral("--last"), QStringLiteral("7d"),
-                               QStringLiteral("--out"), setup.outDir()});
+                               QStringLiteral("--out"), out});
     QVERIFY2(run.status == 5, qPrintable(describe(run)));
     QVERIFY2(run.err.contains(output.section(u' ', 1)), qPrintable(run.err));
+    QVERIFY2(run.err.size() < 1000 && run.err.count(u'\n') == 1, qPrintable(run.err));
     QVERIFY(!reasons.isEmpty());
-    QVERIFY2(std::any_of(reasons.begin(), reasons.end(), [&](const QString &r) { return run.err.contains(r); }),
+    // The one line ends with the reason.
+    QVERIFY2(std::any_of(reasons.begin(), reasons.end(), [&](const QString &r) { return run.err.trimmed().endsWith(r); }),
              qPrintable(run.err + reasons.join(u'|')));
     QVERIFY2(!run.err.contains(QLatin1String("Unknown error")), qPrintable(run.err));
     QCOMPARE(run.out, QStringList());
@@ -671,6 +705,105 @@ void OrvekReportTest::skippedAndRepeatedDeviceLinesAreNamed()
     QVERIFY2(warnings[1].contains(QLatin1String("line 5: device \"HALA_A1\" is already on line 2")),
              qPrintable(warnings[1]));
     QVERIFY(!run.out.isEmpty()); // the run goes on
+}
+
+// The stamp of each of `runs`' files (all must share one), or an empty text.
+QString runStamp(const QStringList &paths)
+{
+    QString stamp;
+    for (const QString &path : paths) {
+        const QString name = QFileInfo(path).completeBaseName();
+        const QString own = name.mid(name.indexOf(QRegularExpression(QStringLiteral("_\\d{8}_\\d{6}"))) + 1);
+        if (!stamp.isEmpty() && own != stamp)
+            return QString();
+        stamp = own;
+    }
+    return stamp;
+}
+
+// Another run that still writes holds its stamp: a run in the same second takes its own
+// ("~2") and never writes into the other's files.
+void OrvekReportTest::runHoldingTheStampIsNotJoined()
+{
+    Setup setup;
+    setup.write(*m_db);
+    std::vector<OutputStamp> other; // the stamps of every second the run may start in
+    const QDateTime now = naiveNow();
+    for (int s = -2; s < 60; ++s)
+        other.push_back(OutputStamp::reserve(setup.outDir(), now.addSecs(s), [](const QString &) { return QStringList{}; }));
+    const Run run = setup.run({"--csv", "--sensor-report", "--last", "7d", "--out", setup.outDir()});
+    QVERIFY2(run.status == 0 && run.out.size() == 4, qPrintable(describe(run)));
+    const QString stamp = runStamp(run.out);
+    QVERIFY2(stamp.endsWith(QLatin1String("~2")), qPrintable(run.out.join(u'\n')));
+    QCOMPARE(fileNames(setup.outDir()).size(), 4);
+}
+
+// Two processes started together: each writes and lists only its own files, all with one stamp.
+void OrvekReportTest::twoRunsInTheSameSecond()
+{
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        Setup setup;
+        setup.write(*m_db);
+        Run runs[2];
+        std::thread second([&] { runs[1] = setup.run({"--csv", "--last", "7d", "--out", setup.outDir()}); });
+        runs[0] = setup.run({"--csv", "--summary-report", "--last", "7d", "--out", setup.outDir()});
+        second.join();
+        for (const Run &run : runs)
+            QVERIFY2(run.status == 0, qPrintable(describe(run)));
+        const QString stamps[2] = {runStamp(runs[0].out), runStamp(runs[1].out)};
+        QVERIFY2(!stamps[0].isEmpty() && !stamps[1].isEmpty() && stamps[0] != stamps[1],
+                 qPrintable(runs[0].out.join(u'\n') + u'\n' + runs[1].out.join(u'\n')));
+        QCOMPARE(runs[0].out.size(), 4);
+        QCOMPARE(runs[1].out.size(), 3);
+        QCOMPARE(fileNames(setup.outDir()).size(), 7);
+        if (stamps[0].left(15) == stamps[1].left(15))
+            return; // the same second, and still apart
+    }
+    QSKIP("the two runs never started in the same second");
+}
+
+void OrvekReportTest::messagesFollowTheLocale_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("said"); // on stderr, or on stdout when the status is 0
+    QTest::newRow("help, Polish") << "pl_PL.UTF-8" << QStringList{"--help"} << 0 << "Użycie: orvek-report [opcje]";
+    QTest::newRow("help, C") << "C" << QStringList{"--help"} << 0 << "Usage: orvek-report [options]";
+    QTest::newRow("help, English") << "en_US.UTF-8" << QStringList{"--help"} << 0 << "Exit status:";
+    QTest::newRow("Qt's own parser, Polish") << "pl_PL.UTF-8" << QStringList{"--pdf"} << 2
+                                             << "orvek-report: Nieznana opcja \"pdf\". (zobacz orvek-report --help)";
+    QTest::newRow("an error, Polish") << "pl_PL.UTF-8" << QStringList{"--out", "/nie/ma/folderu"} << 5
+                                      << "orvek-report: folder wyjściowy nie istnieje: \"/nie/ma/folderu\"";
+    QTest::newRow("an error, English") << "C.UTF-8" << QStringList{"--out", "/nie/ma/folderu"} << 5
+                                       << "orvek-report: output folder does not exist: \"/nie/ma/folderu\"";
+    QTest::newRow("check, Polish: the prefixes stay") << "pl_PL.UTF-8" << QStringList{"--check", "--out", "OUT"} << 0
+                                                      << "ok: lista urządzeń: 2 urządzenia, pominięto 1 nieaktywny wiersz";
+    QTest::newRow("check, Polish plural") << "pl_PL.UTF-8" << QStringList{"--check", "--out", "OUT"} << 0
+                                          << "konfiguracja nadaje się do użycia (1 ostrzeżenie)";
+    QTest::newRow("a run, Polish: the paths as ever") << "pl_PL.UTF-8" << QStringList{"--summary-report", "--out", "OUT"}
+                                                      << 0 << "OUT/report002_";
+}
+
+// Messages in Polish under a Polish locale, in English otherwise; the exit status, the
+// findings' prefixes and the printed paths the same in both.
+void OrvekReportTest::messagesFollowTheLocale()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, arguments);
+    QFETCH(int, status);
+    QFETCH(QString, said);
+    Setup setup;
+    setup.locale = locale;
+    setup.language.clear();
+    setup.write(*m_db);
+    for (QString &argument : arguments)
+        argument.replace(QLatin1String("OUT"), setup.outDir());
+    said.replace(QLatin1String("OUT"), setup.outDir());
+    const Run run = setup.run(arguments);
+    QVERIFY2(run.status == status, qPrintable(describe(run)));
+    const QString text = status == 0 ? run.out.join(u'\n') : run.err;
+    QVERIFY2(text.contains(said), qPrintable(describe(run)));
 }
 
 void OrvekReportTest::check_data()
@@ -700,6 +833,22 @@ void OrvekReportTest::check_data()
                                    << QStringList{"ok: connected to", "error: table \"brak_tabeli\"", "exit status 4"};
     QTest::newRow("wrong password") << "wrong password" << 3
                                     << QStringList{"ok: device list", "error: database: cannot connect", "Access denied"};
+    QTest::newRow("what the INI rules pass over in silence")
+        << "ini warnings" << 0
+        << QStringList{"ok: connection.ini",
+                       "warning: connection.ini line 7: Table= again in [DataBase] (first on line 6)",
+                       "warning: connection.ini line 8: section [DataBase] again (first on line 1)",
+                       "warning: connection.ini holds the database password and every user can read it (mode 644)",
+                       "warning: config.ini line 2: Refresh=\"2s\" is not a whole number; the default 5 applies",
+                       "warning: config.ini line 4: Min=\"0.5\" is not a number with the decimal separator ','; "
+                       "the default 0 applies",
+                       "configuration usable (5 warning(s))"};
+    QTest::newRow("numbers a float cannot hold, counted")
+        << "out of range" << 0
+        << QStringList{"ok: table \"poza_zakresem\" has the 12 columns",
+                       "warning: 2 cell(s) of VALUE hold a number beyond ±3.4e38 or infinite; they are read as "
+                       "no value, as NULL",
+                       "warning: 1 cell(s) of EXCEEDI", "configuration usable (2 warning(s))"};
     QTest::newRow("device list lines and missing name")
         << "bad lines, no name" << 2
         << QStringList{"error: configuration: no database name (Name=)", "warning: device list line 5 skipped: has 3 fields",
@@ -728,6 +877,20 @@ void OrvekReportTest::check()
         setup.table = QStringLiteral("brak_tabeli");
     } else if (setupName == "wrong password") {
         setup.password = secret;
+    } else if (setupName == "out of range") {
+        setup.table = QStringLiteral("poza_zakresem");
+        m_db->exec(QStringLiteral("DROP TABLE IF EXISTS poza_zakresem; CREATE TABLE poza_zakresem LIKE pomiary;"
+                                  "ALTER TABLE poza_zakresem ADD KEY dt (DT);"
+                                  "INSERT INTO poza_zakresem (DT, SENSOR, VALUE, EXCEEDI) VALUES"
+                                  " ('2024-03-01 10:00:00', 'HALA_A1', 1e300, -1e39), ('2024-03-01 10:00:01', 'HALA_A1', -1e39, 1),"
+                                  " ('2024-03-01 10:00:02', 'HALA_A1', 3e38, NULL)"));
+    } else if (setupName == "ini warnings") {
+        setup.table = QStringLiteral("oba_indeksy");
+        setup.extraDataBase = QStringLiteral("Table=pomiary\n[DataBase]\nPassword=\n");
+        setup.connectionPermissions |= QFile::ReadGroup | QFile::ReadOther;
+        setup.configIni = "[View]\nRefresh=2s\n[Chart]\nMin=0.5\n";
+        m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS oba_indeksy LIKE pomiary;"
+                                  "ALTER TABLE oba_indeksy ADD KEY IF NOT EXISTS dt (DT)"));
     } else if (setupName == "bad lines, no name") {
         setup.name = QString();
         setup.deviceList = QByteArray(DeviceListText) + "1;HALA;X\n";

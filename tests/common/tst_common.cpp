@@ -2,10 +2,12 @@
 #include "common/FormatFixed.h"
 #include "common/LocaleRules.h"
 #include "common/NaiveDateTime.h"
+#include "common/OutputStamp.h"
 #include "common/TextHelpers.h"
 #include "common/Windows1250.h"
 #include "TestLocale.h"
 
+#include <QTemporaryDir>
 #include <QtTest>
 #include <clocale>
 #include <limits>
@@ -74,6 +76,59 @@ private slots:
         QFETCH(QDateTime, instant);
         QFETCH(QString, expected);
         QCOMPARE(FileTimeStamp(instant), expected);
+    }
+
+    // A run's stamp: the plain one unless another run holds it or a file the run writes
+    // with it is there; then the first free "~n". `held`: stamps other runs hold;
+    // `present`: files in the folder ("S" stands for the plain stamp).
+    void outputStamp_data()
+    {
+        QTest::addColumn<QStringList>("held");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("free") << QStringList{} << QStringList{} << "S";
+        QTest::newRow("held by a run that still writes") << QStringList{"S"} << QStringList{} << "S~2";
+        QTest::newRow("a file of the run is there") << QStringList{} << QStringList{"report001_S.pdf"} << "S~2";
+        QTest::newRow("a folder in the way is no run's file: the write says why")
+            << QStringList{} << QStringList{"report001_S.pdf/"} << "S";
+        QTest::newRow("files of other kinds do not clash")
+            << QStringList{} << QStringList{"data_all_S.csv", "report002_S.pdf"} << "S";
+        QTest::newRow("held, and the next one's file is there")
+            << QStringList{"S"} << QStringList{"report001_S~2.pdf"} << "S~3";
+    }
+    void outputStamp()
+    {
+        QFETCH(QStringList, held);
+        QFETCH(QStringList, present);
+        QFETCH(QString, expected);
+        QTemporaryDir folder;
+        const QDateTime start = makeNaive(QDate(2024, 3, 5), QTime(7, 15, 2));
+        const QString plain = FileTimeStamp(start);
+        const auto names = [](const QString &stamp) { return QStringList{"report001_" + stamp + ".pdf"}; };
+        for (const QString &file : present) {
+            const QString path = folder.filePath(QString(file).replace(u'S', plain));
+            if (path.endsWith(u'/')) {
+                QVERIFY(QDir().mkpath(path));
+                continue;
+            }
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+        }
+        std::vector<OutputStamp> others;
+        for (const QString &stamp : held) {
+            others.push_back(OutputStamp::reserve(folder.path(), start, [](const QString &) { return QStringList{}; }));
+            QCOMPARE(others.back().text(), QString(stamp).replace(u'S', plain));
+        }
+        {
+            const OutputStamp stamp = OutputStamp::reserve(folder.path(), start, names);
+            QCOMPARE(stamp.text(), QString(expected).replace(u'S', plain));
+            // Held until it goes: the next run in the same second takes another.
+            QVERIFY(OutputStamp::reserve(folder.path(), start, names).text() != stamp.text());
+        }
+        others.clear();
+        // Nothing is left behind but the files.
+        QCOMPARE(QDir(folder.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden).size(),
+                 present.size());
     }
 
     void windows1250()

@@ -1,10 +1,13 @@
 #include "common/AppError.h"
 #include "common/Windows1250.h"
+#include "config/IniCheck.h"
+#include "config/IniFile.h"
 #include "config/Settings.h"
 #include "config/SettingsKeys.h"
 #include "TestLocale.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <functional>
@@ -303,6 +306,67 @@ private slots:
         QVERIFY(ReadConnectionSettings(dir.filePath("connection.ini"), conn));
         QCOMPARE(conn.configPath, "/srv/devices.csv");
         QCOMPARE(conn.name, QString());
+    }
+
+    // What the profile rules pass over in silence, each with its line: "kind line first key".
+    void findings_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("expected");
+
+        QTest::newRow("clean file") << QByteArray("[View]\nRefresh=0xA\nActiveOnly=0\n[Chart]\nMin=-0,5\n") << QStringList{};
+        QTest::newRow("unreadable numbers")
+            << QByteArray("[View]\nRefresh=2s\nActiveOnly=false\n[Chart]\nMin=0.5\nMax=1e39\nScale=\n")
+            << QStringList{"unreadable 2 Refresh 5", "unreadable 3 ActiveOnly 1", "unreadable 5 Min 0",
+                           "unreadable 6 Max 0", "unreadable 7 Scale 0"};
+        QTest::newRow("repeated key, any case: the first counts")
+            << QByteArray("[View]\nRefresh=3\nrefresh=4s\n") << QStringList{"key 3 2 refresh"};
+        QTest::newRow("repeated section: its keys unread")
+            << QByteArray("[View]\nRefresh=3\n[Chart]\nScale=1\n[view]\nRefresh=x\nRefresh=y\n")
+            << QStringList{"section 5 1 view"};
+        QTest::newRow("unknown keys and texts are not judged")
+            << QByteArray("[Reports]\nUser=2s\nPath=;\n[Other]\nRefresh=x\n") << QStringList{};
+    }
+    void findings()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, expected);
+        QStringList found;
+        for (const IniFinding &f : CheckIniFile(IniFile::fromBytes(content), AppKeys())) {
+            switch (f.kind) {
+            case IniFinding::Kind::Unreadable:
+                found << QStringLiteral("unreadable %1 %2 %3").arg(f.line).arg(f.key, f.fallback);
+                break;
+            case IniFinding::Kind::RepeatedKey:
+                found << QStringLiteral("key %1 %2 %3").arg(f.line).arg(f.firstLine).arg(f.key);
+                break;
+            case IniFinding::Kind::RepeatedSection:
+                found << QStringLiteral("section %1 %2 %3").arg(f.line).arg(f.firstLine).arg(f.section);
+                break;
+            }
+        }
+        QCOMPARE(found, expected);
+    }
+
+    // The INI examples of the README read as they are meant when copied: no comment after a
+    // value (the profile rules take it as part of the value).
+    void readmeExamplesHaveNoCommentAfterAValue()
+    {
+        QFile readme(QStringLiteral(ORVEK_TEST_DATA "/../../README.md"));
+        QVERIFY(readme.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(readme.readAll()).split(u'\n');
+        int examples = 0;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!QRegularExpression(QStringLiteral("^    \\[\\w+\\]$")).match(lines[i]).hasMatch())
+                continue;
+            QString block;
+            for (; i < lines.size() && lines[i].startsWith(QLatin1String("    ")); ++i)
+                block += lines[i].mid(4) + u'\n';
+            ++examples;
+            for (const IniFile::Line &line : IniFile::fromBytes(block.toUtf8()).sectionsAndKeys())
+                QVERIFY2(!line.value.contains(u';'), qPrintable(line.key + u'=' + line.value));
+        }
+        QVERIFY(examples >= 4);
     }
 };
 

@@ -3,10 +3,12 @@
 #include "db/CDataBase.h"
 #include "db/HostAddress.h"
 #include "db/MeasurementQueries.h"
+#include "db/OutOfRangeNumbers.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
 
 #include <QtTest>
+#include <cmath>
 #include <mysql.h>
 
 using namespace orvek;
@@ -58,6 +60,16 @@ enum class Query { Oldest, Latest, LatestRows, Period };
 } // namespace
 
 Q_DECLARE_METATYPE(Query)
+
+// The measurement columns that a fixture table of a few columns leaves out, added as NULL
+// texts (a table must have all twelve).
+QString completeColumnsSql(const QString &table)
+{
+    QStringList added;
+    for (const char *column : {"UNIT", "VALUETYPE", "RSSI", "EXCEEDI", "ALARMI", "EXCEEDII", "ALARMII", "ALARM", "TYPE"})
+        added << QStringLiteral("ADD COLUMN IF NOT EXISTS %1 VARCHAR(32) NULL").arg(QLatin1String(column));
+    return QStringLiteral("ALTER TABLE %1 %2").arg(table, added.join(QStringLiteral(", ")));
+}
 
 class TestDb : public QObject {
     Q_OBJECT
@@ -251,7 +263,8 @@ private slots:
         QVERIFY(m_conn.connected());
     }
 
-    // A statement the server rejects is closed all the same, however often it fails.
+    // A statement the server rejects, or whose result lacks a column the queries need (that
+    // one named), is closed all the same, however often it fails.
     void rejectedStatementsAreClosed_data()
     {
         QTest::addColumn<Query>("query");
@@ -262,29 +275,95 @@ private slots:
         QTest::newRow("period, no table") << Query::Period << "nie_ma_takiej";
         QTest::newRow("latest, no columns") << Query::Latest << "bez_kolumn";
         QTest::newRow("period, no columns") << Query::Period << "bez_kolumn";
+        // A table without one of the columns: every query says which (none reads it as NULL).
+        for (const auto &[tag, query] : {std::pair{"oldest", Query::Oldest}, std::pair{"latest", Query::Latest},
+                                         std::pair{"latest rows", Query::LatestRows}, std::pair{"period", Query::Period}})
+            QTest::addRow("%s, no ALARM column", tag) << query << "bez_alarmu";
     }
     void rejectedStatementsAreClosed()
     {
         QFETCH(Query, query);
         QFETCH(QString, table);
         m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bez_kolumn (ID INT)"));
+        if (m_db->scalar(QStringLiteral("SHOW TABLES LIKE 'bez_alarmu'")).isEmpty()) {
+            m_db->createMeasurementTable(QStringLiteral("bez_alarmu"));
+            m_db->exec(QStringLiteral("ALTER TABLE bez_alarmu DROP COLUMN ALARM;"
+                                      "INSERT INTO bez_alarmu (DT, SENSOR, VALUE) VALUES ('2024-05-01 10:00:00', 'A_1', 1)"));
+        }
         const int before = openStatements(m_conn.handle());
         for (int pass = 0; pass < 3; ++pass) {
             CollectingSink sink;
-            QVERIFY_THROWS_EXCEPTION(AppError, [&] {
-                switch (query) {
-                case Query::Oldest: QueryOldestRow(m_conn, table); break;
-                case Query::Latest: QueryLatestRow(m_conn, table, QStringLiteral("A_1")); break;
-                case Query::LatestRows: QueryLatestRows(m_conn, table, {QStringLiteral("A_1"), QStringLiteral("B_2")}); break;
-                case Query::Period:
-                    QueryPeriodRows(m_conn, table, QStringLiteral("A_1"), at("2020-01-01 00:00:00"),
-                                    at("2030-01-01 00:00:00"), sink);
-                    break;
+            const QString message = [&] {
+                try {
+                    switch (query) {
+                    case Query::Oldest: QueryOldestRow(m_conn, table); break;
+                    case Query::Latest: QueryLatestRow(m_conn, table, QStringLiteral("A_1")); break;
+                    case Query::LatestRows: QueryLatestRows(m_conn, table, {QStringLiteral("A_1"), QStringLiteral("B_2")}); break;
+                    case Query::Period:
+                        QueryPeriodRows(m_conn, table, QStringLiteral("A_1"), at("2020-01-01 00:00:00"),
+                                        at("2030-01-01 00:00:00"), sink);
+                        break;
+                    }
+                } catch (const AppError &e) {
+                    return e.message();
                 }
-            }());
+                return QStringLiteral("<no error>");
+            }();
+            if (table == u"bez_alarmu")
+                QCOMPARE(message, QStringLiteral("W tabeli pomiarów brakuje kolumny ALARM."));
+            else
+                QVERIFY2(message != u"<no error>", qPrintable(table));
         }
         QCOMPARE(openStatements(m_conn.handle()), before);
         QVERIFY(m_conn.connected());
+    }
+
+    // A number a float cannot hold is no value, as NULL, in both readers: no "INF" shown, no
+    // exceedance counted, nothing for the statistics.
+    void outOfRangeNumbersAreNoValue_data()
+    {
+        QTest::addColumn<QString>("type");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<bool>("held");
+        QTest::newRow("DOUBLE 1e300") << "DOUBLE" << "1e300" << false;
+        QTest::newRow("DOUBLE -1e39") << "DOUBLE" << "-1e39" << false;
+        QTest::newRow("DOUBLE 3.4e38 is held") << "DOUBLE" << "3.4e38" << true;
+        QTest::newRow("DECIMAL of 40 digits") << "DECIMAL(40,0)" << "9999999999999999999999999999999999999999" << false;
+        QTest::newRow("text 1e999") << "VARCHAR(64)" << "'1e999'" << false;
+        QTest::newRow("text -3,5e38") << "VARCHAR(64)" << "'-3,5e38'" << false;
+        QTest::newRow("text 3,4e38 is held") << "VARCHAR(64)" << "'3,4e38'" << true;
+    }
+    void outOfRangeNumbersAreNoValue()
+    {
+        QFETCH(QString, type);
+        QFETCH(QString, stored);
+        QFETCH(bool, held);
+        m_db->exec(QStringLiteral("DROP TABLE IF EXISTS zakres;"
+                                  "CREATE TABLE zakres (DT DATETIME, SENSOR VARCHAR(64), VALUE %1, EXCEEDI %1, EXCEEDII %1);")
+                       .arg(type)
+                   + completeColumnsSql(QStringLiteral("zakres")));
+        m_db->exec(QStringLiteral("INSERT INTO zakres (DT, SENSOR, VALUE, EXCEEDI, EXCEEDII) VALUES"
+                                  " ('2024-05-01 10:00:00', 'A_1', %1, %1, %1)").arg(stored));
+        const auto row = QueryLatestRow(m_conn, QStringLiteral("zakres"), QStringLiteral("A_1"));
+        QVERIFY(row);
+        QCOMPARE(row->VALUENumber.has_value(), held);
+        QCOMPARE(row->VALUE.has_value(), held); // as NULL: no text either
+        QCOMPARE(row->EXCEEDI.has_value() || row->EXCEEDINumber.has_value(), held);
+        QCOMPARE(row->EXCEEDII.has_value() || row->EXCEEDIINumber.has_value(), held);
+        if (held)
+            QVERIFY(std::isfinite(*row->VALUENumber));
+        CollectingSink sink;
+        QueryPeriodRows(m_conn, QStringLiteral("zakres"), QStringLiteral("A_1"), at("2024-05-01 10:00:00"),
+                        at("2024-05-01 10:00:00"), sink);
+        QCOMPARE(sink.rows.size(), std::size_t(1));
+        QCOMPARE(sink.rows[0].value.has_value(), held);
+        QCOMPARE(sink.rows[0].exceedI.has_value(), held);
+        QCOMPARE(sink.rows[0].exceedII.has_value(), held);
+        // And the count orvek-report --check gives.
+        const auto counts = CountOutOfRangeNumbers(m_conn, QStringLiteral("zakres"));
+        QCOMPARE(counts.size(), held ? std::size_t(0) : std::size_t(3));
+        for (const auto &[column, count] : counts)
+            QCOMPARE(count, quint64(1));
     }
 
     void emptyTable()
@@ -420,9 +499,10 @@ private slots:
             test::pinEnglishLocale();
         if (m_db->scalar(QStringLiteral("SHOW TABLES LIKE 'tekst'")).isEmpty())
             m_db->exec(QStringLiteral("CREATE TABLE tekst (DT DATETIME, SENSOR VARCHAR(64), VALUE VARCHAR(32),"
-                                      " EXCEEDI VARCHAR(32), KEY (SENSOR, DT))"));
+                                      " EXCEEDI VARCHAR(32), KEY (SENSOR, DT));")
+                       + completeColumnsSql(QStringLiteral("tekst")));
         m_db->exec(QStringLiteral("DELETE FROM tekst"));
-        m_db->exec(QStringLiteral("INSERT INTO tekst VALUES ('2024-05-01 10:00:00', 'A_1', '%1', '%1')").arg(stored));
+        m_db->exec(QStringLiteral("INSERT INTO tekst (DT, SENSOR, VALUE, EXCEEDI) VALUES ('2024-05-01 10:00:00', 'A_1', '%1', '%1')").arg(stored));
 
         const auto row = QueryLatestRow(m_conn, QStringLiteral("tekst"), QStringLiteral("A_1"));
         QVERIFY(row);
@@ -461,8 +541,9 @@ private slots:
         QFETCH(QString, polishText);
         QFETCH(float, number);
         m_db->exec(QStringLiteral("DROP TABLE IF EXISTS liczby;"
-                                  "CREATE TABLE liczby (SENSOR VARCHAR(64), VALUE %1, DT DATETIME)").arg(type));
-        m_db->exec(QStringLiteral("INSERT INTO liczby VALUES ('A_1', %1, '2024-05-01 10:00:00')").arg(stored));
+                                  "CREATE TABLE liczby (SENSOR VARCHAR(64), VALUE %1, DT DATETIME);").arg(type)
+                   + completeColumnsSql(QStringLiteral("liczby")));
+        m_db->exec(QStringLiteral("INSERT INTO liczby (SENSOR, VALUE, DT) VALUES ('A_1', %1, '2024-05-01 10:00:00')").arg(stored));
         // The client library's own conversions must not follow the C library's locale either.
         for (const char *cLocale : test::CLibraryLocales) {
             const test::ScopedCLibraryLocale scoped(cLocale);
@@ -482,14 +563,16 @@ private slots:
         }
     }
 
-    // Columns are found by name: other order, extra columns, missing ones read as NULL,
-    // and texts longer than the first buffers.
+    // Columns are found by name: other order, other letter case, extra columns, and texts
+    // longer than the first buffers.
     void columnsByName()
     {
         const QString longText = QString(3000, u'ż');
         m_db->exec(QStringLiteral("CREATE TABLE inna (TYPE TEXT, ID INT, value DOUBLE, dodatkowa VARCHAR(10),"
-                                  " Sensor VARCHAR(64), dt DATETIME)"));
-        m_db->exec(QStringLiteral("INSERT INTO inna VALUES ('%1', 1, 2.5, 'x', 'A_1', '2024-05-01 10:00:00')").arg(longText));
+                                  " Sensor VARCHAR(64), dt DATETIME);")
+                   + completeColumnsSql(QStringLiteral("inna")).replace(QLatin1String(" ALARM "), QLatin1String(" alarm ")));
+        m_db->exec(QStringLiteral("INSERT INTO inna (TYPE, ID, value, dodatkowa, Sensor, dt)"
+                                  " VALUES ('%1', 1, 2.5, 'x', 'A_1', '2024-05-01 10:00:00')").arg(longText));
         const auto row = QueryLatestRow(m_conn, QStringLiteral("inna"), QStringLiteral("A_1"));
         QVERIFY(row);
         QCOMPARE(row->TYPE, longText);
@@ -531,8 +614,9 @@ private slots:
     // DT kept as text: shown as stored, parsed by the locale's rules.
     void dtAsText()
     {
-        m_db->exec(QStringLiteral("CREATE TABLE dttekst (DT VARCHAR(32), SENSOR VARCHAR(64), VALUE DOUBLE)"));
-        m_db->exec(QStringLiteral("INSERT INTO dttekst VALUES ('2024-05-01 10:00:00', 'A_1', 1),"
+        m_db->exec(QStringLiteral("CREATE TABLE dttekst (DT VARCHAR(32), SENSOR VARCHAR(64), VALUE DOUBLE);")
+                   + completeColumnsSql(QStringLiteral("dttekst")));
+        m_db->exec(QStringLiteral("INSERT INTO dttekst (DT, SENSOR, VALUE) VALUES ('2024-05-01 10:00:00', 'A_1', 1),"
                                   " ('2024-05-02 11:00:00', 'A_1', 2), ('01.05.2024 10:00:00', 'B_1', 3)"));
         const auto polishText = QueryLatestRow(m_conn, QStringLiteral("dttekst"), QStringLiteral("B_1"));
         QVERIFY(polishText);
@@ -571,8 +655,9 @@ private slots:
         m_db->exec(QStringLiteral(
             "SET SESSION sql_mode = '';"
             "CREATE TABLE dziwna (DT DATETIME, SENSOR VARCHAR(64), VALUE DOUBLE, RSSI DECIMAL(6,1));"
-            "INSERT INTO dziwna VALUES ('0000-00-00 00:00:00', 'A_1', 1, NULL), ('0000-00-00 00:00:00', 'A_1', 2, NULL),"
-            " (NULL, 'A_1', 3, NULL), ('2024-05-01 10:00:00', 'A_1', 4, -70.5), ('2024-05-02 10:00:00', 'A_1', 5, 12)"));
+            "INSERT INTO dziwna (DT, SENSOR, VALUE, RSSI) VALUES ('0000-00-00 00:00:00', 'A_1', 1, NULL), ('0000-00-00 00:00:00', 'A_1', 2, NULL),"
+            " (NULL, 'A_1', 3, NULL), ('2024-05-01 10:00:00', 'A_1', 4, -70.5), ('2024-05-02 10:00:00', 'A_1', 5, 12);")
+            + completeColumnsSql(QStringLiteral("dziwna")));
         const auto oldest = QueryOldestRow(m_conn, QStringLiteral("dziwna"));
         QVERIFY(oldest);
         QCOMPARE(oldest->DTValue, at("2024-05-01 10:00:00"));
@@ -586,7 +671,8 @@ private slots:
 
         m_db->exec(QStringLiteral("CREATE TABLE dttekst2 (DT VARCHAR(32), SENSOR VARCHAR(64), VALUE DOUBLE);"
                                   "INSERT INTO dttekst2 VALUES ('00.00.0000 00:00:00', 'A_1', 1), ('bez daty', 'A_1', 2),"
-                                  " ('02.05.2024 10:00:00', 'A_1', 3)"));
+                                  " ('02.05.2024 10:00:00', 'A_1', 3);")
+                   + completeColumnsSql(QStringLiteral("dttekst2")));
         QCOMPARE(QueryOldestRow(m_conn, QStringLiteral("dttekst2"))->DTValue, at("2024-05-02 10:00:00"));
         m_db->exec(QStringLiteral("DELETE FROM dttekst2 WHERE VALUE = 3"));
         const auto unreadable = QueryOldestRow(m_conn, QStringLiteral("dttekst2"));

@@ -13,7 +13,8 @@ using namespace orvek;
 
 namespace {
 
-// A CA, a server certificate it signed for 127.0.0.1 and localhost, and an unrelated CA.
+// A CA; server certificates it signed: "server" for 127.0.0.1 and localhost, "expired" for
+// the same names but out of date, "elsewhere" for another host; and an unrelated CA.
 bool makeCertificates(const QString &dir)
 {
     const char *script =
@@ -21,10 +22,15 @@ bool makeCertificates(const QString &dir)
         "key='-newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes'\n"
         "openssl req -x509 $key -keyout ca.key -out ca.pem -days 2 -subj /CN=orvek-test-ca\n"
         "openssl req -x509 $key -keyout other.key -out other.pem -days 2 -subj /CN=orvek-other-ca\n"
-        "openssl req $key -keyout server.key -out server.csr -subj /CN=localhost\n"
-        "printf 'subjectAltName=IP:127.0.0.1,DNS:localhost\\nbasicConstraints=CA:FALSE\\n' >server.ext\n"
-        "openssl x509 -req -in server.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days 2 "
-        "-extfile server.ext -out server.pem\n";
+        "sign() {\n"
+        "  openssl req $key -keyout $1.key -out $1.csr -subj /CN=$2\n"
+        "  printf 'subjectAltName=%s\\nbasicConstraints=CA:FALSE\\n' \"$3\" >$1.ext\n"
+        "  openssl x509 -req -in $1.csr -CA ca.pem -CAkey ca.key -CAcreateserial -days $4 -extfile $1.ext -out $1.pem\n"
+        "}\n"
+        "sign server localhost IP:127.0.0.1,DNS:localhost 2\n"
+        "sign expired localhost IP:127.0.0.1,DNS:localhost -1\n"
+        "sign elsewhere db.example.invalid DNS:db.example.invalid 2\n"
+        "cp server.pem live.pem && cp server.key live.key\n";
     QProcess process;
     process.setWorkingDirectory(dir);
     process.start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(script)});
@@ -56,6 +62,23 @@ class TestDbTls : public QObject {
     quint16 m_tlsPort = 0;
     bool m_ed25519 = false;
     bool m_pam = false;
+    QString m_certificate = QStringLiteral("server"); // the one the server shows
+
+    // The server shows another of the certificates from now on.
+    bool useCertificate(const QString &name)
+    {
+        if (name == m_certificate)
+            return true;
+        for (const char *suffix : {".pem", ".key"}) {
+            const QString live = m_dir.filePath(QStringLiteral("live") + QLatin1String(suffix));
+            QFile::remove(live);
+            if (!QFile::copy(m_dir.filePath(name + QLatin1String(suffix)), live))
+                return false;
+        }
+        m_server->sql(QStringLiteral("FLUSH SSL"));
+        m_certificate = name;
+        return true;
+    }
 
 private slots:
     void initTestCase()
@@ -66,8 +89,8 @@ private slots:
         QVERIFY2(makeCertificates(m_dir.path()), "openssl could not make the test certificates");
         m_server = std::make_unique<test::ScratchServer>(QStringLiteral("tls"));
         m_tlsPort = m_server->start({QStringLiteral("--ssl-ca=") + m_dir.filePath(QStringLiteral("ca.pem")),
-                                     QStringLiteral("--ssl-cert=") + m_dir.filePath(QStringLiteral("server.pem")),
-                                     QStringLiteral("--ssl-key=") + m_dir.filePath(QStringLiteral("server.key"))});
+                                     QStringLiteral("--ssl-cert=") + m_dir.filePath(QStringLiteral("live.pem")),
+                                     QStringLiteral("--ssl-key=") + m_dir.filePath(QStringLiteral("live.key"))});
         QVERIFY2(m_tlsPort != 0, "the TLS server did not start");
         m_server->sql(QStringLiteral("CREATE DATABASE IF NOT EXISTS tlsdb"));
         // Accounts of other login methods, where the server has the plugin.
@@ -91,28 +114,46 @@ private slots:
         QTest::addColumn<bool>("connects");
         QTest::addColumn<bool>("encrypted");
         QTest::addColumn<QString>("reason");   // a piece of lastError when it does not connect
+        QTest::addColumn<QString>("certificate"); // the one the TLS server shows
 
         QTest::newRow("SSL=2 with the right CA: encrypted")
-            << "tls" << "SSL=2\nSSLCA={ca}" << "" << "" << true << true << "";
+            << "tls" << "SSL=2\nSSLCA={ca}" << "" << "" << true << true << "" << "server";
         QTest::newRow("SSL=2 with a wrong CA: refused")
-            << "tls" << "SSL=2\nSSLCA={other}" << "" << "" << false << false << "";
+            << "tls" << "SSL=2\nSSLCA={other}" << "" << "" << false << false << "" << "server";
         QTest::newRow("SSL=1 without a CA: encrypted")
-            << "tls" << "SSL=1" << "" << "" << true << true << "";
+            << "tls" << "SSL=1" << "" << "" << true << true << "" << "server";
         QTest::newRow("SSL=1 against a server without TLS: refused")
-            << "plain" << "SSL=1" << "" << "" << false << false << "server does not support it";
-        QTest::newRow("no SSL key: plain, as before") << "plain" << "" << "" << "" << true << false << "";
-        QTest::newRow("no SSL key on a TLS server: plain") << "tls" << "" << "" << "" << true << false << "";
+            << "plain" << "SSL=1" << "" << "" << false << false << "server does not support it" << "server";
+        QTest::newRow("no SSL key: plain, as before") << "plain" << "" << "" << "" << true << false << "" << "server";
+        QTest::newRow("no SSL key on a TLS server: plain") << "tls" << "" << "" << "" << true << false << "" << "server";
         QTest::newRow("SSL=yes: refused, not guessed")
-            << "tls" << "SSL=yes\nSSLCA={ca}" << "" << "" << false << false << "SSL must be 0, 1 or 2";
+            << "tls" << "SSL=yes\nSSLCA={ca}" << "" << "" << false << false << "SSL must be 0, 1 or 2" << "server";
         QTest::newRow("SSLCA file missing")
-            << "tls" << "SSL=2\nSSLCA=/nie/ma/ca.pem" << "" << "" << false << false << "SSLCA file not found";
+            << "tls" << "SSL=2\nSSLCA=/nie/ma/ca.pem" << "" << "" << false << false << "SSLCA file not found" << "server";
         QTest::newRow("wrong password: the reason, not the password")
-            << "tls" << "" << "orvek_admin" << "Zle-Haslo-77" << false << false << "Access denied";
-        QTest::newRow("ed25519 login: allowed") << "tls" << "" << "ed_user" << "ed-haslo" << true << false << "";
+            << "tls" << "" << "orvek_admin" << "Zle-Haslo-77" << false << false << "Access denied" << "server";
+        QTest::newRow("ed25519 login: allowed") << "tls" << "" << "ed_user" << "ed-haslo" << true << false << "" << "server";
         QTest::newRow("login asking for the password in clear: refused")
-            << "tls" << "" << "pam_user" << "pam-haslo" << false << false << "restricted_auth";
+            << "tls" << "" << "pam_user" << "pam-haslo" << false << false << "restricted_auth" << "server";
         QTest::newRow("in clear over TLS to an unchecked peer: refused")
-            << "tls" << "SSL=1" << "pam_user" << "pam-haslo" << false << false << "restricted_auth";
+            << "tls" << "SSL=1" << "pam_user" << "pam-haslo" << false << false << "restricted_auth" << "server";
+
+        // What SSL=1 and SSL=2 check, as the README says.
+        QTest::newRow("SSL=1 without a CA: an expired certificate is not checked")
+            << "tls" << "SSL=1" << "" << "" << true << true << "" << "expired";
+        QTest::newRow("SSL=1 with SSLCA: the chain and dates are checked")
+            << "tls" << "SSL=1\nSSLCA={ca}" << "" << "" << false << false << "certificate has expired" << "expired";
+        QTest::newRow("SSL=1 with SSLCA: the host name is not")
+            << "tls" << "SSL=1\nSSLCA={ca}" << "" << "" << true << true << "" << "elsewhere";
+        QTest::newRow("SSL=1 with a wrong CA: refused")
+            << "tls" << "SSL=1\nSSLCA={other}" << "" << "" << false << false << "" << "server";
+        QTest::newRow("SSL=2: an expired certificate is refused")
+            << "tls" << "SSL=2\nSSLCA={ca}" << "" << "" << false << false << "certificate has expired" << "expired";
+        QTest::newRow("SSL=2: another host's certificate is refused, naming the host")
+            << "tls" << "SSL=2\nSSLCA={ca}" << "" << "" << false << false
+            << "not issued for the host name \"127.0.0.1\"" << "elsewhere";
+        QTest::newRow("SSL=2 without SSLCA: the system's CAs, which do not know this one")
+            << "tls" << "SSL=2" << "" << "" << false << false << "" << "server";
     }
 
     void connect()
@@ -124,6 +165,8 @@ private slots:
         QFETCH(bool, connects);
         QFETCH(bool, encrypted);
         QFETCH(QString, reason);
+        QFETCH(QString, certificate);
+        QVERIFY(useCertificate(certificate));
         if (user == u"ed_user" && !m_ed25519)
             QSKIP("the server has no ed25519 plugin");
         if (user == u"pam_user" && !m_pam)

@@ -52,7 +52,7 @@ bool sameNumber(double got, double expected)
 void checkLocaleText(const LocaleRules &rules, QByteArrayView bytes)
 {
     const std::optional<double> parsed = rules.parseNumber(QString::fromLatin1(bytes));
-    const std::optional<float> cell = numberFromText(rules, bytes);
+    const std::optional<double> cell = numberFromText(rules, bytes);
     bool ascii = true;
     for (char c : bytes)
         ascii = ascii && static_cast<unsigned char>(c) < 0x80;
@@ -67,8 +67,14 @@ void checkLocaleText(const LocaleRules &rules, QByteArrayView bytes)
     }
     const std::optional<double> expected = reference(plain);
     check(expected && sameNumber(*parsed, *expected));
-    if (cell)
-        check(sameNumber(*cell, float(*expected)));
+    if (cell) {
+        check(sameNumber(*cell, *expected));
+        // Held as a float only when one can hold it; else no value.
+        const std::optional<float> held = measuredFloat(*cell);
+        check(held.has_value() == (std::isfinite(*cell) && std::fabs(*cell) <= 3.4028234663852886e38));
+        if (held)
+            check(std::isfinite(*held) && *held == float(*cell));
+    }
 }
 
 } // namespace
@@ -88,10 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     checkLocaleText(english, bytes);
 
     // A numeric column's text: what Qt accepts, strtod reads alike.
-    if (const std::optional<float> server = numberFromServerText(bytes)) {
+    if (const std::optional<double> server = numberFromServerText(bytes)) {
         const std::string trimmed = bytes.toByteArray().trimmed().toStdString();
         const std::optional<double> expected = reference(trimmed);
-        check(expected && sameNumber(*server, float(*expected)));
+        check(expected && sameNumber(*server, *expected));
+        if (const std::optional<float> held = measuredFloat(*server))
+            check(std::isfinite(*held));
     }
     return 0;
 }

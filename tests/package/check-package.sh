@@ -32,7 +32,10 @@ dpkg -x "$deb" "$root"
 run() { env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$@"; }
 [[ $(run "$root/usr/bin/orvek-viewer" --version) == "orvek-viewer $version" ]] || fail "orvek-viewer --version"
 [[ $(run "$root/usr/bin/orvek-report" --version) == "orvek-report $version" ]] || fail "orvek-report --version"
-run "$root/usr/bin/orvek-report" --help | grep -q '^Exit status:' || fail "orvek-report --help"
+# Its messages come in the locale's language: the Polish ones are built into the program.
+LC_ALL=C LANGUAGE= run "$root/usr/bin/orvek-report" --help | grep -q '^Exit status:' || fail "orvek-report --help"
+LC_ALL=pl_PL.UTF-8 LANGUAGE= run "$root/usr/bin/orvek-report" --help | grep -q '^Kody wyjścia:' \
+  || fail "orvek-report --help in Polish"
 
 desktop-file-validate "$root/usr/share/applications/orvek-viewer.desktop" || fail "desktop entry"
 exec_command=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$root/usr/share/applications/orvek-viewer.desktop")
