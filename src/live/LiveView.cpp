@@ -83,6 +83,14 @@ void LiveView::setMarkedRow(std::optional<int> device)
         repaintRow(*m_markedRow);
 }
 
+void LiveView::reserveTop(int height)
+{
+    if (height == m_reservedTop)
+        return;
+    m_reservedTop = height;
+    setViewportMargins(0, height, 0, 0);
+}
+
 void LiveView::scrollToRow(int device)
 {
     const std::optional<int> position = m_order.positionOf(device);

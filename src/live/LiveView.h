@@ -42,6 +42,9 @@ public:
     void scrollToRow(int device);
     // Ctrl+F opens it, F4 goes to the next device in alarm.
     LiveFindBar *findBar() const { return m_findBar; }
+    // A band of this height above the rows (for the find bar); 0 gives the rows the whole view.
+    void reserveTop(int height);
+    int reservedTop() const { return m_reservedTop; }
 
     // "Tylko alarmy": only the devices whose indicator shows an alarm, kept up to date after
     // every pass; the device at the top of the view stays there when it is switched.
@@ -93,6 +96,7 @@ private:
     std::optional<int> m_currentRow;
     std::optional<int> m_markedRow;
     LiveFindBar *m_findBar = nullptr;
+    int m_reservedTop = 0;
 };
 
 } // namespace orvek

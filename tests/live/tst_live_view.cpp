@@ -435,6 +435,8 @@ private slots:
         QTest::newRow("first match") << "czujnik" << 0 << true << 0;
         QTest::newRow("Polish capital folds") << "ŁÓDŹ" << 0 << true << 2;
         QTest::newRow("Polish small folds") << "żuraw" << 0 << true << 3;
+        QTest::newRow("without diacritics") << "lodz" << 0 << true << 2;
+        QTest::newRow("capitals without diacritics") << "ZURAW" << 0 << true << 3;
         QTest::newRow("key in brackets") << "[g1_d04]" << 0 << true << 4;
         QTest::newRow("from the row itself") << "czujnik" << 1 << true << 1;
         QTest::newRow("wraps forward") << "łódź" << 3 << true << 2;
@@ -480,21 +482,37 @@ private slots:
         QCOMPARE(AlarmCountsText(counts), QStringLiteral("Alarm: 1 · Ostrzeżenie: 1 · Komunikacja: 1 / 300"));
 
         LiveFindBar *bar = view.findBar();
+        // A clicked row has the keyboard row: Enter in the bar must not open its window.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.viewportRect(2, LivePart::Name).center());
+        QCOMPARE(view.currentRow(), std::optional<int>(2));
+        const int nameTop = view.viewport()->mapTo(&view, view.viewportRect(0, LivePart::Name).topLeft()).y();
         QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(bar->isVisible());
         QTRY_COMPARE(QApplication::focusWidget(), bar->edit());
+        // The rows move down below the bar.
+        const QRect firstName(view.viewport()->mapTo(&view, view.viewportRect(0, LivePart::Name).topLeft()),
+                              view.viewportRect(0, LivePart::Name).size());
+        QVERIFY(firstName.top() > nameTop);
+        QVERIFY2(!firstName.intersects(bar->geometry()) && firstName.top() > bar->geometry().bottom(),
+                 qPrintable(QStringLiteral("bar %1, first name at %2").arg(bar->geometry().bottom()).arg(firstName.top())));
         QTest::keyClicks(bar->edit(), QStringLiteral("zbiornik"));
         QCOMPARE(view.markedRow(), std::optional<int>(250));
         QVERIFY(view.viewport()->rect().contains(view.viewportRect(250, LivePart::Name)));
         QTest::keyClick(bar->edit(), Qt::Key_Return);
         QCOMPARE(view.markedRow(), std::optional<int>(280));
+        QTest::keyClick(bar->edit(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(view.markedRow(), std::optional<int>(250));
+        QTest::keyClick(bar->edit(), Qt::Key_Return);
+        QCOMPARE(view.markedRow(), std::optional<int>(280));
+        QCoreApplication::processEvents();
+        QVERIFY(informationWindows().isEmpty());
         QTest::keyClick(bar->edit(), Qt::Key_F3);
         QCOMPARE(view.markedRow(), std::optional<int>(250)); // wrapped round
         QTest::keyClick(bar->edit(), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(view.markedRow(), std::optional<int>(280));
         QTest::keyClicks(bar->edit(), QStringLiteral("xyz"));
         QCOMPARE(bar->message(), QStringLiteral("Nie znaleziono"));
-        QCOMPARE(view.markedRow(), std::optional<int>(280)); // stays where it was
+        QCOMPARE(view.markedRow(), std::nullopt); // no earlier match stays marked
 
         QTest::keyClick(bar->edit(), Qt::Key_F4);
         QCOMPARE(view.markedRow(), std::optional<int>(20)); // the next alarm, wrapped round
@@ -510,6 +528,7 @@ private slots:
         QVERIFY(!bar->isVisible());
         QCOMPARE(view.markedRow(), std::nullopt);
         QCOMPARE(view.shownRowCount(), 300);
+        QCOMPARE(view.viewport()->geometry().top(), view.frameWidth()); // the band is gone
     }
 
     // "Tylko alarmy": only the devices whose indicator is not green, in their order and
@@ -574,7 +593,7 @@ private slots:
         findBar->alarmsOnlySwitch()->setChecked(false);
         QCOMPARE(view.shownRowCount(), 400);
         QCOMPARE(bar->value(), 300 * LiveRowLayout::standard().pitch + 10);
-        QCOMPARE(bar->maximum(), fullHeight);
+        QCOMPARE(bar->maximum(), fullHeight + view.reservedTop()); // the find bar's band is open
 
         // Closing the bar switches it off.
         findBar->alarmsOnlySwitch()->setChecked(true);
