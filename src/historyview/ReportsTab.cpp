@@ -167,9 +167,6 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
     m_stop->setToolTip(QStringLiteral("Przerwij pracę (Esc)"));
     m_stop->hide();
     connect(m_stop, &QPushButton::clicked, this, &ReportsTab::stopRequested);
-    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    m_escape->setEnabled(false);
-    connect(m_escape, &QShortcut::activated, this, &ReportsTab::stopRequested);
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(50);
     connect(m_progressTimer, &QTimer::timeout, this, &ReportsTab::showProgress);
@@ -203,7 +200,15 @@ void ReportsTab::setWork(const WorkProgress *progress)
     for (QToolButton *button : m_lastPeriod)
         button->setEnabled(idle);
     m_stop->setVisible(!idle);
-    m_escape->setEnabled(!idle);
+    // Esc stops the work wherever the focus is in the window, also on another page.
+    if (!idle && (!m_escape || m_escape->parent() != window())) {
+        delete m_escape;
+        m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), window(), nullptr, nullptr, Qt::WindowShortcut);
+        m_escape->setObjectName(QStringLiteral("StopShortcut"));
+        connect(m_escape, &QShortcut::activated, this, &ReportsTab::stopRequested);
+    }
+    if (m_escape)
+        m_escape->setEnabled(!idle);
     if (idle) {
         m_progressTimer->stop();
         m_progressSens->setRange(0, 100);

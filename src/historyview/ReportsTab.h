@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
@@ -110,7 +111,7 @@ private:
     QProgressBar *m_progress;
     QPushButton *m_stop;
     QLabel *m_workStatus;
-    QShortcut *m_escape;
+    QPointer<QShortcut> m_escape; // on the window, made when work first starts
     QTimer *m_progressTimer;
     const WorkProgress *m_work = nullptr;
 };

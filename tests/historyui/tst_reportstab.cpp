@@ -13,6 +13,8 @@
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QSignalSpy>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QtTest>
 
 using namespace orvek;
@@ -161,6 +163,42 @@ private slots:
         QCOMPARE(tab.deviceProgress()->value(), 0);
         QTest::keyClick(tab.startDatePicker(), Qt::Key_Escape);
         QCOMPARE(stops.size(), 2);
+    }
+
+    // Esc stops the work from anywhere in the window: after "Przerwij" was clicked (the
+    // button hides and the focus leaves the page) and with another page shown.
+    void escapeStopsFromAnywhereInTheWindow()
+    {
+        PeriodStore store;
+        QTabWidget window;
+        auto *other = new QLineEdit;
+        window.addTab(other, QStringLiteral("Podgląd"));
+        auto *tab = new ReportsTab(store);
+        window.addTab(tab, QStringLiteral("Raporty"));
+        window.setCurrentWidget(tab);
+        window.resize(1200, 600);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy stops(tab, &ReportsTab::stopRequested);
+        WorkProgress progress;
+        tab->setWork(&progress);
+        tab->stopButton()->setFocus();
+        tab->stopButton()->click();
+        tab->setWork(nullptr);
+        QTest::keyClick(other, Qt::Key_Escape);
+        QCOMPARE(stops.size(), 1); // no work: Esc is the field's
+
+        tab->setWork(&progress); // a later fetch
+        window.setCurrentWidget(other);
+        other->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), other);
+        QTest::keyClick(other, Qt::Key_Escape);
+        QCOMPARE(stops.size(), 2);
+        window.setCurrentWidget(tab);
+        QTest::keyClick(window.tabBar(), Qt::Key_Escape);
+        QCOMPARE(stops.size(), 3);
+        tab->setWork(nullptr);
     }
 };
 
