@@ -133,6 +133,18 @@ private slots:
         QCOMPARE(VersionText({major, minor, 0, 0}), text);
     }
 
+    // The title's fixed ".06" is the release number: the title and --version name one version.
+    void titleAndProgramVersionAgree()
+    {
+        const VersionNumbers v = GetVersionNumbers();
+        QCOMPARE(v.release, 6);
+        const QStringList title = VersionText(v).mid(QStringLiteral("wersja: ").size()).split(u'.');
+        const QStringList program = ProgramVersion().split(u'.');
+        QCOMPARE(program.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(title[i].toInt(), program[i].toInt());
+    }
+
     void closingAsksAndSavesPlacement()
     {
         QTemporaryDir dir;
