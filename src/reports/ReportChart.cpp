@@ -80,8 +80,8 @@ void ReportChart::addLine(const ReportChartLine &line, const QPen &pen)
     graph->setPen(pen);
     graph->setVisible(line.visible);
     graph->setAdaptiveSampling(true);
-    // The legend lists as many titles as its column can hold.
-    if (m_plot->legend->visible() && m_plot->legend->itemCount() < legendRoom())
+    // The legend lists the drawn lines, as many as its column can hold.
+    if (line.visible && m_plot->legend->visible() && m_plot->legend->itemCount() < legendRoom())
         graph->addToLegend();
 }
 

@@ -521,7 +521,9 @@ private slots:
                                      "www.orvek.pl", QStringLiteral("Strona 1/%1").arg(pages)},
                          &missing),
                  qPrintable(missing + "\n" + chartPage));
-        QVERIFY2(chartPage.contains("Czujnik 1 [G_S001]"), qPrintable(chartPage)); // legend, hidden line too
+        QVERIFY2(!chartPage.contains("Czujnik 1 [G_S001]"), qPrintable(chartPage)); // the legend: drawn lines only
+        if (devices > 1)
+            QVERIFY2(chartPage.contains("Czujnik 2 [G_S002]"), qPrintable(chartPage));
 
         // Every device once, in order, on the table pages; the last page holds the rest.
         const QRegularExpression deviceRow(QStringLiteral("^\\s*Czujnik (\\d+) \\[G_S\\d+\\]\\s+r\\1c3\\s+r\\1c4"),
@@ -537,6 +539,25 @@ private slots:
             QCOMPARE(rows, p == pages ? lastPageRows : 31);
         }
         QCOMPARE(expected, devices + 1);
+    }
+
+    // Three lines ticked of forty: the legend names those three and no other.
+    void summaryLegendListsDrawnLines()
+    {
+        ReportSnapshot snapshot = makeSnapshot(40);
+        for (ReportDevice &device : snapshot.devices)
+            device.line.visible = false;
+        for (int shown : {4, 16, 32})
+            snapshot.devices[std::size_t(shown)].line.visible = true;
+        const QString file = path(QStringLiteral("report002_legend.pdf"));
+        TFReport002().BuildReport(snapshot, file);
+        const QString chartPage = Probe::text(file, 1);
+        QStringList titles;
+        const QRegularExpression title(QStringLiteral("Czujnik \\d+ \\[G_S\\d+\\]"));
+        for (auto it = title.globalMatch(chartPage); it.hasNext();)
+            titles << it.next().captured();
+        titles.sort();
+        QCOMPARE(titles, QStringList({"Czujnik 17 [G_S017]", "Czujnik 33 [G_S033]", "Czujnik 5 [G_S005]"}));
     }
 
     void summaryTableColumns()
