@@ -1,5 +1,7 @@
 #include "historyview/PageStrip.h"
 
+#include "common/NameElision.h"
+#include "historyview/NameCellDelegate.h"
 #include "historyview/PageStripAccessible.h"
 
 #include <QAccessible>
@@ -43,6 +45,7 @@ public:
         m_list = new QListView(this);
         m_list->setObjectName(QStringLiteral("PageFindList"));
         m_list->setUniformItemSizes(true);
+        m_list->setItemDelegate(new NameCellDelegate(m_list)); // names keep their device key
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_proxy.setSourceModel(&m_captions);
         m_proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
@@ -158,9 +161,9 @@ QString PageStrip::tabText(int index) const
     if (index < 0 || index >= count())
         return {};
     const QRect rect(0, 0, m_starts[std::size_t(index) + 1] - m_starts[std::size_t(index)], tabHeight());
-    // Elided to the style's own text area: a text wider than it is centred and loses its
-    // first letters.
-    return fontMetrics().elidedText(m_captions[index], Qt::ElideRight, textWidth(tabOption(index, rect)));
+    // Elided to the style's own text area (a text wider than it is centred and loses its
+    // first letters) before the device key: names that start alike keep their different ends.
+    return ElideName(m_captions[index], QFontMetricsF(font()), textWidth(tabOption(index, rect)));
 }
 
 int PageStrip::textWidth(const QStyleOptionTab &tab) const

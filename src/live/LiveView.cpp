@@ -1,5 +1,6 @@
 #include "live/LiveView.h"
 
+#include "common/NameElision.h"
 #include "live/DeviceInformation.h"
 #include "live/IndicatorPictures.h"
 #include "live/LiveFind.h"
@@ -332,11 +333,10 @@ void LiveView::paintEvent(QPaintEvent *event)
             const bool dimmed = part == LivePart::Date && m_model.staleAge(i);
             painter.setPen(palette().color(dimmed ? QPalette::Disabled : QPalette::Active, QPalette::WindowText));
             // A long text ends with "…" before the next column instead of running into it; a
-            // name loses its middle, so the "[group_name]" at its end stays readable.
-            const QString text = room > 0 ? metrics.elidedText(m_model.text(i, part),
-                                                               part == LivePart::Name ? Qt::ElideMiddle : Qt::ElideRight,
-                                                               room)
-                                          : m_model.text(i, part);
+            // name is cut before its "[group_name]", which stays readable.
+            const QString text = room <= 0              ? m_model.text(i, part)
+                : part == LivePart::Name ? ElideName(m_model.text(i, part), QFontMetricsF(font), room)
+                                         : metrics.elidedText(m_model.text(i, part), Qt::ElideRight, room);
             painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
         }
     }
@@ -393,10 +393,12 @@ bool LiveView::viewportEvent(QEvent *event)
         const auto *help = static_cast<QHelpEvent *>(event);
         const auto device = rowAt(help->pos());
         QStringList lines;
+        const auto age = device ? m_model.staleAge(*device) : std::nullopt;
+        // A stale row's tooltip names the device whole, wherever it is shown on the row.
         if (device && nameShortened(*device)
-            && viewportRect(*device, LivePart::Name).contains(help->pos()))
+            && (age || viewportRect(*device, LivePart::Name).contains(help->pos())))
             lines << m_model.text(*device, LivePart::Name);
-        if (const auto age = device ? m_model.staleAge(*device) : std::nullopt)
+        if (age)
             lines << StaleTooltip(*age);
         if (!lines.isEmpty())
             QToolTip::showText(help->globalPos(), lines.join(u'\n'), viewport());

@@ -34,8 +34,11 @@ void drawGrid(QPainter &painter, const QStringList &labels, const QStringList &v
                                GridTop + GridHeight * row / rowCount);
             L::drawCellRect(painter, QRectF(cell, QSizeF(122, 25)),
                             section ? Qt::black : Qt::white);
-            const QString &text = column == 0 ? labels[row] : values[row];
-            L::drawLabel(painter, QRectF(cell + QPointF(3, 2), QSizeF(116, 10)), text,
+            const QRectF box(cell + QPointF(3, 2), QSizeF(116, 10));
+            QString text = column == 0 ? labels[row] : values[row];
+            if (column == 1 && rows[std::size_t(row)].fit == SensorReportRow::Fit::Name)
+                text = FitNameToWidth(text, regular, box.width(), painter.device());
+            L::drawLabel(painter, box, text,
                          section ? bold : regular, Qt::AlignLeft,
                          section ? Qt::white : Qt::black);
         }

@@ -40,9 +40,12 @@ void drawTable(QPainter &painter, const ReportSnapshot &snapshot, int firstRow, 
             const QPointF cell(GridLeft + GridWidth * c / columns, GridTop + RowHeight * row);
             L::drawCellRect(painter, QRectF(cell, QSizeF(55, RowHeight)),
                             header ? Qt::black : Qt::white);
-            L::drawLabel(painter, QRectF(cell + QPointF(3, 3), QSizeF(49, 8)),
-                         cellText(texts, printed[std::size_t(c)]),
-                         header ? bold : regular, Qt::AlignLeft,
+            const QRectF box(cell + QPointF(3, 3), QSizeF(49, 8));
+            QString text = cellText(texts, printed[std::size_t(c)]);
+            // The next cell would hide the end of a long name: it is cut before its key.
+            if (!header && printed[std::size_t(c)] == SummaryColumn::Name)
+                text = FitNameToWidth(text, regular, box.width(), painter.device());
+            L::drawLabel(painter, box, text, header ? bold : regular, Qt::AlignLeft,
                          header ? Qt::white : Qt::black);
         }
     }

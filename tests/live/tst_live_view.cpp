@@ -1,4 +1,5 @@
 #include "LiveFixtures.h"
+#include "common/NameElision.h"
 #include "TestLocale.h"
 #include "live/DeviceInformation.h"
 #include "live/AlarmCounts.h"
@@ -9,6 +10,7 @@
 #include "live/LiveRowFormat.h"
 #include "live/LiveView.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -391,6 +393,31 @@ private slots:
         QVERIFY(view.isEnabled()); // the main window stays usable
     }
 
+    // A name too long for the fixed window is cut before its key; every line fits, so the
+    // window needs no scroll bar; the tooltip names the device whole.
+    void informationWindowFitsLongName()
+    {
+        DeviceTable devices;
+        DeviceRecord d = test::liveDevice(QStringLiteral("MOST_PRZESLO_03_T1"));
+        d.dev_name_ext = QStringLiteral("Temperatura konstrukcji – przęsło nurtowe strefa północna");
+        d.dev_description = QStringLiteral("Czujnik na dolnym pasie dźwigara, od strony wody, opis bardzo długi");
+        devices.append(d);
+        auto *window = qobject_cast<QDialog *>(ShowDeviceInformation(devices, 0, true, nullptr));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *label = window->findChild<QLabel *>(QStringLiteral("DeviceInformationText"));
+        const QStringList lines = label->text().split(u'\n');
+        QVERIFY2(lines.first().contains(QChar(0x2026)) && lines.first().endsWith(QStringLiteral(" [G1_MOST_PRZESLO_03_T1]")),
+                 qPrintable(lines.first()));
+        QVERIFY2(lines.last().startsWith(QStringLiteral("Komentarz :: Czujnik")), qPrintable(lines.last()));
+        for (const QString &line : lines)
+            QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(), qPrintable(line));
+        QVERIFY(window->findChildren<QAbstractScrollArea *>().isEmpty());
+        QVERIFY(label->geometry().bottom() < window->height());
+        QCOMPARE(label->toolTip(), DeviceDisplayName(d, true));
+        delete window;
+    }
+
     void informationText_data()
     {
         QTest::addColumn<DeviceRecord>("device");
@@ -424,6 +451,36 @@ private slots:
         QFETCH(DeviceRecord, device);
         QFETCH(QString, expected);
         QCOMPARE(DeviceInformationText(device, true), expected);
+    }
+
+    // A name cut to a width: the key in brackets stays whole while there is room for it and
+    // some letters; the result always fits.
+    void elideName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("expectedEnd"); // empty: any end
+        const QString north = QStringLiteral("Temperatura hali – strefa północna [HALA_T1]");
+        QTest::newRow("fits: whole") << north << 2000 << north;
+        QTest::newRow("key kept") << north << 200 << " [HALA_T1]";
+        QTest::newRow("no room for key and letters: middle") << north << 70 << "";
+        QTest::newRow("no key: middle") << "Temperatura hali strefa północna przy bramie" << 150 << "amie";
+        QTest::newRow("bracket not a key") << "[HALA_T1] temperatura hali strefa północna" << 150 << "ocna";
+    }
+    void elideName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(QString, expectedEnd);
+        const QFontMetricsF metrics(LiveViewModel::font(LivePart::Name));
+        const QString shown = ElideName(name, metrics, width);
+        QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+        QVERIFY2(shown == name || shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(shown.endsWith(expectedEnd), qPrintable(shown));
+        if (expectedEnd == QLatin1String(" [HALA_T1]"))
+            QVERIFY2(shown.startsWith(QStringLiteral("Temp")) && !shown.contains(QStringLiteral("…]")), qPrintable(shown));
+        if (expectedEnd.isEmpty())
+            QVERIFY2(!shown.endsWith(QStringLiteral(" [HALA_T1]")), qPrintable(shown));
     }
 
     void find_data()
