@@ -10,6 +10,7 @@
 #include "historyview/TrendChart.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -128,6 +129,15 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
         connect(button, &QToolButton::clicked, this, [this, seconds] { setLastPeriod(seconds); });
         m_lastPeriod[std::size_t(i)] = button;
     }
+    m_lastPeriodMenu = new QMenu(m_getData);
+    m_lastPeriodMenu->setObjectName(QStringLiteral("LastPeriodMenu"));
+    for (const LastPeriod &period : lastPeriods) {
+        const qint64 seconds = period.seconds;
+        QString text = QString::fromUtf8(period.hint);
+        text.truncate(text.indexOf(u':'));
+        m_lastPeriodMenu->addAction(text, this, [this, seconds] { setLastPeriod(seconds); });
+    }
+    m_panel->installEventFilter(this);
     // Enter in a picker fetches, as the fetch button does.
     for (QWidget *picker : {static_cast<QWidget *>(m_inDate), static_cast<QWidget *>(m_inTime),
                             static_cast<QWidget *>(m_outDate), static_cast<QWidget *>(m_outTime)})
@@ -259,8 +269,35 @@ void ReportsTab::setLastPeriod(qint64 seconds)
     m_getData->click();
 }
 
+bool ReportsTab::panelCompact() const
+{
+    return m_getData->menu() != nullptr;
+}
+
+void ReportsTab::arrangePanel(int width)
+{
+    constexpr int margin = 4;
+    constexpr int fetchX = 648, fetchWidth = 40, compactFetchWidth = 54;
+    QToolButton *const right[] = {m_csv, m_pdf, m_pdf2, m_openFolder};
+    constexpr int rightX[] = {730, 776, 822, 868};
+    const int fullWidth = m_lastPeriod.back()->geometry().right() + 1 + margin;
+    const bool compact = width < fullWidth;
+    for (QToolButton *button : m_lastPeriod)
+        button->setVisible(!compact);
+    m_getData->setMenu(compact ? m_lastPeriodMenu : nullptr);
+    m_getData->setPopupMode(compact ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    m_getData->setGeometry(fetchX, 4, compact ? compactFetchWidth : fetchWidth, 40);
+    // As far left as needed for the folder button to end inside the panel, not onto the fetch button.
+    const int overflow = rightX[3] + 40 + margin - width;
+    const int shift = std::clamp(overflow, 0, rightX[0] - (fetchX + compactFetchWidth + 2 * margin));
+    for (int i = 0; i < 4; ++i)
+        right[i]->move(rightX[i] - shift, 4);
+}
+
 bool ReportsTab::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_panel && event->type() == QEvent::Resize)
+        arrangePanel(m_panel->width());
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_panel->isEnabled() && !working()) {

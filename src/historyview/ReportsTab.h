@@ -12,6 +12,7 @@ class QShortcut;
 class QTimer;
 class QTabWidget;
 class QTimeEdit;
+class QMenu;
 class QToolButton;
 
 namespace orvek {
@@ -64,6 +65,11 @@ public:
     // "24 h", "7 dni", "30 dni": the period ending now, then a fetch (a click on GetDataButton).
     QToolButton *lastPeriodButton(int index) const { return m_lastPeriod[std::size_t(index)]; }
     static constexpr int LastPeriodCount = 3;
+    // Where the panel is narrower than its row of controls (the first window, 900 pixels),
+    // the three buttons give way to a menu on the fetch button and the buttons right of it
+    // move left so the folder button stays whole.
+    QMenu *lastPeriodMenu() const { return m_lastPeriodMenu; }
+    bool panelCompact() const;
 
     QProgressBar *deviceProgress() const { return m_progressSens; } // ProgressBarSens
     QProgressBar *rowProgress() const { return m_progress; }        // ProgressBar
@@ -88,6 +94,7 @@ protected:
 
 private:
     void setLastPeriod(qint64 seconds);
+    void arrangePanel(int width);
     void showProgress();
 
     PeriodStore &m_store;
@@ -104,6 +111,7 @@ private:
     QToolButton *m_pdf2;
     QToolButton *m_openFolder;
     std::array<QToolButton *, 3> m_lastPeriod{};
+    QMenu *m_lastPeriodMenu;
     QTabWidget *m_pageControlData;
     TablePageControl *m_tablePages;
     TrendChart *m_chart;

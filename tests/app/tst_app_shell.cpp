@@ -6,11 +6,13 @@
 #include "app/TFMain.h"
 #include "common/VersionInfo.h"
 #include "common/AppError.h"
+#include "historyview/ReportsTab.h"
 
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -58,6 +60,9 @@ private slots:
         QCOMPARE(main.windowTitle(), QStringLiteral("ORVEK Viewer wersja: 1.00.06"));
         QCOMPARE(main.pos(), QPoint(0, 0));
         QCOMPARE(main.size(), QSize(900, 600));
+        const QWidget *panel = main.reportsTab->panelButton();
+        QTRY_VERIFY(panel->rect().contains(main.reportsTab->openFolderButton()->geometry()));
+        QVERIFY(main.reportsTab->panelCompact());
         QCOMPARE(main.LabelStatus->text(), QStringLiteral("Błąd pliku konfiguracyjnego."));
         QCOMPARE(main.LabelStatus->palette().color(QPalette::Window), QColor(253, 124, 102));
         QCOMPARE(main.StatusBarField->text(), QStringLiteral("Baza danych: -"));

@@ -7,6 +7,7 @@
 #include "historyview/TablePageControl.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
@@ -51,6 +52,54 @@ private slots:
         QCOMPARE(control->toolTip(), hint);
         if (auto *button = qobject_cast<QToolButton *>(control))
             QVERIFY(!button->icon().isNull());
+    }
+
+    // Every control of the panel whole and apart from the others: at the first window's
+    // width the quick periods are a menu on the fetch button; where there is room, the
+    // controls stand where they always have.
+    void panelFitsItsWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("first window") << 896 << true;
+        QTest::newRow("narrower") << 890 << true;
+        QTest::newRow("room for all") << 1200 << false;
+    }
+    void panelFitsItsWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, compact);
+        PeriodStore store;
+        ReportsTab tab(store);
+        tab.resize(width, 560);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QCOMPARE(tab.panelCompact(), compact);
+        QList<QWidget *> shown;
+        for (QWidget *child : tab.panelButton()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(&tab) && child->objectName() != QLatin1String("Label1")) // the dash
+                shown << child;
+        QVERIFY(shown.contains(tab.openFolderButton()));
+        for (QWidget *a : shown) {
+            QVERIFY2(tab.panelButton()->rect().contains(a->geometry()), qPrintable(a->objectName()));
+            for (QWidget *b : shown)
+                QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                         qPrintable(a->objectName() + " / " + b->objectName()));
+        }
+        if (!compact) {
+            QCOMPARE(tab.getDataButton()->geometry(), QRect(648, 4, 40, 40));
+            QCOMPARE(tab.openFolderButton()->geometry(), QRect(868, 4, 40, 40));
+            QVERIFY(tab.lastPeriodButton(2)->isVisible());
+            return;
+        }
+        QVERIFY(!tab.lastPeriodButton(0)->isVisible());
+        const QList<QAction *> periods = tab.lastPeriodMenu()->actions();
+        QCOMPARE(periods.size(), 3);
+        QCOMPARE(periods[1]->text(), QStringLiteral("Ostatnie 7 dni"));
+        QSignalSpy fetches(tab.getDataButton(), &QToolButton::clicked);
+        periods[1]->trigger();
+        QCOMPARE(fetches.size(), 1);
+        QCOMPARE(tab.periodStart().secsTo(tab.periodEnd()), qint64(7 * 86400));
     }
 
     void layoutBeforeTablesAreBuilt()
