@@ -19,6 +19,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 namespace orvek {
 
@@ -46,7 +47,8 @@ const QColor kMarkedRowColour(255, 236, 150);
 
 } // namespace
 
-LiveView::LiveView(QWidget *parent, const LiveRowLayout &layout) : QAbstractScrollArea(parent), m_model(layout)
+LiveView::LiveView(QWidget *parent, const LiveRowLayout &layout)
+    : QAbstractScrollArea(parent), m_model(layout), m_standardLayout(layout)
 {
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setMouseTracking(true);
@@ -221,6 +223,8 @@ void LiveView::build(const DeviceTable &devices, bool fullName)
     m_model.build(devices, fullName);
     m_order.showAll(m_model.liveRowCount());
     m_model.setViewportWidth(viewport()->width());
+    measureColumns();
+    widenColumns();
     updateScrollBars();
     viewport()->update();
 }
@@ -250,8 +254,40 @@ std::optional<int> LiveView::indicatorAt(const QPoint &viewportPos) const
 
 int LiveView::contentWidth() const
 {
+    return contentWidth(m_model.layout());
+}
+
+void LiveView::measureColumns()
+{
+    const auto lacking = [&](LivePart part) {
+        // Fractional widths, rounded up (elidedText cuts a text that is wider by a fraction),
+        // and a wider gap than the standard row's before the next column.
+        constexpr int extraGap = 12;
+        const QFontMetricsF metrics(LiveViewModel::font(part));
+        qreal widest = 0;
+        for (int i = 0; i < m_model.liveRowCount(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(m_model.text(i, part)));
+        return std::max(0, int(std::ceil(widest)) + extraGap - roomBeforeNextColumn(m_standardLayout, part));
+    };
+    m_lacking = {lacking(LivePart::Name), lacking(LivePart::Project), lacking(LivePart::Stage)};
+}
+
+void LiveView::widenColumns()
+{
+    // Up to the standard row's width the parts stand where they always have; beyond it the
+    // columns whose texts are cut get the width to spare.
+    const LiveColumnWidening widening =
+        SpreadSpareWidth(viewport()->width() - contentWidth(m_standardLayout), m_lacking);
+    if (widening == m_widening)
+        return;
+    m_widening = widening;
+    m_model.setLayout(m_standardLayout.widened(widening.name, widening.project, widening.stage));
+    viewport()->update();
+}
+
+int LiveView::contentWidth(const LiveRowLayout &layout) const
+{
     // The date column is the rightmost one; room for a full date-time and a margin.
-    const LiveRowLayout &layout = m_model.layout();
     const QFontMetrics fm(LiveViewModel::font(LivePart::Date));
     return layout.offset(LivePart::Date).x() + fm.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00"))
         + layout.margin;
@@ -357,6 +393,7 @@ void LiveView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     m_model.setViewportWidth(viewport()->width());
+    widenColumns();
     updateScrollBars();
 }
 

@@ -34,6 +34,9 @@ public:
     // whole name is the tooltip of the name).
     bool nameShortened(int device) const;
     int contentWidth() const;
+    // How much the name, project and stage columns have widened beyond the standard row
+    // (the window is wider than it and some of their texts are cut there).
+    LiveColumnWidening columnWidening() const { return m_widening; }
 
     // The row found by the find bar, painted marked; nullopt for none.
     void setMarkedRow(std::optional<int> device);
@@ -82,6 +85,9 @@ protected:
 
 private:
     void updateScrollBars();
+    int contentWidth(const LiveRowLayout &layout) const;
+    void measureColumns();
+    void widenColumns();
     void repaintRow(int device);
     // How far a device's parts move from their place in the full list (content pixels).
     int shiftOf(int device) const;
@@ -91,6 +97,9 @@ private:
     void announceCurrentRow();
 
     LiveViewModel m_model;
+    LiveRowLayout m_standardLayout; // what the columns widen from
+    LiveColumnWidening m_lacking;   // how much each widening column lacks for its widest text
+    LiveColumnWidening m_widening;
     LiveRowOrder m_order;
     bool m_orderUpdatePending = false;
     std::optional<int> m_currentRow;

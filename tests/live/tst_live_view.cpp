@@ -515,6 +515,69 @@ private slots:
         QCOMPARE(result.value_or(-1), found);
     }
 
+    void spreadSpareWidth_data()
+    {
+        QTest::addColumn<int>("spare");
+        QTest::addColumn<QList<int>>("lacking");
+        QTest::addColumn<QList<int>>("given");
+        QTest::newRow("no spare width") << 0 << QList<int>{100, 50, 10} << QList<int>{0, 0, 0};
+        QTest::newRow("narrower than the row") << -200 << QList<int>{100, 50, 10} << QList<int>{0, 0, 0};
+        QTest::newRow("nothing cut") << 300 << QList<int>{0, 0, 0} << QList<int>{0, 0, 0};
+        QTest::newRow("enough for all") << 300 << QList<int>{100, 50, 10} << QList<int>{100, 50, 10};
+        QTest::newRow("in proportion") << 80 << QList<int>{100, 50, 10} << QList<int>{50, 25, 5};
+        QTest::newRow("one column") << 40 << QList<int>{0, 90, 0} << QList<int>{0, 40, 0};
+    }
+    void spreadSpareWidth()
+    {
+        QFETCH(int, spare);
+        QFETCH(QList<int>, lacking);
+        QFETCH(QList<int>, given);
+        const LiveColumnWidening result = SpreadSpareWidth(spare, {lacking[0], lacking[1], lacking[2]});
+        QCOMPARE(QList<int>({result.name, result.project, result.stage}), given);
+    }
+
+    // Up to the standard row's width the parts stand where they always have; a wider
+    // window widens the columns whose texts are cut, and every text then fits.
+    void columnsWidenWithTheWindow()
+    {
+        DeviceTable devices;
+        for (int i = 0; i < 3; ++i) {
+            DeviceRecord d = test::liveDevice(QStringLiteral("D%1").arg(i));
+            if (i == 1) {
+                d.dev_name_ext = QStringLiteral("Temperatura konstrukcji – przęsło nurtowe strefa północna");
+                d.dev_project = QStringLiteral("Zapora Zielona Dolina");
+                d.dev_stage = QStringLiteral("Monitoring stały");
+            }
+            devices.append(d);
+        }
+        LiveView view(nullptr);
+        view.build(devices, true);
+        view.resize(1000, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.viewportRect(1, LivePart::Project).topLeft(), QPoint(720, 68));
+        QCOMPARE(view.viewportRect(1, LivePart::Stage).topLeft(), QPoint(920, 68));
+        QVERIFY(view.nameShortened(1));
+
+        view.resize(1600, 300);
+        QTRY_COMPARE(view.viewport()->width(), 1600 - 2 * view.frameWidth());
+        const auto left = [&](LivePart part) { return view.viewportRect(1, part).left(); };
+        const auto fits = [&](LivePart part, LivePart next) {
+            return QFontMetrics(LiveViewModel::font(part)).horizontalAdvance(view.model().text(1, part))
+                <= left(next) - left(part) - 8;
+        };
+        QVERIFY(left(LivePart::Project) > 720 && left(LivePart::Stage) > 920 && left(LivePart::Date) > 1020);
+        QVERIFY(fits(LivePart::Project, LivePart::Stage));
+        QVERIFY(fits(LivePart::Stage, LivePart::Date));
+        QVERIFY(!view.nameShortened(1));
+        QVERIFY(view.viewportRect(1, LivePart::Date).right() < view.viewport()->width());
+        QCOMPARE(view.horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(view.rowAt(view.viewportRect(1, LivePart::Stage).center()), std::optional<int>(1));
+
+        view.resize(1000, 300); // back to the standard row
+        QTRY_COMPARE(view.viewportRect(1, LivePart::Stage).topLeft(), QPoint(920, 68));
+    }
+
     // Ctrl+F, typing, F3, Shift+F3, F4 and Esc as a user presses them; the found row is
     // marked and scrolled into view; the status bar counts devices per indicator state.
     void findBarKeys()
