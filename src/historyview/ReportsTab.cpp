@@ -6,6 +6,7 @@
 #include "history/PeriodStore.h"
 #include "historyview/DrawnIcons.h"
 #include "historyview/PeriodDateEdit.h"
+#include "historyview/PeriodTimeEdit.h"
 #include "historyview/TablePageControl.h"
 #include "historyview/TrendChart.h"
 
@@ -48,8 +49,7 @@ void stylePicker(QWidget *picker, const char *name, const QRect &geometry, bool 
 
 QTimeEdit *makeTimePicker(QWidget *parent, const char *name, int x)
 {
-    auto *picker = new QTimeEdit(parent);
-    picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    auto *picker = new PeriodTimeEdit(parent);
     stylePicker(picker, name, QRect(x, 4, 140, 40), false);
     return picker;
 }

@@ -102,6 +102,47 @@ private slots:
         QCOMPARE(tab.periodStart().secsTo(tab.periodEnd()), qint64(7 * 86400));
     }
 
+    // A time or date typed over the selected text, separators included, lands as typed.
+    void typedOverSelection_data()
+    {
+        QTest::addColumn<bool>("time");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("hour") << true << "06:00:00" << "06:00:00";
+        QTest::newRow("afternoon") << true << "14:19:59" << "14:19:59";
+        QTest::newRow("digits only") << true << "235958" << "23:59:58";
+        QTest::newRow("one-digit hour") << true << "7:05:00" << "07:05:00";
+        QTest::newRow("date") << false << "01.12.2026" << "01.12.2026";
+        QTest::newRow("short date") << false << "3.1.2027" << "03.01.2027";
+    }
+    void typedOverSelection()
+    {
+        QFETCH(bool, time);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        PeriodStore store;
+        ReportsTab tab(store);
+        tab.resize(1200, 600);
+        tab.setPeriodStart(QDateTime(QDate(2026, 12, 5), QTime(8, 4, 4), Qt::UTC));
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QDateTimeEdit *picker = time ? static_cast<QDateTimeEdit *>(tab.startTimePicker()) : tab.startDatePicker();
+        picker->setFocus();
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        // As a keyboard types them: Shift pressed on its own before a ":".
+        for (const QChar c : typed) {
+            if (c == u':') {
+                QTest::keyPress(picker, Qt::Key_Shift);
+                QTest::keyClick(picker, c.toLatin1(), Qt::ShiftModifier);
+                QTest::keyRelease(picker, Qt::Key_Shift, Qt::ShiftModifier);
+            } else {
+                QTest::keyClick(picker, c.toLatin1());
+            }
+        }
+        QCOMPARE(time ? picker->time().toString(QStringLiteral("HH:mm:ss")) : picker->date().toString(QStringLiteral("dd.MM.yyyy")),
+                 shown);
+    }
+
     void layoutBeforeTablesAreBuilt()
     {
         PeriodStore store;
