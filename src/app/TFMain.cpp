@@ -130,6 +130,7 @@ void TFMain::buildFrame()
     connect(reportsTab->sensorReportButton(), &QToolButton::clicked, this, [this] { PfdButtonClick(); });
     connect(reportsTab->summaryReportButton(), &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
     connect(reportsTab->openFolderButton(), &QToolButton::clicked, this, [this] { OpenFolderButtonClick(); });
+    connect(reportsTab, &ReportsTab::setupLinkActivated, this, [this] { Prompts::current().open(m_appFolder); });
     connect(reportsTab, &ReportsTab::stopRequested, this, [this] { StopWork(); });
     layout->addWidget(PageControlMain, 1);
     setCentralWidget(central);

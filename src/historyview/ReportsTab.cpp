@@ -103,7 +103,9 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
     m_csv = makeButton(m_panel, "SpeedButton1", 730, QStringLiteral("Zapisz do CSV"), csvIcon());
     m_pdf = makeButton(m_panel, "PfdButton", 776, QStringLiteral("Generuj raport PDF"), pdfIcon());
     m_pdf2 = makeButton(m_panel, "SpeedButton2", 822, QStringLiteral("Generuj raport PDF"), pdfIcon());
-    m_openFolder = makeButton(m_panel, "OpenFolderButton", 868, QStringLiteral("Otwórz folder raportów"),
+    // On the tab over the panel, not in it: it opens the folder also while the panel is
+    // disabled (no configuration, no connection). The panel stands at the tab's top left.
+    m_openFolder = makeButton(this, "OpenFolderButton", 868, QStringLiteral("Otwórz folder raportów"),
                               folderIcon());
 
     // The last day, week or month up to now, in one click; right of the command buttons.
@@ -146,6 +148,7 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
     // The data pages fill the middle; the area stays blank until the tables are built.
     auto *dataArea = new QWidget(this);
     auto *dataLayout = new QVBoxLayout(dataArea);
+    m_dataLayout = dataLayout;
     dataLayout->setContentsMargins(0, 0, 0, 0);
     m_pageControlData = new QTabWidget(dataArea);
     m_pageControlData->setObjectName(QStringLiteral("PageControlData"));
@@ -230,6 +233,23 @@ void ReportsTab::setWork(const WorkProgress *progress)
     setWorkStatus(QString());
     showProgress();
     m_progressTimer->start();
+}
+
+void ReportsTab::showSetupNote(const QString &html)
+{
+    if (!m_setupNote) {
+        m_setupNote = new QLabel(this);
+        m_setupNote->setObjectName(QStringLiteral("SetupNote"));
+        m_setupNote->setTextFormat(Qt::RichText);
+        m_setupNote->setWordWrap(true);
+        m_setupNote->setAlignment(Qt::AlignCenter);
+        m_setupNote->setMargin(24);
+        m_setupNote->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        connect(m_setupNote, &QLabel::linkActivated, this, &ReportsTab::setupLinkActivated);
+        m_dataLayout->addWidget(m_setupNote);
+    }
+    m_setupNote->setText(html);
+    m_setupNote->show();
 }
 
 void ReportsTab::setWorkStatus(const QString &text)

@@ -13,6 +13,7 @@ class QTimer;
 class QTabWidget;
 class QTimeEdit;
 class QMenu;
+class QVBoxLayout;
 class QToolButton;
 
 namespace orvek {
@@ -84,10 +85,16 @@ public:
     // What the last work says in the progress area ("Przerwano: ..."); empty hides it.
     void setWorkStatus(const QString &text);
     QLabel *workStatus() const { return m_workStatus; }
+    // A note in place of the data pages (rich text; its link asks for setupLinkActivated),
+    // for a program that has no configuration yet.
+    void showSetupNote(const QString &html);
+    QLabel *setupNote() const { return m_setupNote; }
 
 signals:
     // "Przerwij" or Esc while work runs.
     void stopRequested();
+    // The link of the setup note.
+    void setupLinkActivated();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -119,6 +126,8 @@ private:
     QProgressBar *m_progress;
     QPushButton *m_stop;
     QLabel *m_workStatus;
+    QLabel *m_setupNote = nullptr;
+    QVBoxLayout *m_dataLayout;
     QPointer<QShortcut> m_escape; // on the window, made when work first starts
     QTimer *m_progressTimer;
     const WorkProgress *m_work = nullptr;

@@ -73,6 +73,20 @@ private slots:
         QVERIFY(!main.database->connected());
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(prompts.notices.isEmpty());
+
+        // What to edit, and where; the folders open although the panel is disabled.
+        const QString ini = QDir::toNativeSeparators(dir.filePath(QStringLiteral("connection.ini")));
+        QVERIFY2(main.LabelStatus->toolTip().contains(ini), qPrintable(main.LabelStatus->toolTip()));
+        QLabel *note = main.reportsTab->setupNote();
+        QVERIFY(note && note->isVisible());
+        QVERIFY(note->text().contains(QStringLiteral("connection.ini")));
+        QVERIFY(note->text().contains(QDir::toNativeSeparators(dir.path()).toHtmlEscaped()));
+        QVERIFY(!main.reportsTab->panelButton()->isEnabled());
+        QToolButton *folder = main.reportsTab->openFolderButton();
+        QVERIFY(folder->isEnabled());
+        QTest::mouseClick(folder, Qt::LeftButton);
+        emit note->linkActivated(QStringLiteral("folder"));
+        QCOMPARE(prompts.opened, QStringList({main.ReportsFolder, QDir(dir.path()).absolutePath()}));
     }
 
     void titleAndReportsFolder_data()

@@ -79,7 +79,9 @@ private slots:
         for (QWidget *child : tab.panelButton()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
             if (child->isVisibleTo(&tab) && child->objectName() != QLatin1String("Label1")) // the dash
                 shown << child;
-        QVERIFY(shown.contains(tab.openFolderButton()));
+        // The folder button stands on the tab over the panel (enabled without the panel).
+        QCOMPARE(tab.panelButton()->pos(), QPoint(0, 0));
+        shown << tab.openFolderButton();
         for (QWidget *a : shown) {
             QVERIFY2(tab.panelButton()->rect().contains(a->geometry()), qPrintable(a->objectName()));
             for (QWidget *b : shown)
