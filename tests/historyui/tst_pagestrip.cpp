@@ -130,6 +130,7 @@ private slots:
         QStringList captions;
         for (int i = 0; i < 2000; ++i)
             captions << QStringLiteral("Czujnik %1").arg(i, 4, 10, QLatin1Char('0'));
+        captions[42] = QStringLiteral("Czujnik 0042 przęsła");
         captions << QStringLiteral("Podsumowanie");
         PageStrip strip;
         strip.resize(600, 40);
@@ -164,7 +165,7 @@ private slots:
         QTest::mouseClick(find, Qt::LeftButton);
         auto *filter = strip.findChild<QLineEdit *>(QStringLiteral("PageFindFilter"));
         QVERIFY(filter && filter->isVisible());
-        QTest::keyClicks(filter, QStringLiteral("czujnik 0042"));
+        QTest::keyClicks(filter, QStringLiteral("CZUJNIK 0042 PRZESLA")); // without diacritics
         QCOMPARE(strip.findChild<QListView *>(QStringLiteral("PageFindList"))->model()->rowCount(), 1);
         QTest::keyClick(filter, Qt::Key_Return);
         QCOMPARE(strip.currentIndex(), 42);
