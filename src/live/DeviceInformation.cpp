@@ -18,22 +18,17 @@ QString limitText(float limit, const DeviceRecord &device)
     return number + QLatin1Char(' ') + device.dev_val_unit;
 }
 
-// The lines of the message cut to a width, so the fixed window needs no scroll bar: the
-// name is cut before its device key, other lines at their end.
-QString fitLines(const QString &text, const QFont &font, int width)
+// The message with its name line cut to a width before the device key, so the fixed
+// window needs no scroll bar (the other lines wrap).
+QString fitNameLine(const QString &text, const QFont &font, int width)
 {
     const QFontMetricsF metrics(font);
     const QString namePrefix = QStringLiteral("Nazwa :: ");
     QStringList lines = text.split(u'\n');
-    for (QString &line : lines) {
-        if (metrics.horizontalAdvance(line) <= width)
-            continue;
-        if (line.startsWith(namePrefix)) {
-            const qreal room = width - metrics.horizontalAdvance(namePrefix);
-            line = namePrefix + ElideName(line.mid(namePrefix.size()), metrics, room);
-        } else {
-            line = metrics.elidedText(line, Qt::ElideRight, width);
-        }
+    QString &line = lines.first();
+    if (line.startsWith(namePrefix) && metrics.horizontalAdvance(line) > width) {
+        const qreal room = width - metrics.horizontalAdvance(namePrefix);
+        line = namePrefix + ElideName(line.mid(namePrefix.size()), metrics, room);
     }
     return lines.join(u'\n');
 }
@@ -78,8 +73,9 @@ QWidget *ShowDeviceInformation(const DeviceTable &devices, int index, bool fullN
     text->setTextFormat(Qt::PlainText);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    text->setWordWrap(true);
     const int width = window->width() - 3 * margin - side;
-    text->setText(fitLines(full, text->font(), width));
+    text->setText(fitNameLine(full, text->font(), width));
     if (text->text() != full)
         text->setToolTip(DeviceDisplayName(devices.at(index), fullName));
 

@@ -393,7 +393,7 @@ private slots:
         QVERIFY(view.isEnabled()); // the main window stays usable
     }
 
-    // A name too long for the fixed window is cut before its key; every line fits, so the
+    // A name too long for the fixed window is cut before its key, a long comment wraps: the
     // window needs no scroll bar; the tooltip names the device whole.
     void informationWindowFitsLongName()
     {
@@ -409,9 +409,10 @@ private slots:
         const QStringList lines = label->text().split(u'\n');
         QVERIFY2(lines.first().contains(QChar(0x2026)) && lines.first().endsWith(QStringLiteral(" [G1_MOST_PRZESLO_03_T1]")),
                  qPrintable(lines.first()));
-        QVERIFY2(lines.last().startsWith(QStringLiteral("Komentarz :: Czujnik")), qPrintable(lines.last()));
-        for (const QString &line : lines)
-            QVERIFY2(label->fontMetrics().horizontalAdvance(line) <= label->contentsRect().width(), qPrintable(line));
+        QCOMPARE(lines.last(), QStringLiteral("Komentarz :: ") + d.dev_description);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(lines.first()) <= label->contentsRect().width(),
+                 qPrintable(lines.first()));
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
         QVERIFY(window->findChildren<QAbstractScrollArea *>().isEmpty());
         QVERIFY(label->geometry().bottom() < window->height());
         QCOMPARE(label->toolTip(), DeviceDisplayName(d, true));
