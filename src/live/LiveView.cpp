@@ -413,7 +413,8 @@ void LiveView::mouseMoveEvent(QMouseEvent *event)
 
 bool LiveView::nameShortened(int device) const
 {
-    const QFontMetrics metrics(LiveViewModel::font(LivePart::Name));
+    // The measure ElideName cuts by.
+    const QFontMetricsF metrics(LiveViewModel::font(LivePart::Name));
     return metrics.horizontalAdvance(m_model.text(device, LivePart::Name))
         > roomBeforeNextColumn(m_model.layout(), LivePart::Name);
 }
