@@ -2,6 +2,7 @@
 
 #include "reportcli/ReportConfiguration.h"
 #include "reportcli/ReportText.h"
+#include "reportcli/SpoolSpace.h"
 
 #include "common/AppError.h"
 #include "common/OutputStamp.h"
@@ -13,6 +14,7 @@
 #include "history/ChartPointReduction.h"
 #include "history/CsvExport.h"
 #include "history/PeriodFetch.h"
+#include "history/PeriodSpool.h"
 #include "history/PeriodStore.h"
 #include "history/ScannedRowsCsv.h"
 #include "reports/ReportPageLayout.h"
@@ -118,12 +120,22 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
             start = OldestReadingOrNow(db, c.table); // as the viewer presets it
         }
         store.reset(&config.devices, config.settings.fullName);
+        const QString spoolFolder = SpoolFolder(options, config.folder);
+        auto spool = std::make_shared<PeriodSpool>(spoolFolder, store.deviceCount());
+        RequireSpoolSpace(db, c.table, start, *options.to, spoolFolder);
         std::unique_ptr<TerminalProgress> progress;
         if (progressOnTerminal)
             progress = std::make_unique<TerminalProgress>(err, config.devices.count());
-        FetchPeriodStreamed(db, c.table, store, start, *options.to, progress.get(), deviceReady, scanKept);
+        FetchPeriodStreamed(db, c.table, store, start, *options.to, std::move(spool), progress.get(), deviceReady,
+                            scanKept);
         db.Disconnect();
         return start;
+    } catch (const SpoolFileError &error) {
+        throw JobFailure{exitcode::WriteFailed,
+                         (error.operation() == SpoolFileError::Operation::Write
+                              ? ReportText::tr("cannot write the temporary file %1: %2")
+                              : ReportText::tr("cannot read the temporary file %1: %2"))
+                             .arg(quoted(shownFilePath(error.path())), error.reason())};
     } catch (const AppError &error) {
         throw JobFailure{exitcode::QueryFailed,
                          ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.message())};
