@@ -11,6 +11,8 @@
 #include "config/DeviceList.h"
 #include "config/Settings.h"
 #include "db/CDataBase.h"
+#include "db/MeasurementResult.h"
+#include "db/Statement.h"
 #include "history/ChartPointReduction.h"
 #include "history/CsvExport.h"
 #include "history/PeriodFetch.h"
@@ -98,6 +100,14 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+JobFailure spoolFailure(const SpoolFileError &error)
+{
+    return {exitcode::WriteFailed, (error.operation() == SpoolFileError::Operation::Write
+                                        ? ReportText::tr("cannot write the temporary file %1: %2")
+                                        : ReportText::tr("cannot read the temporary file %1: %2"))
+                                       .arg(quoted(shownFilePath(error.path())), error.reason())};
+}
+
 // Connects, fetches the period into `store` one device at a time (deviceReady(i) once
 // device i is complete; its rows are freed after it; scanKept as FetchPeriodStreamed has
 // it) and returns the period's start.
@@ -131,11 +141,13 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
         db.Disconnect();
         return start;
     } catch (const SpoolFileError &error) {
-        throw JobFailure{exitcode::WriteFailed,
-                         (error.operation() == SpoolFileError::Operation::Write
-                              ? ReportText::tr("cannot write the temporary file %1: %2")
-                              : ReportText::tr("cannot read the temporary file %1: %2"))
-                             .arg(quoted(shownFilePath(error.path())), error.reason())};
+        throw spoolFailure(error);
+    } catch (const MissingColumnsError &error) { // the words of --check
+        throw JobFailure{exitcode::QueryFailed, ReportText::tr("table %1 lacks the column(s) %2")
+                                                    .arg(quoted(c.table), error.missing().join(QStringLiteral(", ")))};
+    } catch (const DatabaseError &error) {
+        throw JobFailure{exitcode::QueryFailed,
+                         ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.serverMessage())};
     } catch (const AppError &error) {
         throw JobFailure{exitcode::QueryFailed,
                          ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.message())};
@@ -330,6 +342,11 @@ private:
     {
         try {
             step();
+        } catch (const FileWriteError &error) {
+            throw JobFailure{exitcode::WriteFailed, ReportText::tr("cannot write %1: %2")
+                                                        .arg(quoted(shownFilePath(error.path())), error.reason())};
+        } catch (const SpoolFileError &error) { // read back by the CSV writers
+            throw spoolFailure(error);
         } catch (const AppError &error) {
             const QString file = shownFilePath(m_lastOutputFile);
             throw JobFailure{exitcode::WriteFailed,

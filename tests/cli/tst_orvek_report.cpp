@@ -470,7 +470,7 @@ void OrvekReportTest::failures_data()
                                            << 4 << "brak_tabeli";
     // The rule of --check: a table without one of the 12 columns is an error, not a blank column.
     QTest::newRow("table without ALARM") << "no ALARM column" << QStringList{"--last", "7d", "--out", "OUT"} << 4
-                                         << "brakuje kolumny ALARM";
+                                         << "table \"bez_alarmu\" lacks the column(s) ALARM";
     QTest::newRow("missing output folder") << "" << QStringList{"--out", "OUT/nie-ma"} << 5 << "nie-ma";
     QTest::newRow("output folder is a file") << "" << QStringList{"--out", "OUT/plik"} << 5
                                              << "names a file, not a folder";
@@ -539,6 +539,9 @@ void OrvekReportTest::failures()
     QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, qPrintable(run.err.left(2000)));
     QVERIFY2(run.err.size() < 1000, qPrintable(run.err.left(2000)));
     QVERIFY2(run.err.contains(named), qPrintable(run.err));
+    // English throughout, the texts of the layers below too.
+    static const QRegularExpression polish(QStringLiteral("[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]|Nie można|Brak "));
+    QVERIFY2(!run.err.contains(polish), qPrintable(run.err));
     QVERIFY(!run.err.contains(secret));
     QVERIFY(!run.err.contains(m_db->password()));
     QCOMPARE(fileNames(setup.outDir()), QStringList{"plik"});
@@ -685,6 +688,7 @@ void OrvekReportTest::writeFailureGivesTheSystemsReason()
                                QStringLiteral("--out"), out});
     QVERIFY2(run.status == 5, qPrintable(describe(run)));
     QVERIFY2(run.err.contains(output.section(u' ', 1)), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QLatin1String("orvek-report: cannot write \"")), qPrintable(run.err));
     QVERIFY2(run.err.size() < 1000 && run.err.count(u'\n') == 1, qPrintable(run.err));
     QVERIFY(!reasons.isEmpty());
     // The one line ends with the reason.
