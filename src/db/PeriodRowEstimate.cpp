@@ -30,9 +30,14 @@ std::optional<quint64> EstimatedPeriodRows(CDataBase &db, const QString &table, 
     const unsigned int count = mysql_num_fields(meta.get());
     const MYSQL_FIELD *fields = mysql_fetch_fields(meta.get());
     int rowsColumn = -1;
-    for (unsigned int i = 0; i < count; ++i)
-        if (QByteArray(fields[i].name, qsizetype(fields[i].name_length)).compare("rows", Qt::CaseInsensitive) == 0)
+    int typeColumn = -1;
+    for (unsigned int i = 0; i < count; ++i) {
+        const QByteArray name(fields[i].name, qsizetype(fields[i].name_length));
+        if (name.compare("rows", Qt::CaseInsensitive) == 0)
             rowsColumn = int(i);
+        else if (name.compare("type", Qt::CaseInsensitive) == 0)
+            typeColumn = int(i);
+    }
 
     std::vector<std::array<char, 256>> buffers(count);
     std::vector<unsigned long> lengths(count, 0);
@@ -49,20 +54,29 @@ std::optional<quint64> EstimatedPeriodRows(CDataBase &db, const QString &table, 
     if (count > 0 && mysql_stmt_bind_result(statement.handle(), binds.data()) != 0)
         statement.fail();
     statement.storeResult();
+    const auto column = [&](int i) {
+        if (i < 0 || nulls[std::size_t(i)])
+            return QByteArray();
+        const std::size_t length = std::min<std::size_t>(lengths[std::size_t(i)], buffers[std::size_t(i)].size());
+        return QByteArray(buffers[std::size_t(i)].data(), qsizetype(length));
+    };
     std::optional<quint64> rows;
+    bool wholeTable = false;
     for (int status = mysql_stmt_fetch(statement.handle()); status != MYSQL_NO_DATA;
          status = mysql_stmt_fetch(statement.handle())) {
         if (status == 1)
             statement.fail();
-        if (rowsColumn < 0 || nulls[std::size_t(rowsColumn)])
-            continue;
-        const std::size_t length = std::min<std::size_t>(lengths[std::size_t(rowsColumn)], buffers[0].size());
+        // A plan that reads the whole table or index estimates the table, not the period.
+        const QByteArray type = column(typeColumn);
+        if (type.isEmpty() || type.compare("ALL", Qt::CaseInsensitive) == 0
+            || type.compare("index", Qt::CaseInsensitive) == 0)
+            wholeTable = true;
         bool ok = false;
-        const quint64 value = QByteArray(buffers[std::size_t(rowsColumn)].data(), qsizetype(length)).toULongLong(&ok);
+        const quint64 value = column(rowsColumn).toULongLong(&ok);
         if (ok)
             rows = rows.value_or(0) + value;
     }
-    return rows;
+    return wholeTable ? std::nullopt : rows;
 }
 
 } // namespace orvek

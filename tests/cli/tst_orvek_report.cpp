@@ -221,6 +221,7 @@ private slots:
     void check();
     void temporaryFileBesideTheOutput_data();
     void temporaryFileBesideTheOutput();
+    void temporaryFileEstimateIsThePeriods();
     void temporaryFileFailures_data();
     void temporaryFileFailures();
 
@@ -929,7 +930,8 @@ void OrvekReportTest::check()
 }
 
 // 40,000 readings of A1 on 2024-06-01, about 2.3 MB in the temporary file: more than one
-// block of it, and more than a 1 MB file system holds.
+// block of it, and more than a 1 MB file system holds. The index on DT gives the server's
+// estimate of a period.
 const QStringList LargePeriod{QStringLiteral("--from"), QStringLiteral("2024-06-01 00:00:00"), QStringLiteral("--to"),
                               QStringLiteral("2024-06-02 00:00:00")};
 
@@ -939,7 +941,8 @@ void OrvekReportTest::createLargeTable()
                                     " AND TABLE_NAME = 'pomiary_duze'")) == u"1")
         return;
     m_db->createMeasurementTable(QStringLiteral("pomiary_duze"));
-    m_db->exec(QStringLiteral("INSERT INTO pomiary_duze (DT, SENSOR, VALUE, UNIT) SELECT '2024-06-01 00:00:00'"
+    m_db->exec(QStringLiteral("ALTER TABLE pomiary_duze ADD KEY dt (DT);"
+                              "INSERT INTO pomiary_duze (DT, SENSOR, VALUE, UNIT) SELECT '2024-06-01 00:00:00'"
                               " + INTERVAL seq SECOND, 'HALA_A1', seq / 8, '°C' FROM seq_0_to_39999;"
                               "ANALYZE TABLE pomiary_duze"));
 }
@@ -999,6 +1002,21 @@ void OrvekReportTest::temporaryFileBesideTheOutput()
     const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
     QCOMPARE(QDir(temp).entryList(everything), QStringList());
     QCOMPARE(QDir(setup.outDir()).entryList(everything).size(), 3);
+}
+
+// An hour of the large table fits in 1 MB, though the table does not.
+void OrvekReportTest::temporaryFileEstimateIsThePeriods()
+{
+    if (!mountNamespaces())
+        QSKIP("no mount namespace here (needs root)");
+    createLargeTable();
+    Setup setup;
+    setup.table = QStringLiteral("pomiary_duze");
+    setup.write(*m_db);
+    setup.wrapper = smallFileSystemOver(setup.outDir(), QStringLiteral("1m"));
+    const Run run = setup.run({"--csv", "--from", "2024-06-01 00:00:00", "--to", "2024-06-01 00:59:59", "--out",
+                               setup.outDir()});
+    QVERIFY2(run.status == 0 && run.out.size() == 3 && run.err.isEmpty(), qPrintable(describe(run)));
 }
 
 void OrvekReportTest::temporaryFileFailures_data()
