@@ -78,7 +78,7 @@ QString rawDateTimeText(const MYSQL_TIME &t)
 
 [[noreturn]] void throwBadDate(const QString &text)
 {
-    throw AppError(QStringLiteral("Nieprawidłowa data: '%1'").arg(text));
+    throw BadDateError(text);
 }
 
 } // namespace

@@ -33,6 +33,17 @@ private:
     QStringList m_missing;
 };
 
+// A DT that reads as no date-time (its text as stored; empty for a NULL DT).
+class BadDateError : public AppError {
+public:
+    explicit BadDateError(QString text)
+        : AppError(QStringLiteral("Nieprawidłowa data: '%1'").arg(text)), m_text(std::move(text)) {}
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
+
 // Binds the result of an executed statement by column name and steps through its rows.
 // DT from a DATETIME, TIMESTAMP or DATE column arrives as MYSQL_TIME; numbers from a
 // numeric column arrive either as the server's text (ForRows) or as a double (ForPeriod);

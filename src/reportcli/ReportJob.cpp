@@ -5,6 +5,7 @@
 #include "reportcli/SpoolSpace.h"
 
 #include "common/AppError.h"
+#include "common/EchoText.h"
 #include "common/OutputStamp.h"
 #include "common/FileWriteError.h"
 #include "common/NaiveDateTime.h"
@@ -145,6 +146,9 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
     } catch (const MissingColumnsError &error) { // the words of --check
         throw JobFailure{exitcode::QueryFailed, ReportText::tr("table %1 lacks the column(s) %2")
                                                     .arg(quoted(c.table), error.missing().join(QStringLiteral(", ")))};
+    } catch (const BadDateError &error) {
+        throw JobFailure{exitcode::QueryFailed, ReportText::tr("table %1 holds a DT that is no date-time: %2")
+                                                    .arg(quoted(c.table), echoText(error.text()))};
     } catch (const DatabaseError &error) {
         throw JobFailure{exitcode::QueryFailed,
                          ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.serverMessage())};

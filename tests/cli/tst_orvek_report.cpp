@@ -472,6 +472,9 @@ void OrvekReportTest::failures_data()
     // The rule of --check: a table without one of the 12 columns is an error, not a blank column.
     QTest::newRow("table without ALARM") << "no ALARM column" << QStringList{"--last", "7d", "--out", "OUT"} << 4
                                          << "table \"bez_alarmu\" lacks the column(s) ALARM";
+    QTest::newRow("DT that is no date-time") << "bad DT" << QStringList{"--from", "2024-05-01 00:00:00", "--to",
+                                                                        "2024-05-03 00:00:00", "--out", "OUT"}
+                                             << 4 << "table \"dt_tekst\" holds a DT that is no date-time: \"2024-05-02 11:00:00\"";
     QTest::newRow("missing output folder") << "" << QStringList{"--out", "OUT/nie-ma"} << 5 << "nie-ma";
     QTest::newRow("output folder is a file") << "" << QStringList{"--out", "OUT/plik"} << 5
                                              << "names a file, not a folder";
@@ -511,6 +514,13 @@ void OrvekReportTest::failures()
                                   "ALTER TABLE bez_alarmu DROP COLUMN IF EXISTS ALARM;"
                                   "INSERT INTO bez_alarmu SELECT ID, DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI,"
                                   " ALARMI, EXCEEDII, ALARMII, TYPE FROM pomiary WHERE NOT EXISTS (SELECT 1 FROM bez_alarmu)"));
+    } else if (setupName == "bad DT") {
+        // Not the system locale's date form.
+        setup.table = QStringLiteral("dt_tekst");
+        m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS dt_tekst LIKE pomiary;"
+                                  "ALTER TABLE dt_tekst MODIFY DT VARCHAR(32) NULL;"
+                                  "INSERT INTO dt_tekst (DT, SENSOR, VALUE) SELECT '2024-05-02 11:00:00', 'HALA_A1', 1"
+                                  " FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM dt_tekst)"));
     } else if (setupName == "unknown host")
         setup.host = QStringLiteral("nie-ma-takiego-serwera.invalid");
     else if (setupName == "refused")

@@ -470,5 +470,9 @@ Kody wyjścia:
         <source>--temp needs a folder</source>
         <translation>--temp wymaga folderu</translation>
     </message>
+    <message>
+        <source>table %1 holds a DT that is no date-time: %2</source>
+        <translation>tabela %1 zawiera DT, które nie jest datą i czasem: %2</translation>
+    </message>
 </context>
 </TS>
