@@ -78,7 +78,7 @@ QString rawDateTimeText(const MYSQL_TIME &t)
 
 [[noreturn]] void throwBadDate(const QString &text)
 {
-    throw AppError(QStringLiteral("Nieprawidłowa data: '%1'").arg(text));
+    throw BadDateError(text);
 }
 
 } // namespace
@@ -117,7 +117,7 @@ MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, Lead
     for (unsigned int f = leading == Leading::None ? 0 : 1; f < count; ++f)
         names << QString::fromUtf8(fields[f].name, qsizetype(fields[f].name_length));
     if (const QStringList missing = MissingMeasurementColumns(names); !missing.isEmpty())
-        throw AppError(MissingColumnsMessage(missing));
+        throw MissingColumnsError(missing);
     for (unsigned int f = leading == Leading::None ? 0 : 1; f < count; ++f) {
         for (int c = 0; c < MeasurementColumnCount; ++c) {
             Slot &s = m_slots[c];
