@@ -1,6 +1,8 @@
 #include "RecordingPrompts.h"
 #include "TestLocale.h"
 #include "TestRuntimeFolder.h"
+#include "app/BackgroundTask.h"
+#include "app/ErrorGuard.h"
 #include "app/SingleInstance.h"
 #include "app/TFIntro.h"
 #include "app/TFMain.h"
@@ -13,6 +15,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <new>
+#include <stdexcept>
 
 using namespace orvek;
 
@@ -203,6 +207,47 @@ private slots:
         holder.kill(); // SIGKILL
         holder.waitForFinished();
         QVERIFY(!SingleInstance(name).anotherIsRunning());
+    }
+
+    // What a worker's work throws reaches the window's thread and is shown, never dropped.
+    void workErrorsAreShown_data()
+    {
+        QTest::addColumn<int>("thrown");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing") << 0 << QString();
+        QTest::newRow("out of memory") << 1 << QStringLiteral("Za mało pamięci, by dokończyć pracę.");
+        QTest::newRow("runtime_error") << 2 << QStringLiteral("Nieoczekiwany błąd programu: zepsute dane");
+        QTest::newRow("AppError") << 3 << QStringLiteral("Brak połączenia z bazą danych.");
+        QTest::newRow("not an exception") << 4 << QStringLiteral("Nieoczekiwany błąd programu.");
+    }
+    void workErrorsAreShown()
+    {
+        QFETCH(int, thrown);
+        QFETCH(QString, shown);
+        test::RecordingPrompts prompts;
+        BackgroundTask task;
+        QSignalSpy ended(&task, &BackgroundTask::ended);
+        bool workEnded = false;
+        std::exception_ptr failure;
+        QVERIFY(task.start(
+            [&] {
+                switch (thrown) {
+                case 1: throw std::bad_alloc();
+                case 2: throw std::runtime_error("zepsute dane");
+                case 3: throw AppError(QStringLiteral("Brak połączenia z bazą danych."));
+                case 4: throw 4;
+                }
+                workEnded = true;
+            },
+            [&](std::exception_ptr caught) {
+                failure = caught;
+                if (caught)
+                    RunGuarded([&] { std::rethrow_exception(caught); });
+            }));
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(bool(failure), thrown != 0);
+        QCOMPARE(workEnded, thrown == 0);
+        QCOMPARE(prompts.errors, shown.isEmpty() ? QStringList() : QStringList{shown});
     }
 
     void splashEndsOnEscOrAfter200Ticks()
