@@ -5,6 +5,7 @@
 #include "reports/ReportChart.h"
 #include "reports/ReportChartDrawer.h"
 #include "reports/ReportPageLayout.h"
+#include "reports/ReportSnapshot.h"
 #include "reports/ReportTexts.h"
 #include "reports/SensorReportTable.h"
 

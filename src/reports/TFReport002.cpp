@@ -5,6 +5,7 @@
 #include "reports/ReportChart.h"
 #include "reports/ReportChartDrawer.h"
 #include "reports/ReportPageLayout.h"
+#include "reports/ReportSnapshot.h"
 #include "reports/ReportTexts.h"
 
 #include <qcustomplot.h>
@@ -62,6 +63,16 @@ void finishChart(ReportChart &chart, const ReportSnapshot &snapshot)
 }
 
 } // namespace
+
+const std::vector<SummaryColumn> &TFReport002::columns()
+{
+    return SummaryReportColumns();
+}
+
+int TFReport002::pageCount(const ReportSnapshot &snapshot)
+{
+    return 1 + tablePageCount(int(snapshot.devices.size()));
+}
 
 void TFReport002::BuildReport(const ReportSnapshot &snapshot, const QString &fileName)
 {

@@ -8,6 +8,7 @@
 #include "app/TFMain.h"
 #include "common/VersionInfo.h"
 #include "common/AppError.h"
+#include "db/CDataBase.h"
 
 #include <QLabel>
 #include <QProcess>
