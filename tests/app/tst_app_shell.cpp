@@ -36,6 +36,18 @@ void writeFile(const QString &path, const QByteArray &bytes)
     f.write(bytes);
 }
 
+constexpr char ThrowInEventHandler[] = "--throw-in-event-handler";
+
+// The child of uncaughtErrorIsReportedAndEndsTheProgram: an exception that escapes an
+// event handler, as the viewer is set up.
+int throwInEventHandler(int argc, char **argv)
+{
+    ReportUncaughtErrors();
+    QApplication app(argc, argv);
+    QTimer::singleShot(0, [] { throw std::runtime_error("zepsute dane"); });
+    return app.exec();
+}
+
 } // namespace
 
 class TestAppShell : public QObject {
@@ -251,6 +263,18 @@ private slots:
         QCOMPARE(prompts.errors, shown.isEmpty() ? QStringList() : QStringList{shown});
     }
 
+    // One that escapes a handler ends the program with the error on standard error.
+    void uncaughtErrorIsReportedAndEndsTheProgram()
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ThrowInEventHandler)});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("orvek-viewer: Nieoczekiwany błąd programu: zepsute dane")),
+                 qPrintable(err));
+    }
+
     void splashEndsOnEscOrAfter200Ticks()
     {
         int finished = 0;
@@ -271,5 +295,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppShell)
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], ThrowInEventHandler) == 0)
+        return throwInEventHandler(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAppShell test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_app_shell.moc"
