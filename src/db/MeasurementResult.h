@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LocaleRules.h"
+#include "db/MeasurementColumns.h"
 #include "db/MeasurementRow.h"
 #include "db/Statement.h"
 
@@ -12,16 +13,6 @@
 
 namespace orvek {
 
-// The measurement columns, found by name in a result (any order, other columns ignored).
-enum class MeasurementColumn { DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI, ALARMI, EXCEEDII,
-                               ALARMII, ALARM, TYPE };
-inline constexpr int MeasurementColumnCount = 12;
-
-// The measurement columns that `names` lacks (letter case aside), in column order. A table
-// must have every one: a result without one throws, and orvek-report --check says so.
-QStringList MissingMeasurementColumns(const QStringList &names);
-// "W tabeli pomiarów brakuje kolumny ALARM."
-QString MissingColumnsMessage(const QStringList &missing);
 // What a result without some of them throws.
 class MissingColumnsError : public AppError {
 public:

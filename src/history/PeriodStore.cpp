@@ -1,6 +1,7 @@
 #include "history/PeriodStore.h"
 
 #include "history/GridCellWriter.h"
+#include "history/SensorSummary.h"
 #include "history/StoredRow.h"
 #include "history/SummaryAccumulator.h"
 

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "common/NaiveDateTime.h"
 #include "config/DeviceTable.h"
 #include "db/MeasurementRow.h"
-#include "history/SensorSummary.h"
 #include "history/SummaryColumns.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvek {
 
 struct DeviceRows;
+struct SensorSummary;
 struct StoredRow;
 class TextPool;
 

@@ -1,6 +1,7 @@
 #include "live/LivePassWorker.h"
 
 #include "common/AppError.h"
+#include "common/CaughtError.h"
 #include "live/LiveRefresh.h"
 
 namespace orvek {
@@ -23,8 +24,8 @@ LivePassResult LivePassWorker::run()
         result.rows = ReadLiveRows(m_db, m_table, m_keys, m_devices, &m_latestRows);
     } catch (const AppError &e) {
         result.error = e.message();
-    } catch (const std::exception &e) {
-        result.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        result.error = CaughtErrorText(std::current_exception());
     }
     if (result.error && result.error->isEmpty())
         result.error = QStringLiteral("Błąd odczytu bazy danych");

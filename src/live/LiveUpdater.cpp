@@ -1,5 +1,6 @@
 #include "live/LiveUpdater.h"
 
+#include "common/CaughtError.h"
 #include "live/LiveErrorBox.h"
 #include "live/LivePassWorker.h"
 #include "live/LiveRefresh.h"
@@ -84,6 +85,9 @@ void LiveUpdater::passDone(const LivePassResult &result)
         if (m_errorBox && !m_errorBox->isOpen())
             m_errorBox->show(*result.error);
     } catch (...) {
+        // Not thrown on through the event loop; the status line still shows the pass's error.
+        qCritical("live view: the error box could not be shown: %s",
+                  qPrintable(CaughtErrorText(std::current_exception())));
     }
     emit failed(*result.error);
     emit passEnded();

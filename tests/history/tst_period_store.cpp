@@ -2,6 +2,7 @@
 #include "TestLocale.h"
 #include "history/ChartPointReduction.h"
 #include "history/DateTimeText.h"
+#include "history/SensorSummary.h"
 #include "common/FormatFixed.h"
 
 #include <QRandomGenerator>
