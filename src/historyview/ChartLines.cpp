@@ -1,5 +1,7 @@
 #include "historyview/ChartLines.h"
 
+#include "history/LineGaps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -50,7 +52,7 @@ ChartLines::~ChartLines()
 
 int ChartLines::addLine(const QColor &color)
 {
-    m_lines.push_back({color, noPoints(), true});
+    m_lines.push_back({color, noPoints(), true, nullptr});
     ++m_dataGeneration;
     return lineCount() - 1;
 }
@@ -61,7 +63,35 @@ void ChartLines::setPoints(int line, std::vector<Point> points)
         std::stable_sort(points.begin(), points.end(), byKey);
     m_lines[std::size_t(line)].points =
         points.empty() ? noPoints() : std::make_shared<const std::vector<Point>>(std::move(points));
+    findGaps(m_lines[std::size_t(line)]);
     ++m_dataGeneration;
+}
+
+void ChartLines::findGaps(Line &line) const
+{
+    line.gaps.reset();
+    if (!m_gapsShown)
+        return;
+    ChartGaps gaps = FindLineGaps(*line.points);
+    if (!gaps.empty())
+        line.gaps = std::make_shared<const ChartGaps>(std::move(gaps));
+}
+
+void ChartLines::setGapsShown(bool on)
+{
+    if (m_gapsShown == on)
+        return;
+    m_gapsShown = on;
+    for (Line &line : m_lines)
+        findGaps(line);
+    ++m_dataGeneration;
+}
+
+const ChartGaps &ChartLines::gaps(int line) const
+{
+    static const ChartGaps none;
+    const auto &gaps = m_lines[std::size_t(line)].gaps;
+    return gaps ? *gaps : none;
 }
 
 void ChartLines::setLineVisible(int line, bool visible)
@@ -127,12 +157,14 @@ void ChartLines::drawOnPainter(QCPPainter *painter)
         const auto [first, last] = ChartKeySpan(*line.points, keys);
         if (first >= last)
             continue;
-        ChartPolyline(*line.points, first, last, toX, toY, m_polyline);
+        ChartPolyline(*line.points, first, last, toX, toY, m_polyline, line.gaps.get());
         painter->setPen(QPen(line.color, 1));
-        if (m_polyline.size() == 1)
-            painter->drawPoint(m_polyline.front());
-        else
-            painter->drawPolyline(m_polyline.data(), int(m_polyline.size()));
+        ForEachPolylinePart(m_polyline, [painter](const QPointF *part, std::size_t count) {
+            if (count == 1)
+                painter->drawPoint(part[0]);
+            else
+                painter->drawPolyline(part, int(count));
+        });
     }
 }
 
@@ -154,7 +186,7 @@ ChartRasterJob ChartLines::rasterJob(const View &view) const
         const auto [first, last] = ChartKeySpan(*line.points, keys);
         if (first >= last)
             continue;
-        job.lines.push_back({quint16(l + 1), line.points, first, last});
+        job.lines.push_back({quint16(l + 1), line.points, first, last, line.gaps});
         job.pointCount += last - first;
     }
     return job;
@@ -240,9 +272,11 @@ std::optional<ChartLines::Hit> ChartLines::nearestPoint(const QPointF &pixel, do
             continue;
         const std::vector<Point> &points = *line.points;
         const auto [first, last] = ChartKeySpan(points, near);
+        const ChartGaps *gaps = line.gaps.get();
         for (std::size_t i = first; i < last; ++i) {
             const QPointF a(toX(points[i].x), toY(points[i].y));
-            const QPointF b = i + 1 < last ? QPointF(toX(points[i + 1].x), toY(points[i + 1].y)) : a;
+            const bool broken = gaps && std::binary_search(gaps->begin(), gaps->end(), i + 1);
+            const QPointF b = i + 1 < last && !broken ? QPointF(toX(points[i + 1].x), toY(points[i + 1].y)) : a;
             const double d = segmentDistanceSquared(pixel, a, b);
             if (d <= bestDistance) {
                 bestDistance = d;

@@ -39,6 +39,11 @@ public:
     bool lineVisible(int line) const { return m_lines[std::size_t(line)].visible; }
     void setLineVisible(int line, bool visible);
     bool hasVisiblePoints() const;
+    // On: a line is broken where it has no reading for much longer than usual (FindLineGaps).
+    void setGapsShown(bool on);
+    bool gapsShown() const { return m_gapsShown; }
+    // Where line i is broken (indices as FindLineGaps gives them); empty with gaps off.
+    const ChartGaps &gaps(int line) const;
 
     // Off: every picture is drawn during the replot (for measuring the drawing itself).
     void setBackgroundDrawing(bool on) { m_backgroundDrawing = on; }
@@ -66,7 +71,9 @@ private:
         QColor color;
         std::shared_ptr<const std::vector<Point>> points;
         bool visible = true;
+        std::shared_ptr<const ChartGaps> gaps; // null: none
     };
+    void findGaps(Line &line) const;
     // What a picture of the plot area shows.
     struct View {
         AxisMap toX;
@@ -101,6 +108,7 @@ private:
     quint64 m_dataGeneration = 0;
     quint64 m_visibilityGeneration = 0;
     bool m_backgroundDrawing = true;
+    bool m_gapsShown = false;
     std::optional<Picture> m_picture;
     std::optional<Drawing> m_pending;
     struct Running {

@@ -300,6 +300,51 @@ private slots:
         chart.reset();
     }
 
+    // With [Chart] Gaps a pause of readings breaks the line, in the picture drawn on the
+    // chart's thread as in the one drawn during the replot; without it the line runs across.
+    void gapBreaksTheLine_data()
+    {
+        QTest::addColumn<int>("gaps");
+        QTest::addColumn<int>("pointsPerPart");
+        QTest::newRow("off") << 0 << 100;
+        QTest::newRow("on") << 1 << 100;
+        QTest::newRow("on, drawn in the background") << 1 << 150000;
+    }
+    void gapBreaksTheLine()
+    {
+        QFETCH(int, gaps);
+        QFETCH(int, pointsPerPart);
+        TrendChart chart;
+        chart.resize(600, 400);
+        const QColor color(10, 120, 30);
+        chart.addLine(QStringLiteral("A"), color);
+        AppSettings settings = settingsWith(0);
+        settings.chartGaps = gaps;
+        chart.applyOptions(settings);
+        std::vector<PeriodStore::Point> points;
+        const double step = 60.0 * 100 / pointsPerPart;
+        for (int k = 0; k < pointsPerPart; ++k)
+            points.push_back({1.7e9 + step * k, 10.0});
+        const double resumed = points.back().x + 6000;
+        for (int k = 0; k < pointsPerPart; ++k)
+            points.push_back({resumed + step * k, 10.0});
+        chart.setPoints(0, points);
+        chart.rescale();
+        chart.plot()->yAxis->setRange(0, 20);
+        chart.show();
+        QCustomPlot &plot = *chart.plot();
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+        QTRY_VERIFY(!chart.drawingInBackground());
+        const Rendering r = render(chart, color);
+        const auto pixel = [&](double x) {
+            return QPointF(plot.xAxis->coordToPixel(x), plot.yAxis->coordToPixel(10.0)).toPoint();
+        };
+        const double before = points[std::size_t(pointsPerPart) - 1].x;
+        QVERIFY(r.hasColorNear(pixel((points.front().x + before) / 2)));
+        QVERIFY(r.hasColorNear(pixel(resumed + 3000)));
+        QCOMPARE(r.hasColorNear(pixel((before + resumed) / 2)), gaps == 0);
+    }
+
     // Zoomed between two readings, the line still runs from edge to edge of the plot.
     void zoomedLineRunsToTheEdges()
     {
