@@ -183,6 +183,7 @@ void TrendChart::applyOptions(const AppSettings &settings)
         setAllLinesVisible(true); // every line is always drawn
 
     m_lines->setGapsShown(settings.chartGaps != 0);
+    m_legend->setLineSamples(settings.chartLegendSamples != 0);
     m_zoomAllowed = settings.chartZoom != 0;
     m_plot->setInteractions(m_zoomAllowed ? QCP::Interactions(QCP::iRangeZoom) : QCP::Interactions());
     m_plot->setSelectionRectMode(m_zoomAllowed ? QCP::srmCustom : QCP::srmNone);

@@ -345,6 +345,50 @@ private slots:
         QCOMPARE(r.hasColorNear(pixel((before + resumed) / 2)), gaps == 0);
     }
 
+    // With [Chart] LegendSamples an entry starts with a sample of its line; a pale line's
+    // sample is outlined and its title written darker. Without, the title alone in the colour.
+    void legendLineSamples_data()
+    {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("off") << 0 << QColor(200, 0, 0);
+        QTest::newRow("on") << 1 << QColor(200, 0, 0);
+        QTest::newRow("on, pale") << 1 << QColor(255, 255, 120);
+    }
+    void legendLineSamples()
+    {
+        QFETCH(int, samples);
+        QFETCH(QColor, color);
+        TrendChart chart;
+        chart.resize(600, 400);
+        chart.addLine(QStringLiteral("Czujnik"), color);
+        AppSettings settings = settingsWith(0);
+        settings.chartLegendSamples = samples;
+        chart.applyOptions(settings);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        ChartLegend &legend = *chart.legend();
+        QTRY_VERIFY(!legend.entryRect(0).isEmpty());
+        const QRect entry = legend.entryRect(0);
+        const QImage image = legend.viewport()->grab().toImage();
+        const int box = legend.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &legend);
+        const int middle = entry.top() + entry.height() / 2;
+        const int sampleX = entry.left() + box + 4 + 10;
+        QCOMPARE(image.pixelColor(sampleX, middle) == color, samples != 0);
+        // The title's pixels: in the line's colour unless it is pale.
+        bool inLineColor = false, dark = false;
+        for (int y = entry.top(); y < entry.bottom(); ++y)
+            for (int x = entry.left() + box + 4 + (samples ? 24 : 0); x < entry.right(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                inLineColor |= p == color;
+                dark |= p.lightness() < 110;
+            }
+        QCOMPARE(inLineColor, !ChartLegend::isPale(color) || !samples);
+        QVERIFY(dark || !samples || !ChartLegend::isPale(color));
+        if (ChartLegend::isPale(color) && samples)
+            QCOMPARE(image.pixelColor(sampleX, middle - 2), QColor(90, 90, 90));
+    }
+
     // Zoomed between two readings, the line still runs from edge to edge of the plot.
     void zoomedLineRunsToTheEdges()
     {
