@@ -47,6 +47,7 @@ public:
 
     // Off: every picture is drawn during the replot (for measuring the drawing itself).
     void setBackgroundDrawing(bool on) { m_backgroundDrawing = on; }
+    bool backgroundDrawingAllowed() const { return m_backgroundDrawing; }
     // True while a picture is being drawn on another thread.
     bool drawingInBackground() const { return m_pending.has_value(); }
 

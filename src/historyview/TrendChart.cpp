@@ -4,11 +4,20 @@
 #include "common/LocaleRules.h"
 #include "common/NaiveDateTime.h"
 #include "config/Settings.h"
+#include "historyview/ChartExport.h"
 #include "historyview/ChartLegend.h"
 #include "historyview/ChartLines.h"
 #include "historyview/DateTimeTicker.h"
 
+#include <QApplication>
+#include <QClipboard>
+#include <QFileDialog>
 #include <QLineEdit>
+#include <QMenu>
+#include <QPicture>
+#include <QPointer>
+#include <QtConcurrent/QtConcurrentRun>
+#include <QFutureWatcher>
 #include <QPushButton>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -78,6 +87,8 @@ TrendChart::TrendChart(QWidget *parent) : QWidget(parent)
             resetZoom();
     });
     connect(m_plot, &QCustomPlot::mouseMove, this, &TrendChart::showHover);
+    m_plot->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(m_plot, &QWidget::customContextMenuRequested, this, &TrendChart::showContextMenu);
 }
 
 TrendChart::~TrendChart() = default;
@@ -86,6 +97,7 @@ int TrendChart::addLine(const QString &title, const QColor &color, int decimals,
 {
     const int line = m_lines->addLine(color);
     m_formats.push_back({decimals, unit});
+    m_limits.emplace_back();
     m_legend->addEntry(title, color, true);
     queueReplot();
     return line;
@@ -145,6 +157,7 @@ void TrendChart::setLineVisible(int line, bool visible)
         return;
     m_lines->setLineVisible(line, visible);
     m_legend->setChecked(line, visible);
+    updateLimitLines();
     if (!m_fixedRange)
         rescale();
     else
@@ -159,6 +172,7 @@ void TrendChart::setAllLinesVisible(bool visible)
         emit lineVisibilityChanged(i, visible);
     }
     m_legend->setAllChecked(visible);
+    updateLimitLines();
     if (!m_fixedRange)
         rescale();
     else
@@ -184,6 +198,8 @@ void TrendChart::applyOptions(const AppSettings &settings)
 
     m_lines->setGapsShown(settings.chartGaps != 0);
     m_legend->setLineSamples(settings.chartLegendSamples != 0);
+    m_limitLinesOn = settings.chartLimitLines != 0;
+    updateLimitLines();
     m_zoomAllowed = settings.chartZoom != 0;
     m_plot->setInteractions(m_zoomAllowed ? QCP::Interactions(QCP::iRangeZoom) : QCP::Interactions());
     m_plot->setSelectionRectMode(m_zoomAllowed ? QCP::srmCustom : QCP::srmNone);
@@ -235,10 +251,24 @@ void TrendChart::rescale()
     const QCPRange keys = m_lines->getKeyRange(found);
     if (found)
         m_plot->xAxis->setRange(keys.lower == keys.upper ? QCPRange(keys.lower - 1, keys.upper + 1) : keys);
-    if (m_fixedRange)
+    if (m_fixedRange) {
         applyValueRange();
-    else
+    } else {
         m_plot->yAxis->rescale(true);
+        if (!m_shownLimits.empty()) { // the limits stay in view
+            QCPRange range = m_plot->yAxis->range();
+            bool haveRange = m_lines->hasVisiblePoints();
+            for (const ChartLimit &limit : m_shownLimits) {
+                if (!haveRange)
+                    range = QCPRange(limit.value, limit.value);
+                range.expand(limit.value);
+                haveRange = true;
+            }
+            if (range.size() <= 0)
+                range = QCPRange(range.lower - 1, range.upper + 1);
+            m_plot->yAxis->setRange(range);
+        }
+    }
     queueReplot();
 }
 
@@ -294,6 +324,140 @@ void TrendChart::showHover(QMouseEvent *event)
         QToolTip::hideText();
     else
         QToolTip::showText(event->globalPosition().toPoint(), text, m_plot);
+}
+
+void TrendChart::setLineLimits(int line, std::vector<ChartLimit> limits)
+{
+    if (line < 0 || line >= lineCount())
+        return;
+    m_limits[std::size_t(line)] = std::move(limits);
+    updateLimitLines();
+}
+
+std::vector<ChartLimit> TrendChart::shownLimitLines() const
+{
+    return m_shownLimits;
+}
+
+void TrendChart::updateLimitLines()
+{
+    int only = -1;
+    if (m_limitLinesOn) {
+        for (int i = 0; i < lineCount(); ++i) {
+            if (!m_lines->lineVisible(i))
+                continue;
+            if (only >= 0) {
+                only = -1;
+                break;
+            }
+            only = i;
+        }
+    }
+    m_shownLimits = only >= 0 ? m_limits[std::size_t(only)] : std::vector<ChartLimit>();
+    while (m_limitItems.size() < m_shownLimits.size()) {
+        auto *item = new QCPItemStraightLine(m_plot);
+        item->setSelectable(false);
+        item->setClipToAxisRect(true);
+        m_limitItems.push_back(item);
+    }
+    for (std::size_t k = 0; k < m_limitItems.size(); ++k) {
+        QCPItemStraightLine *item = m_limitItems[k];
+        item->setVisible(k < m_shownLimits.size());
+        if (k >= m_shownLimits.size())
+            continue;
+        const ChartLimit &limit = m_shownLimits[k];
+        item->setPen(QPen(m_lines->color(only), 2, limit.style));
+        item->point1->setCoords(0, limit.value);
+        item->point2->setCoords(1, limit.value);
+    }
+    queueReplot();
+}
+
+QImage TrendChart::chartImage()
+{
+    // The picture of what is in view now, drawn here and not left to the chart's thread.
+    const bool background = m_lines->backgroundDrawingAllowed();
+    m_lines->setBackgroundDrawing(false);
+    QImage image = m_plot->toPixmap().toImage();
+    m_lines->setBackgroundDrawing(background);
+    return image;
+}
+
+void TrendChart::copyChart()
+{
+    QApplication::clipboard()->setImage(chartImage());
+}
+
+bool TrendChart::saving() const
+{
+    return m_savesRunning > 0;
+}
+
+void TrendChart::saveChart(const QString &path)
+{
+    std::function<QString()> write;
+    switch (ChartFileFormatOf(path)) {
+    case ChartFileFormat::Png:
+        write = [path, image = chartImage()] { return WriteChartPng(path, image); };
+        break;
+    case ChartFileFormat::Svg: {
+        // Recorded here (the chart is a widget), written out on another thread.
+        auto picture = std::make_shared<QPicture>();
+        const QSize size = m_plot->size();
+        {
+            QCPPainter painter(picture.get());
+            m_plot->toPainter(&painter, size.width(), size.height());
+        }
+        write = [path, picture, size] { return WriteChartSvg(path, *picture, size); };
+        break;
+    }
+    case ChartFileFormat::Unknown:
+        emit saved(path, QStringLiteral("Nie można zapisać wykresu do pliku \"%1\": nieznany format pliku "
+                                        "(dozwolone: .png, .svg).")
+                             .arg(QDir::toNativeSeparators(path)));
+        return;
+    }
+    auto *watcher = new QFutureWatcher<QString>(this);
+    ++m_savesRunning;
+    connect(watcher, &QFutureWatcher<QString>::finished, this, [this, watcher, path] {
+        --m_savesRunning;
+        const QString error = watcher->result();
+        watcher->deleteLater();
+        emit saved(path, error);
+    });
+    watcher->setFuture(QtConcurrent::run(std::move(write)));
+}
+
+void TrendChart::showContextMenu(const QPoint &position)
+{
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("ChartMenu"));
+    QAction *copy = menu.addAction(QStringLiteral("Kopiuj wykres"));
+    QAction *save = menu.addAction(QStringLiteral("Zapisz wykres…"));
+    copy->setObjectName(QStringLiteral("ChartCopy"));
+    save->setObjectName(QStringLiteral("ChartSave"));
+    QAction *chosen = menu.exec(m_plot->mapToGlobal(position));
+    if (chosen == copy)
+        copyChart();
+    else if (chosen == save)
+        askAndSave();
+}
+
+void TrendChart::askAndSave()
+{
+    const QString png = QStringLiteral("Obraz PNG (*.png)");
+    const QString svg = QStringLiteral("Grafika SVG (*.svg)");
+    QString filter = png;
+    const QString folder = m_saveFolder.isEmpty() ? QDir::homePath() : m_saveFolder;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Zapisz wykres"),
+                                                QDir(folder).filePath(QStringLiteral("wykres.png")),
+                                                png + QStringLiteral(";;") + svg, &filter);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += filter == svg ? QStringLiteral(".svg") : QStringLiteral(".png");
+    m_saveFolder = QFileInfo(path).absolutePath();
+    saveChart(path);
 }
 
 void TrendChart::queueReplot()

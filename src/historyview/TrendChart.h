@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "history/PeriodStore.h"
+#include "historyview/ChartLimits.h"
 
 #include <QColor>
 #include <QWidget>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class QCPItemStraightLine;
 class QCustomPlot;
 class QLineEdit;
 class QMouseEvent;
@@ -50,6 +52,21 @@ public:
     void setAllLinesVisible(bool visible);
     std::vector<bool> lineVisibility() const;
 
+    // The limits of line i (DeviceChartLimits), drawn across the chart in the line's colour
+    // when limit lines are on and line i is the only one ticked.
+    void setLineLimits(int line, std::vector<ChartLimit> limits);
+    // The limit lines drawn now (value and style), in their order.
+    std::vector<ChartLimit> shownLimitLines() const;
+
+    // The chart as a picture: "Kopiuj wykres" puts it on the clipboard, "Zapisz wykres…"
+    // writes it as PNG or SVG (by the suffix) on another thread; saved() follows.
+    QImage chartImage();
+    void copyChart();
+    void saveChart(const QString &path);
+    bool saving() const;
+    // The folder the save dialog opens in first.
+    void setSaveFolder(const QString &folder) { m_saveFolder = folder; }
+
     // Axis format, tick boxes and panel, zoom, fixed or automatic left axis.
     void applyOptions(const AppSettings &settings);
     bool checkBoxesShown() const;
@@ -82,6 +99,8 @@ public:
 
 signals:
     void lineVisibilityChanged(int line, bool visible);
+    // After saveChart: error empty on success, else the Polish message naming the cause.
+    void saved(const QString &path, const QString &error);
 
 private:
     struct ValueFormat {
@@ -92,6 +111,9 @@ private:
     void applyValueRange();
     void zoomToRect(const QRect &rect);
     void showHover(QMouseEvent *event);
+    void updateLimitLines();
+    void showContextMenu(const QPoint &position);
+    void askAndSave();
 
     QCustomPlot *m_plot;
     ChartLines *m_lines;
@@ -104,6 +126,12 @@ private:
     std::optional<std::pair<double, double>> m_fixedRange;
     std::optional<std::pair<double, double>> m_emptyPeriod;
     bool m_zoomAllowed = false;
+    bool m_limitLinesOn = false;
+    std::vector<std::vector<ChartLimit>> m_limits; // by line
+    std::vector<QCPItemStraightLine *> m_limitItems; // the ones in use shown, in order
+    std::vector<ChartLimit> m_shownLimits;
+    QString m_saveFolder;
+    int m_savesRunning = 0;
 };
 
 } // namespace orvek

@@ -1,10 +1,15 @@
 #include "config/DeviceColor.h"
 #include "config/Settings.h"
 #include "historyview/ChartLegend.h"
+#include "historyview/ChartLimits.h"
 #include "historyview/TrendChart.h"
 #include "TestLocale.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QPushButton>
 #include <QToolTip>
 #include <QtTest>
@@ -387,6 +392,100 @@ private slots:
         QVERIFY(dark || !samples || !ChartLegend::isPale(color));
         if (ChartLegend::isPale(color) && samples)
             QCOMPARE(image.pixelColor(sampleX, middle - 2), QColor(90, 90, 90));
+    }
+
+    // With [Chart] LimitLines the limits of the only ticked line cross the chart in its
+    // order and styles, and stay in view; two lines ticked, or the key off: none.
+    void limitLinesOfTheOnlyTickedLine()
+    {
+        for (int on : {0, 1}) {
+            TwoLineChart f(1);
+            AppSettings settings = settingsWith(0, 1);
+            settings.chartLimitLines = on;
+            f.chart.applyOptions(settings);
+            DeviceRecord device;
+            device.dev_alarm_low = 5.0f;
+            device.dev_alarm_high = 25.0f;
+            device.dev_alarm_lowlow = 2.5f;
+            f.chart.setLineLimits(0, DeviceChartLimits(device));
+            QVERIFY(f.chart.shownLimitLines().empty());
+            f.chart.setLineVisible(1, false);
+            const std::vector<ChartLimit> shown = f.chart.shownLimitLines();
+            if (!on) {
+                QVERIFY(shown.empty());
+                QCOMPARE(f.values().lower, 10.0);
+                continue;
+            }
+            QCOMPARE(shown.size(), std::size_t(3));
+            QCOMPARE(shown[0].value, 5.0);
+            QCOMPARE(shown[0].style, Qt::DashDotLine);
+            QCOMPARE(shown[1].value, 25.0);
+            QCOMPARE(shown[2].value, 2.5);
+            QCOMPARE(shown[2].style, Qt::DashLine);
+            QVERIFY(f.values().lower <= 2.5 && f.values().upper >= 25.0);
+            // Drawn in the line's colour across the whole plot.
+            const Rendering r = render(f.chart, QColor(200, 0, 0));
+            const int y = f.pixel(0, 25.0).y();
+            const QRect area = f.chart.plot()->axisRect()->rect();
+            int coloured = 0;
+            for (int x = area.left(); x < area.right(); ++x)
+                coloured += r.hasColorNear({x, y}, 1);
+            QVERIFY(coloured > area.width() / 2);
+            f.chart.setLineVisible(0, false);
+            QVERIFY(f.chart.shownLimitLines().empty());
+        }
+    }
+
+    // The chart's context menu offers copy and save; the picture is written as PNG or SVG
+    // by its suffix, and a failure names the file and the cause.
+    void saveChart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error"); // a part of the message; empty: saved
+        QTest::newRow("png") << "wykres.png" << QString();
+        QTest::newRow("svg") << "wykres.SVG" << QString();
+        QTest::newRow("unknown suffix") << "wykres.bmp" << "nieznany format pliku";
+        QTest::newRow("missing folder") << "brak/wykres.png" << "Nie można zapisać wykresu do pliku";
+    }
+    void saveChart()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        TwoLineChart f(1);
+        QStringList menu;
+        QTimer::singleShot(0, [&] {
+            if (auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : popup->actions())
+                    menu << action->text();
+                popup->close();
+            }
+        });
+        emit f.chart.plot()->customContextMenuRequested(QPoint(50, 50));
+        QCOMPARE(menu, QStringList({QStringLiteral("Kopiuj wykres"), QStringLiteral("Zapisz wykres…")}));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QSignalSpy saved(&f.chart, &TrendChart::saved);
+        f.chart.saveChart(path);
+        QTRY_COMPARE(saved.size(), 1);
+        const QString message = saved.at(0).at(1).toString();
+        QVERIFY2(message.contains(error), qPrintable(message));
+        if (!error.isEmpty()) {
+            QVERIFY(message.contains(QDir::toNativeSeparators(path)));
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (name.endsWith(QLatin1String(".png"))) {
+            const QImage image = QImage::fromData(bytes, "PNG");
+            QCOMPARE(image.size(), f.chart.plot()->size());
+            QVERIFY((Rendering{image, QColor(200, 0, 0)}.hasColor()));
+        } else {
+            QVERIFY(bytes.contains("<svg"));
+            QVERIFY(bytes.contains("#c80000")); // line A's colour
+        }
     }
 
     // Zoomed between two readings, the line still runs from edge to edge of the plot.
