@@ -45,6 +45,7 @@ struct AppSettings {
     int chartGaps = 0;       // [Chart] Gaps: lines broken where readings are missing
     int chartLimitLines = 0; // [Chart] LimitLines: a single ticked line's limits drawn
     int chartLegendSamples = 0; // [Chart] LegendSamples: a sample of the line in each legend entry
+    int chartUnitAxes = 0;   // [Chart] UnitAxes: a value axis per unit of the ticked lines
 
     // chartScale 1 or 2 with a usable chartMin..chartMax range.
     bool fixedChartRange() const

@@ -48,6 +48,7 @@ const IniKey<A> kAppKeys[] = {
     {"Chart", "Gaps", &A::chartGaps, NotWritten, AtLeastZero},
     {"Chart", "LimitLines", &A::chartLimitLines, NotWritten, AtLeastZero},
     {"Chart", "LegendSamples", &A::chartLegendSamples, NotWritten, AtLeastZero},
+    {"Chart", "UnitAxes", &A::chartUnitAxes, NotWritten, AtLeastZero},
 };
 
 } // namespace

@@ -151,7 +151,7 @@ QImage DrawChartRaster(const ChartRasterJob &job, const std::atomic_bool *cancel
     for (const ChartRasterJob::Line &line : job.lines) {
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             return QImage();
-        ChartPolyline(*line.points, line.first, line.last, job.toX, job.toY, polyline, line.gaps.get());
+        ChartPolyline(*line.points, line.first, line.last, job.toX, line.toY, polyline, line.gaps.get());
         ForEachPolylinePart(polyline, [&](const QPointF *part, std::size_t count) {
             if (count == 1)
                 drawSegment(cells, part[0] - job.origin, part[0] - job.origin, line.id);

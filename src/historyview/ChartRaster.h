@@ -72,11 +72,11 @@ struct ChartRasterJob {
         std::size_t first = 0;
         std::size_t last = 0;
         std::shared_ptr<const ChartGaps> gaps; // null: never broken
+        AxisMap toY;                           // the line's value axis
     };
     std::vector<Line> lines; // in drawing order
     std::vector<QRgb> colors; // by id; 0 is transparent
     AxisMap toX;
-    AxisMap toY;
     QPointF origin; // the plot area's top left pixel
     QSize size;
     std::size_t pointCount = 0;

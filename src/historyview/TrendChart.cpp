@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QHash>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPicture>
@@ -31,6 +32,7 @@ namespace orvek {
 namespace {
 constexpr double HoverDistance = 6;  // pixels from a line
 constexpr int MinimumZoomDrag = 4;   // a shorter drag is a click
+constexpr std::size_t MaxValueAxes = 4;
 } // namespace
 
 TrendChart::TrendChart(QWidget *parent) : QWidget(parent)
@@ -51,6 +53,7 @@ TrendChart::TrendChart(QWidget *parent) : QWidget(parent)
 
     m_plot->xAxis->setTicker(NaiveDateTimeTicker());
     m_lines = new ChartLines(m_plot->xAxis, m_plot->yAxis);
+    m_valueAxes = {m_plot->yAxis};
 
     m_filter = new QLineEdit(this);
     m_filter->setObjectName(QStringLiteral("ChartLegendFilter"));
@@ -199,6 +202,7 @@ void TrendChart::applyOptions(const AppSettings &settings)
     m_lines->setGapsShown(settings.chartGaps != 0);
     m_legend->setLineSamples(settings.chartLegendSamples != 0);
     m_limitLinesOn = settings.chartLimitLines != 0;
+    m_unitAxesOn = settings.chartUnitAxes != 0;
     updateLimitLines();
     m_zoomAllowed = settings.chartZoom != 0;
     m_plot->setInteractions(m_zoomAllowed ? QCP::Interactions(QCP::iRangeZoom) : QCP::Interactions());
@@ -251,10 +255,17 @@ void TrendChart::rescale()
     const QCPRange keys = m_lines->getKeyRange(found);
     if (found)
         m_plot->xAxis->setRange(keys.lower == keys.upper ? QCPRange(keys.lower - 1, keys.upper + 1) : keys);
+    assignUnitAxes();
     if (m_fixedRange) {
         applyValueRange();
     } else {
         m_plot->yAxis->rescale(true);
+        for (std::size_t a = 1; a < m_valueAxes.size(); ++a) {
+            bool axisFound = false;
+            const QCPRange range = m_lines->valueRange(int(a), axisFound);
+            if (axisFound)
+                m_valueAxes[a]->setRange(range.size() > 0 ? range : QCPRange(range.lower - 1, range.upper + 1));
+        }
         if (!m_shownLimits.empty()) { // the limits stay in view
             QCPRange range = m_plot->yAxis->range();
             bool haveRange = m_lines->hasVisiblePoints();
@@ -293,9 +304,9 @@ void TrendChart::zoomToRect(const QRect &rect)
     if (zoom.width() < MinimumZoomDrag || zoom.height() < MinimumZoomDrag)
         return;
     const QCPRange keys(m_plot->xAxis->pixelToCoord(zoom.left()), m_plot->xAxis->pixelToCoord(zoom.right()));
-    const QCPRange values(m_plot->yAxis->pixelToCoord(zoom.bottom()), m_plot->yAxis->pixelToCoord(zoom.top()));
     m_plot->xAxis->setRange(keys);
-    m_plot->yAxis->setRange(values);
+    for (QCPAxis *axis : m_valueAxes)
+        axis->setRange(QCPRange(axis->pixelToCoord(zoom.bottom()), axis->pixelToCoord(zoom.top())));
     queueReplot();
 }
 
@@ -324,6 +335,93 @@ void TrendChart::showHover(QMouseEvent *event)
         QToolTip::hideText();
     else
         QToolTip::showText(event->globalPosition().toPoint(), text, m_plot);
+}
+
+std::vector<QCPAxis *> TrendChart::valueAxes() const
+{
+    return m_valueAxes;
+}
+
+int TrendChart::lineAxis(int line) const
+{
+    return line >= 0 && line < lineCount() ? m_lines->lineAxis(line) : 0;
+}
+
+void TrendChart::assignUnitAxes()
+{
+    // The units of the ticked lines with points, in device order, each with its value range.
+    struct Unit {
+        QString name;
+        QCPRange range;
+        int axis = 0;
+    };
+    std::vector<Unit> units;
+    std::vector<int> unitOf(std::size_t(lineCount()), -1);
+    if (m_unitAxesOn && !m_fixedRange) {
+        QHash<QString, int> index;
+        for (int i = 0; i < lineCount(); ++i) {
+            if (!m_lines->lineVisible(i))
+                continue;
+            bool found = false;
+            const QCPRange range = m_lines->lineValueRange(i, found);
+            if (!found)
+                continue;
+            const QString &name = m_formats[std::size_t(i)].unit;
+            auto it = index.find(name);
+            if (it == index.end()) {
+                it = index.insert(name, int(units.size()));
+                units.push_back({name, range, 0});
+            } else {
+                Unit &unit = units[std::size_t(*it)];
+                unit.range = QCPRange(std::min(unit.range.lower, range.lower), std::max(unit.range.upper, range.upper));
+            }
+            unitOf[std::size_t(i)] = *it;
+        }
+    }
+    if (units.size() < 2)
+        units.clear();
+    // The first four units get an axis each; another goes on the axis whose range is
+    // nearest to its own in size and place.
+    const std::size_t axisCount = std::max<std::size_t>(1, std::min<std::size_t>(units.size(), MaxValueAxes));
+    const auto distance = [](const QCPRange &a, const QCPRange &b) {
+        const double scale = std::max({a.size(), b.size(), 1e-9});
+        return std::abs(std::log10(std::max(a.size(), 1e-9)) - std::log10(std::max(b.size(), 1e-9)))
+               + std::abs(a.center() - b.center()) / scale;
+    };
+    for (std::size_t u = 0; u < units.size(); ++u) {
+        if (u < axisCount) {
+            units[u].axis = int(u);
+            continue;
+        }
+        double best = std::numeric_limits<double>::infinity();
+        for (std::size_t a = 0; a < axisCount; ++a) {
+            const double d = distance(units[u].range, units[a].range);
+            if (d < best)
+                best = d, units[u].axis = int(a);
+        }
+    }
+    for (int i = 0; i < lineCount(); ++i) {
+        const int unit = unitOf[std::size_t(i)];
+        m_lines->setLineAxis(i, unit >= 0 ? units[std::size_t(unit)].axis : 0);
+    }
+
+    // Axes: left, right, then a second left and a second right one further out.
+    while (axisCount > 2 + m_spareAxes.size())
+        m_spareAxes.push_back(m_plot->axisRect()->addAxis(m_spareAxes.empty() ? QCPAxis::atLeft : QCPAxis::atRight));
+    m_valueAxes = {m_plot->yAxis};
+    if (axisCount > 1)
+        m_valueAxes.push_back(m_plot->yAxis2);
+    for (std::size_t a = 2; a < axisCount; ++a)
+        m_valueAxes.push_back(m_spareAxes[a - 2]);
+    m_plot->yAxis2->setVisible(axisCount > 1);
+    for (std::size_t k = 0; k < m_spareAxes.size(); ++k)
+        m_spareAxes[k]->setVisible(k + 2 < axisCount);
+    std::vector<QStringList> names(axisCount);
+    for (const Unit &unit : units)
+        names[std::size_t(unit.axis)] << (unit.name.isEmpty() ? QStringLiteral("-") : unit.name);
+    for (std::size_t a = 0; a < axisCount; ++a)
+        m_valueAxes[a]->setLabel(units.empty() ? QString() : QLatin1Char('[') + names[a].join(QStringLiteral(", ")) + QLatin1Char(']'));
+    m_lines->setExtraValueAxes(std::vector<QCPAxis *>(m_valueAxes.begin() + 1, m_valueAxes.end()));
 }
 
 void TrendChart::setLineLimits(int line, std::vector<ChartLimit> limits)

@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+class QCPAxis;
 class QCPItemStraightLine;
 class QCustomPlot;
 class QLineEdit;
@@ -67,6 +68,11 @@ public:
     // The folder the save dialog opens in first.
     void setSaveFolder(const QString &folder) { m_saveFolder = folder; }
 
+    // The value axes in use (1 to 4) and the axis line i is drawn against; more than one
+    // only with unit axes on, an automatic value range and ticked lines of several units.
+    std::vector<QCPAxis *> valueAxes() const;
+    int lineAxis(int line) const;
+
     // Axis format, tick boxes and panel, zoom, fixed or automatic left axis.
     void applyOptions(const AppSettings &settings);
     bool checkBoxesShown() const;
@@ -112,6 +118,7 @@ private:
     void zoomToRect(const QRect &rect);
     void showHover(QMouseEvent *event);
     void updateLimitLines();
+    void assignUnitAxes();
     void showContextMenu(const QPoint &position);
     void askAndSave();
 
@@ -127,6 +134,9 @@ private:
     std::optional<std::pair<double, double>> m_emptyPeriod;
     bool m_zoomAllowed = false;
     bool m_limitLinesOn = false;
+    bool m_unitAxesOn = false;
+    std::vector<QCPAxis *> m_valueAxes;     // in use, the left axis first
+    std::vector<QCPAxis *> m_spareAxes;     // the third and fourth, made when first needed
     std::vector<std::vector<ChartLimit>> m_limits; // by line
     std::vector<QCPItemStraightLine *> m_limitItems; // the ones in use shown, in order
     std::vector<ChartLimit> m_shownLimits;

@@ -488,6 +488,88 @@ private slots:
         }
     }
 
+    // With [Chart] UnitAxes ticked lines of different units get a value axis per unit (up
+    // to four, a further unit on the axis of the nearest range), so a 1000 hPa line no
+    // longer flattens the millimetre lines; off, one fixed or shared axis as before.
+    void valueAxisPerUnit_data()
+    {
+        QTest::addColumn<int>("unitAxes");
+        QTest::addColumn<int>("scale"); // [Chart] Scale with Min 0, Max 2000
+        QTest::addColumn<int>("axes");
+        QTest::newRow("off") << 0 << 0 << 1;
+        QTest::newRow("on") << 1 << 0 << 2;
+        QTest::newRow("on, fixed range") << 1 << 1 << 1;
+    }
+    void valueAxisPerUnit()
+    {
+        QFETCH(int, unitAxes);
+        QFETCH(int, scale);
+        QFETCH(int, axes);
+        TrendChart chart;
+        chart.resize(800, 500);
+        chart.addLine(QStringLiteral("Ciśnienie"), QColor(0, 0, 200), 0, QStringLiteral("hPa"));
+        chart.addLine(QStringLiteral("Szczelina 1"), QColor(200, 0, 0), 2, QStringLiteral("mm"));
+        chart.addLine(QStringLiteral("Szczelina 2"), QColor(0, 150, 0), 2, QStringLiteral("mm"));
+        AppSettings settings = settingsWith(0, 1, scale, 0, 2000);
+        settings.chartUnitAxes = unitAxes;
+        chart.applyOptions(settings);
+        std::vector<PeriodStore::Point> pressure, gap1, gap2;
+        for (int k = 0; k < 100; ++k) {
+            pressure.push_back({1.7e9 + 60.0 * k, 1000.0 + (k % 10)});
+            gap1.push_back({1.7e9 + 60.0 * k, 1.0 + 4.0 * (k % 2)});
+            gap2.push_back({1.7e9 + 60.0 * k, 2.0 + (k % 3)});
+        }
+        chart.setPoints(0, pressure);
+        chart.setPoints(1, gap1);
+        chart.setPoints(2, gap2);
+        chart.rescale();
+        chart.show();
+        chart.plot()->replot(QCustomPlot::rpImmediateRefresh);
+        QCOMPARE(int(chart.valueAxes().size()), axes);
+        QCOMPARE(chart.lineAxis(1), chart.lineAxis(2));
+        QCOMPARE(chart.lineAxis(0) != chart.lineAxis(1), axes > 1);
+        QCPAxis *mm = chart.valueAxes()[std::size_t(chart.lineAxis(1))];
+        const double span = std::abs(mm->coordToPixel(5.0) - mm->coordToPixel(1.0));
+        const double plotHeight = chart.plot()->axisRect()->height();
+        QCOMPARE(span > plotHeight / 2, axes > 1);
+        if (axes > 1) {
+            QCOMPARE(chart.valueAxes()[0]->label(), QStringLiteral("[hPa]"));
+            QCOMPARE(mm->label(), QStringLiteral("[mm]"));
+            // Drawn against its own axis.
+            QVERIFY(render(chart, QColor(200, 0, 0)).hasColorNear(
+                QPointF(chart.plot()->xAxis->coordToPixel(gap1[1].x), mm->coordToPixel(5.0)).toPoint()));
+        } else {
+            QVERIFY(chart.valueAxes()[0]->label().isEmpty());
+            QVERIFY(!chart.plot()->yAxis2->visible());
+        }
+
+        // Lines of six units: four axes; the other two on the axes of the nearest ranges.
+        if (unitAxes && !scale) {
+            const struct {
+                const char *unit;
+                double level;
+                double swing;
+            } more[] = {{"°C", 20, 5}, {"%", 60, 30}, {"cm", 1.5, 3}, {"kPa", 100, 1}};
+            for (const auto &m : more) {
+                const int line = chart.addLine(QString::fromUtf8(m.unit), Qt::black, 1, QString::fromUtf8(m.unit));
+                std::vector<PeriodStore::Point> points;
+                for (int k = 0; k < 10; ++k)
+                    points.push_back({1.7e9 + 60.0 * k, m.level + m.swing * (k % 2)});
+                chart.setPoints(line, points);
+            }
+            chart.rescale();
+            QCOMPARE(int(chart.valueAxes().size()), 4);
+            QCOMPARE(chart.lineAxis(5), chart.lineAxis(1)); // cm beside mm
+            QCOMPARE(chart.lineAxis(6), chart.lineAxis(4)); // kPa (about 100) beside % (60 to 90), not hPa
+            QCOMPARE(chart.valueAxes()[std::size_t(chart.lineAxis(5))]->label(), QStringLiteral("[mm, cm]"));
+            // Unticking all but the millimetre lines: one axis again.
+            for (int i : {0, 3, 4, 5, 6})
+                chart.setLineVisible(i, false);
+            QCOMPARE(int(chart.valueAxes().size()), 1);
+            QCOMPARE(chart.lineAxis(1), 0);
+        }
+    }
+
     // Zoomed between two readings, the line still runs from edge to edge of the plot.
     void zoomedLineRunsToTheEdges()
     {
