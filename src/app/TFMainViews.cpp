@@ -85,6 +85,11 @@ void TFMain::createLiveUpdater()
     connect(liveUpdater, &LiveUpdater::failed, this,
             [this] { setStatusLine(QStringLiteral("Błąd połączenia z baza danych."), false); });
     connect(liveUpdater, &LiveUpdater::serverInUse, this, &TFMain::showServerInUse);
+    // A quick period's data follows the live readings (never while work reads the store).
+    connect(liveUpdater, &LiveUpdater::rowsRead, this, [this](const std::vector<std::optional<MeasurementRow>> &rows) {
+        if (appSettings.chartFollow && reportsTab->periodEndsNow() && !workRunning())
+            FollowLiveRows(*reportsTab, rows, naiveNow());
+    });
     connect(liveUpdater, &LiveUpdater::refreshed, this, [this] {
         setStatusLine(QStringLiteral("Połączono poprawnie z bazą daych."), true);
         const QDateTime now = naiveNow();

@@ -46,6 +46,7 @@ struct AppSettings {
     int chartLimitLines = 0; // [Chart] LimitLines: a single ticked line's limits drawn
     int chartLegendSamples = 0; // [Chart] LegendSamples: a sample of the line in each legend entry
     int chartUnitAxes = 0;   // [Chart] UnitAxes: a value axis per unit of the ticked lines
+    int chartFollow = 0;     // [Chart] Follow: a quick period's data follows the live readings
 
     // chartScale 1 or 2 with a usable chartMin..chartMax range.
     bool fixedChartRange() const

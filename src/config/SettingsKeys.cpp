@@ -49,6 +49,7 @@ const IniKey<A> kAppKeys[] = {
     {"Chart", "LimitLines", &A::chartLimitLines, NotWritten, AtLeastZero},
     {"Chart", "LegendSamples", &A::chartLegendSamples, NotWritten, AtLeastZero},
     {"Chart", "UnitAxes", &A::chartUnitAxes, NotWritten, AtLeastZero},
+    {"Chart", "Follow", &A::chartFollow, NotWritten, AtLeastZero},
 };
 
 } // namespace

@@ -67,6 +67,17 @@ void ChartLines::setPoints(int line, std::vector<Point> points)
     ++m_dataGeneration;
 }
 
+void ChartLines::appendPoint(int line, Point point)
+{
+    // A picture being drawn may hold the points: the line gets a new copy.
+    std::vector<Point> points;
+    const std::vector<Point> &old = *m_lines[std::size_t(line)].points;
+    points.reserve(old.size() + 1);
+    points = old;
+    points.push_back(point);
+    setPoints(line, std::move(points));
+}
+
 void ChartLines::findGaps(Line &line) const
 {
     line.gaps.reset();

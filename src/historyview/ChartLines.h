@@ -34,6 +34,8 @@ public:
     int lineCount() const { return int(m_lines.size()); }
     // Points of a line, kept in time order (a stable sort when they come unsorted).
     void setPoints(int line, std::vector<Point> points);
+    // One more point after the others (a live reading); kept in time order.
+    void appendPoint(int line, Point point);
     const std::vector<Point> &points(int line) const { return *m_lines[std::size_t(line)].points; }
     QColor color(int line) const { return m_lines[std::size_t(line)].color; }
     bool lineVisible(int line) const { return m_lines[std::size_t(line)].visible; }

@@ -119,6 +119,23 @@ void TrendChart::setPoints(int line, std::vector<PeriodStore::Point> points)
     queueReplot();
 }
 
+void TrendChart::appendPoints(const std::vector<std::pair<int, PeriodStore::Point>> &points)
+{
+    if (points.empty())
+        return;
+    bool found = false;
+    const QCPRange before = m_lines->getKeyRange(found);
+    const QCPRange shown = m_plot->xAxis->range();
+    const bool wholePeriod = !found || (shown.lower <= before.lower && shown.upper >= before.upper);
+    for (const auto &[line, point] : points)
+        if (line >= 0 && line < lineCount())
+            m_lines->appendPoint(line, point);
+    if (wholePeriod)
+        rescale();
+    else
+        queueReplot();
+}
+
 void TrendChart::clearPoints(int line)
 {
     if (line < 0 || line >= lineCount())

@@ -44,6 +44,9 @@ public:
     // Replaces the points of line i (x naive seconds, oldest first).
     void setPoints(int line, std::vector<PeriodStore::Point> points);
     void clearPoints(int line);
+    // Live readings, each after the points of its line (line, point). The axes follow them
+    // when the time axis showed the whole period (not zoomed).
+    void appendPoints(const std::vector<std::pair<int, PeriodStore::Point>> &points);
     int pointCount(int line) const;
     // The points of line i in time order.
     const std::vector<PeriodStore::Point> &points(int line) const;

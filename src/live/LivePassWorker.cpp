@@ -20,7 +20,7 @@ LivePassResult LivePassWorker::run()
         result.server = m_db.serverInUse();
         if (opened != 0)
             throw AppError(QStringLiteral("Brak połączenia z bazą danych."));
-        result.rows = ReadLiveRows(m_db, m_table, m_keys, m_devices, &m_latestRows);
+        result.rows = ReadLiveRows(m_db, m_table, m_keys, m_devices, &m_latestRows, &result.read);
     } catch (const AppError &e) {
         result.error = e.message();
     } catch (const std::exception &e) {

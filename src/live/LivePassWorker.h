@@ -14,6 +14,7 @@ namespace orvek {
 // What one live pass read: every row's values, or the error that ended the pass.
 struct LivePassResult {
     std::vector<LiveRowValues> rows;
+    std::vector<std::optional<MeasurementRow>> read; // the rows as read, by device
     std::optional<QString> error;
     QString server; // the Host entry the pass read from; empty when no server answered
 };

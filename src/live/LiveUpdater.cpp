@@ -73,6 +73,7 @@ void LiveUpdater::passDone(const LivePassResult &result)
         if (m_errorBox && m_errorBox->isOpen())
             m_errorBox->close();
         m_running = false;
+        emit rowsRead(result.read);
         emit refreshed(changed);
         emit passEnded();
         return;

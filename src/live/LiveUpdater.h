@@ -2,12 +2,15 @@
 
 #include "config/DeviceTable.h"
 #include "db/CDataBase.h"
+#include "db/MeasurementRow.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace orvek {
 
@@ -46,6 +49,9 @@ public:
     bool passRunning() const { return m_running; }
 
 signals:
+    // After a pass that read the rows, before refreshed(): the newest row of each device as
+    // read (nullopt: none), by device.
+    void rowsRead(const std::vector<std::optional<MeasurementRow>> &rows);
     // After a pass that read the rows; changedRows counts the rows whose content changed.
     void refreshed(int changedRows);
     // After a pass that failed, with the error's message.
