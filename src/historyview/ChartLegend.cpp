@@ -18,7 +18,10 @@ constexpr int EntryGap = 16;
 constexpr int MaxVisibleRows = 4;
 constexpr int SampleWidth = 20;
 constexpr int SampleGap = 4;
-constexpr double PaleLuminance = 0.6; // relative luminance above which a colour is hard to read on white
+// Relative luminance above which a line's title is hard to read on white (contrast under
+// 3:1), and above which even its sample needs an outline.
+constexpr double FaintLuminance = 0.30;
+constexpr double PaleLuminance = 0.6;
 
 double luminance(const QColor &color)
 {
@@ -271,8 +274,9 @@ void ChartLegend::paintEvent(QPaintEvent *)
                     painter.setPen(QPen(QColor(90, 90, 90), 1));
                     painter.setBrush(Qt::NoBrush);
                     painter.drawRect(QRect(x, middle - 2, SampleWidth - 1, 3));
-                    textColor = readableColor(entry.color);
                 }
+                if (luminance(entry.color) > FaintLuminance)
+                    textColor = readableColor(entry.color);
                 painter.fillRect(QRect(x + 1, middle - 1, SampleWidth - 2, 2), entry.color);
                 x += SampleWidth + SampleGap;
             }

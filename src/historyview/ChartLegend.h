@@ -33,7 +33,8 @@ public:
     const std::vector<int> &shownEntries() const { return m_shown; }
 
     // On: each entry shows a short sample of its line before the title; a pale line's
-    // sample gets a dark outline and its title a darker shade of the colour.
+    // sample gets a dark outline, and a title too light to read on white a darker shade
+    // of the colour.
     void setLineSamples(bool on);
     bool lineSamples() const { return m_lineSamples; }
     // The title's colour with samples on: the line's colour, darkened until it reads on white.

@@ -7,7 +7,9 @@
 
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QSignalSpy>
+#include <QSvgRenderer>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QPushButton>
@@ -483,8 +485,20 @@ private slots:
             QCOMPARE(image.size(), f.chart.plot()->size());
             QVERIFY((Rendering{image, QColor(200, 0, 0)}.hasColor()));
         } else {
-            QVERIFY(bytes.contains("<svg"));
-            QVERIFY(bytes.contains("#c80000")); // line A's colour
+            QSvgRenderer svg(bytes);
+            QVERIFY(svg.isValid());
+            QImage image(f.chart.plot()->size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            svg.render(&painter);
+            painter.end();
+            int reddish = 0; // line A, drawn smooth
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor p = image.pixelColor(x, y);
+                    reddish += p.red() > 150 && p.green() < 90 && p.blue() < 90;
+                }
+            QVERIFY2(reddish > 100, qPrintable(QString::number(reddish)));
         }
     }
 
