@@ -11,6 +11,7 @@
 #include "historyview/TrendChart.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <array>
 
 namespace orvek {
@@ -88,6 +89,7 @@ int FollowLiveRows(ReportsTab &tab, const std::vector<std::optional<MeasurementR
     std::vector<int> added;
     std::vector<std::pair<int, PeriodStore::Point>> points;
     std::array<QByteArray, 7> utf8;
+    NaiveSeconds newest = naiveToSeconds(now);
     for (int i = 0; i < int(rows.size()) && i < store.deviceCount(); ++i) {
         const std::optional<MeasurementRow> &row = rows[std::size_t(i)];
         if (!row || !row->DTValue || !row->DTValue->isValid())
@@ -96,6 +98,7 @@ int FollowLiveRows(ReportsTab &tab, const std::vector<std::optional<MeasurementR
         if (fields.dt < start || !store.appendNewest(i, fields))
             continue;
         added.push_back(i);
+        newest = std::max(newest, fields.dt);
         if (fields.value)
             points.push_back({i, {double(fields.dt), double(*fields.value)}});
     }
@@ -103,8 +106,10 @@ int FollowLiveRows(ReportsTab &tab, const std::vector<std::optional<MeasurementR
         return 0;
     tab.trendChart()->appendPoints(points);
     tab.tablePages()->rowsAdded(added);
-    if (now > tab.periodEnd())
-        tab.followPeriodEnd(now);
+    // The period reaches the newest row, even one stamped ahead of this clock.
+    const QDateTime end = naiveFromSeconds(newest);
+    if (end > tab.periodEnd())
+        tab.followPeriodEnd(end);
     return int(added.size());
 }
 
