@@ -549,9 +549,11 @@ private slots:
         if (axes > 1) {
             QCOMPARE(chart.valueAxes()[0]->label(), QStringLiteral("[hPa]"));
             QCOMPARE(mm->label(), QStringLiteral("[mm]"));
-            // Drawn against its own axis.
-            QVERIFY(render(chart, QColor(200, 0, 0)).hasColorNear(
-                QPointF(chart.plot()->xAxis->coordToPixel(gap1[1].x), mm->coordToPixel(5.0)).toPoint()));
+            // Drawn and hovered against its own axis.
+            const QPoint peak = QPointF(chart.plot()->xAxis->coordToPixel(gap1[1].x), mm->coordToPixel(5.0)).toPoint();
+            QVERIFY(render(chart, QColor(200, 0, 0)).hasColorNear(peak));
+            QVERIFY2(chart.hoverText(peak).startsWith(QStringLiteral("Szczelina 1\n")), qPrintable(chart.hoverText(peak)));
+            QVERIFY(chart.hoverText(peak).endsWith(QStringLiteral("5,00 mm")));
         } else {
             QVERIFY(chart.valueAxes()[0]->label().isEmpty());
             QVERIFY(!chart.plot()->yAxis2->visible());
