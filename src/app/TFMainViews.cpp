@@ -86,6 +86,7 @@ void TFMain::createLiveUpdater()
             [this] { setStatusLine(QStringLiteral("Błąd połączenia z baza danych."), false); });
     connect(liveUpdater, &LiveUpdater::serverInUse, this, &TFMain::showServerInUse);
     // A quick period's data follows the live readings (never while work reads the store).
+    liveUpdater->setRowsWanted(appSettings.chartFollow != 0);
     connect(liveUpdater, &LiveUpdater::rowsRead, this, [this](const std::vector<std::optional<MeasurementRow>> &rows) {
         if (appSettings.chartFollow && reportsTab->periodEndsNow() && !workRunning())
             FollowLiveRows(*reportsTab, rows, naiveNow());
