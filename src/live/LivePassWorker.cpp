@@ -13,7 +13,7 @@ LivePassWorker::LivePassWorker(const CDataBase &login, QString table, QStringLis
     m_db.CopyParameters(login);
 }
 
-LivePassResult LivePassWorker::run()
+LivePassResult LivePassWorker::run(bool keepRead)
 {
     LivePassResult result;
     try {
@@ -21,7 +21,7 @@ LivePassResult LivePassWorker::run()
         result.server = m_db.serverInUse();
         if (opened != 0)
             throw AppError(QStringLiteral("Brak połączenia z bazą danych."));
-        result.rows = ReadLiveRows(m_db, m_table, m_keys, m_devices, &m_latestRows);
+        result.rows = ReadLiveRows(m_db, m_table, m_keys, m_devices, &m_latestRows, keepRead ? &result.read : nullptr);
     } catch (const AppError &e) {
         result.error = e.message();
     } catch (...) {

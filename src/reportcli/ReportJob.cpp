@@ -15,6 +15,7 @@
 #include "db/MeasurementResult.h"
 #include "db/Statement.h"
 #include "history/ChartPointReduction.h"
+#include "history/LineGaps.h"
 #include "history/CsvExport.h"
 #include "history/PeriodFetch.h"
 #include "history/PeriodSpool.h"
@@ -257,7 +258,10 @@ public:
             });
         }
         if (reports())
-            m_points[std::size_t(device)] = ReduceChartPoints(store.chartPoints(device), L::ChartColumns);
+            m_points[std::size_t(device)] =
+                ReduceChartPoints(m_config.settings.chartGaps ? WithGapBreaks(store.chartPoints(device))
+                                                              : store.chartPoints(device),
+                                  L::ChartColumns);
     }
 
     // Every device is done: the summary CSV and the reports, then the last device files.
