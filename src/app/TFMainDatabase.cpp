@@ -1,6 +1,7 @@
 #include "app/TFMain.h"
 
 #include "app/Prompts.h"
+#include "db/CDataBase.h"
 #include "historyview/ReportsTab.h"
 
 #include <QDir>

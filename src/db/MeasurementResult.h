@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LocaleRules.h"
+#include "db/MeasurementColumns.h"
 #include "db/MeasurementRow.h"
 #include "db/Statement.h"
 
@@ -12,16 +13,27 @@
 
 namespace orvek {
 
-// The measurement columns, found by name in a result (any order, other columns ignored).
-enum class MeasurementColumn { DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI, ALARMI, EXCEEDII,
-                               ALARMII, ALARM, TYPE };
-inline constexpr int MeasurementColumnCount = 12;
+// What a result without some of them throws.
+class MissingColumnsError : public AppError {
+public:
+    explicit MissingColumnsError(QStringList missing)
+        : AppError(MissingColumnsMessage(missing)), m_missing(std::move(missing)) {}
+    const QStringList &missing() const { return m_missing; }
 
-// The measurement columns that `names` lacks (letter case aside), in column order. A table
-// must have every one: a result without one throws, and orvek-report --check says so.
-QStringList MissingMeasurementColumns(const QStringList &names);
-// "W tabeli pomiarów brakuje kolumny ALARM."
-QString MissingColumnsMessage(const QStringList &missing);
+private:
+    QStringList m_missing;
+};
+
+// A DT that reads as no date-time (its text as stored; empty for a NULL DT).
+class BadDateError : public AppError {
+public:
+    explicit BadDateError(QString text)
+        : AppError(QStringLiteral("Nieprawidłowa data: '%1'").arg(text)), m_text(std::move(text)) {}
+    const QString &text() const { return m_text; }
+
+private:
+    QString m_text;
+};
 
 // Binds the result of an executed statement by column name and steps through its rows.
 // DT from a DATETIME, TIMESTAMP or DATE column arrives as MYSQL_TIME; numbers from a

@@ -76,17 +76,18 @@ void PdfReportDocument::save(const QString &fileName)
     // Unbuffered: a write that the disk refuses fails here, not in commit() (which can
     // report success over a cut file).
     errno = 0;
+    const auto fail = [&](const QString &message) {
+        const QString reason = writeFailureReason(file, errno);
+        throw FileWriteError(message.arg(shown, reason), fileName, reason);
+    };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        throw AppError(QStringLiteral("Nie można utworzyć pliku raportu %1: %2")
-                           .arg(shown, writeFailureReason(file, errno)));
+        fail(QStringLiteral("Nie można utworzyć pliku raportu %1: %2"));
     errno = 0;
     if (file.write(pdf) != pdf.size())
-        throw AppError(QStringLiteral("Nie można zapisać pliku raportu %1: %2")
-                           .arg(shown, writeFailureReason(file, errno)));
+        fail(QStringLiteral("Nie można zapisać pliku raportu %1: %2"));
     errno = 0;
     if (!file.commit())
-        throw AppError(QStringLiteral("Nie można zapisać pliku raportu %1: %2")
-                           .arg(shown, writeFailureReason(file, errno)));
+        fail(QStringLiteral("Nie można zapisać pliku raportu %1: %2"));
 }
 
 } // namespace orvek

@@ -2,6 +2,7 @@
 
 #include "config/DeviceColor.h"
 #include "history/ChartPointReduction.h"
+#include "history/LineGaps.h"
 #include "history/PeriodStore.h"
 #include "reports/ReportPageLayout.h"
 #include "reports/ReportTexts.h"
@@ -39,7 +40,8 @@ ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore
         device.line.visible = std::size_t(i) >= lineVisible.size() || lineVisible[std::size_t(i)];
         // What the printed charts can show of the line, as orvek-report keeps it.
         const std::vector<PeriodStore::Point> points =
-            ReduceChartPoints(store.chartPoints(i), ReportPageLayout::ChartColumns);
+            ReduceChartPoints(settings.chartGaps ? WithGapBreaks(store.chartPoints(i)) : store.chartPoints(i),
+                              ReportPageLayout::ChartColumns);
         device.line.points.reserve(points.size());
         for (const PeriodStore::Point &p : points)
             device.line.points.push_back({p.x, p.y});

@@ -2,6 +2,7 @@
 #include "db/CDataBase.h"
 #include "db/MeasurementQueries.h"
 #include "history/PeriodFetch.h"
+#include "history/PeriodSpool.h"
 #include "history/CsvExport.h"
 #include "history/PeriodStore.h"
 #include "history/ScannedRowsCsv.h"
@@ -177,7 +178,8 @@ private slots:
         std::shared_ptr<ScannedRows> kept;
         ScannedRowsCsv files(m_devices, paths, {}, 3);
         FetchPeriodStreamed(
-            m_conn, table, streamed, start, end, nullptr,
+            m_conn, table, streamed, start, end, std::make_shared<PeriodSpool>(folder.path(), streamed.deviceCount()),
+            nullptr,
             [&](int device) {
                 ready.push_back(device);
                 QVERIFY(gridRows(streamed, device) == gridRows(store, device));
@@ -232,7 +234,8 @@ private slots:
             written.push_back(device);
         }, 3);
         FetchPeriodStreamed(m_conn, QStringLiteral("pliki"), store, test::at(2024, 3, 1, 0, 0, 0),
-                            test::at(2024, 3, 31, 0, 0, 0), nullptr, {},
+                            test::at(2024, 3, 31, 0, 0, 0),
+                            std::make_shared<PeriodSpool>(folder.path(), store.deviceCount()), nullptr, {},
                             [&](std::shared_ptr<ScannedRows> rows) { files.start(std::move(rows)); });
         QString message;
         try {
