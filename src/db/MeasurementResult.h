@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/LocaleRules.h"
+#include "db/DatabaseErrors.h"
 #include "db/MeasurementColumns.h"
 #include "db/MeasurementRow.h"
 #include "db/Statement.h"
@@ -12,28 +13,6 @@
 #include <vector>
 
 namespace orvek {
-
-// What a result without some of them throws.
-class MissingColumnsError : public AppError {
-public:
-    explicit MissingColumnsError(QStringList missing)
-        : AppError(MissingColumnsMessage(missing)), m_missing(std::move(missing)) {}
-    const QStringList &missing() const { return m_missing; }
-
-private:
-    QStringList m_missing;
-};
-
-// A DT that reads as no date-time (its text as stored; empty for a NULL DT).
-class BadDateError : public AppError {
-public:
-    explicit BadDateError(QString text)
-        : AppError(QStringLiteral("Nieprawidłowa data: '%1'").arg(text)), m_text(std::move(text)) {}
-    const QString &text() const { return m_text; }
-
-private:
-    QString m_text;
-};
 
 // Binds the result of an executed statement by column name and steps through its rows.
 // DT from a DATETIME, TIMESTAMP or DATE column arrives as MYSQL_TIME; numbers from a

@@ -4,23 +4,13 @@
 #include <QDateTime>
 #include "common/AppError.h"
 #include "db/ClientHandles.h"
+#include "db/DatabaseErrors.h"
 
 #include <QString>
 #include <mysql.h>
 #include <vector>
 
 namespace orvek {
-
-// A statement the server (or the client library) refused, with its own message apart.
-class DatabaseError : public AppError {
-public:
-    explicit DatabaseError(QString serverMessage)
-        : AppError(QStringLiteral("Błąd bazy danych:\n") + serverMessage), m_serverMessage(std::move(serverMessage)) {}
-    const QString &serverMessage() const { return m_serverMessage; }
-
-private:
-    QString m_serverMessage;
-};
 
 // A prepared statement for one call of a query function: prepared on the current
 // connection (so it also works after an automatic reconnect) and closed when it goes.

@@ -2,6 +2,7 @@
 #include "common/NaiveDateTime.h"
 #include "common/WorkProgress.h"
 #include "history/PeriodStore.h"
+#include "history/SensorSummary.h"
 #include "historyview/PeriodCommands.h"
 #include "historyview/PeriodDateEdit.h"
 #include "historyview/ReportsTab.h"
