@@ -4,6 +4,8 @@
 #include "common/LocaleRules.h"
 #include "common/Windows1250.h"
 
+#include <algorithm>
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -326,14 +328,35 @@ QByteArray IniFile::encoded(const QString &text) const
 
 QByteArray IniFile::toBytes() const
 {
+    QByteArray bytes = joinedLines(false);
+    // A Windows-1250 file whose only bytes that UTF-8 cannot read were in a written line
+    // would read back as UTF-8, with other texts than before: then it all goes as UTF-8.
+    if (m_encoding == Encoding::Windows1250) {
+        const QByteArrayView body = QByteArrayView(bytes).sliced(m_startsWithBom ? utf8Bom.size() : 0);
+        const bool nonAscii = std::any_of(body.begin(), body.end(), [](char c) { return (c & 0x80) != 0; });
+        if (nonAscii) {
+            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+            const QString decoded = utf8(body);
+            if (!utf8.hasError())
+                bytes = joinedLines(true);
+        }
+    }
+    return bytes;
+}
+
+QByteArray IniFile::joinedLines(bool allAsUtf8) const
+{
     // Lines never written go out as the bytes they were read from; every line keeps the
     // line end it was read with.
     QByteArray bytes = m_startsWithBom ? utf8Bom : QByteArray();
-    const QByteArray lineEnd = encoded(m_lineEnd);
+    const QByteArray lineEnd = allAsUtf8 ? m_lineEnd.toUtf8() : encoded(m_lineEnd);
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         const bool last = i + 1 == m_lines.size();
         const RawLine &raw = m_rawLines[i];
-        bytes += raw.written ? encoded(m_lines[i]) : raw.bytes;
+        if (allAsUtf8)
+            bytes += m_lines[i].toUtf8();
+        else
+            bytes += raw.written ? encoded(m_lines[i]) : raw.bytes;
         if (!raw.end.isEmpty())
             bytes += raw.end;
         else if (!last || m_endsWithLineBreak)

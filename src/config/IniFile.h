@@ -69,6 +69,7 @@ private:
     Location locate(const QString &section, const QString &key) const;
 
     QByteArray encoded(const QString &text) const;
+    QByteArray joinedLines(bool allAsUtf8) const;
 
     QStringList m_lines;
     // Per line of m_lines: its bytes and line end as read. A line end is empty for a new
