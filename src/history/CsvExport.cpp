@@ -41,17 +41,17 @@ void writeDeviceRowsCsv(const QString &fileName, const TextPool &texts, const De
         appendText(writer.buffer());
         writer.endCell();
     };
-    for (int column = 0; column < PeriodStore::GridColumnCount; ++column)
-        cell([&](std::string &out) { cells.appendHeader(out, column); });
+    for (const GridColumnSpec &column : GridColumns())
+        cell([&](std::string &out) { cells.appendHeader(out, column.column); });
     writer.endLine();
     for (std::size_t row = 0; row < rows.rows.size(); ++row) {
         if (row % RowsBetweenStopChecks == 0)
             control.throwIfStopped();
-        cells.appendCsvLine(writer.buffer(), rows, rows.rows[row], decimals);
+        cells.appendCsvLine(writer.buffer(), GridRowContext{rows, rows.rows[row], decimals, row});
         writer.endLine();
     }
     if (rows.rows.empty()) { // the grid's one empty row
-        for (int column = 0; column < PeriodStore::GridColumnCount; ++column)
+        for (int column = 0; column < kGridColumnCount; ++column)
             cell([](std::string &) {});
         writer.endLine();
     }

@@ -32,19 +32,20 @@ public:
     }
     static void closeCell(std::string &out, std::size_t textStart)
     {
-        if (out.size() > textStart && out.back() == ';')
-            out += '\'';
-        out += "\";";
+        const std::size_t textEnd = out.size();
+        out.resize(textStart + cellBytes(textEnd - textStart));
+        out.resize(std::size_t(closeCell(out.data() + textStart, out.data() + textEnd) - out.data()));
     }
 
-    // The same into a char buffer: the cell's text is written from openCell()'s result to
-    // `end`; closeCell returns the end of the cell.
+    // The same into a char buffer with room for cellBytes(the text's most bytes): the cell's
+    // text is written from openCell()'s result to `end`; closeCell returns the end of the cell.
+    static constexpr std::size_t cellBytes(std::size_t textBytes) { return 2 * textBytes + 6; }
     static char *openCell(char *out)
     {
         *out = '"';
         return out + 1;
     }
-    static char *closeCell(const char *textStart, char *end)
+    static char *closeCell(char *textStart, char *end)
     {
         if (end > textStart && end[-1] == ';')
             *end++ = '\'';

@@ -31,7 +31,7 @@ int GridModel::rowCount(const QModelIndex &parent) const
 
 int GridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : PeriodStore::GridColumnCount;
+    return parent.isValid() ? 0 : kGridColumnCount;
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
@@ -46,7 +46,7 @@ QVariant GridModel::headerData(int section, Qt::Orientation orientation, int rol
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return PeriodStore::gridHeader(section);
+        return section >= 0 && section < kGridColumnCount ? GridColumnHeader(GridColumn(section)) : QVariant();
     return section + 1;
 }
 
