@@ -12,15 +12,24 @@
 
 namespace orvek {
 
-void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const CsvCellText &cell)
+void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const CsvCellText &cell,
+                  const CsvColumnKind &kind)
 {
     CsvFileWriter writer(fileName);
     for (int row = 0; row < rowCount; ++row) {
         for (int column = 0; column < columnCount; ++column)
-            writer.addCell(cell(row, column));
+            writer.addCell(cell(row, column), row > 0 && kind ? kind(column) : CellText::Formatted);
         writer.endLine();
     }
     writer.commit();
+}
+
+void writeSummaryCsv(const QString &fileName, const PeriodStore &store)
+{
+    writeGridCsv(
+        fileName, store.summaryRowCount(), kSummaryColumnCount,
+        [&store](int row, int column) { return store.summaryCell(row, column); },
+        [](int column) { return SummaryColumnSpecOf(SummaryColumn(column)).kind; });
 }
 
 void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device, const WorkControl &control)
@@ -143,8 +152,7 @@ QStringList exportAll(const PeriodStore &store, const QString &folder, const QSt
         }
         control.throwIfStopped();
         const QString path = begin(summaryCsvFileName(stamp));
-        writeGridCsv(path, store.summaryRowCount(), kSummaryColumnCount,
-                     [&store](int row, int column) { return store.summaryCell(row, column); });
+        writeSummaryCsv(path, store);
         written << path;
         control.stepDone();
     } catch (const WorkStopped &) {

@@ -109,7 +109,7 @@ template <std::size_t Column>
 char *writeCsvCell(GridCellWriter &cells, char *to, Row row)
 {
     char *const start = CsvFileWriter::openCell(to);
-    return CsvFileWriter::closeCell(start, kColumns[Column].write(cells, start, row));
+    return CsvFileWriter::closeCell(start, kColumns[Column].write(cells, start, row), kColumns[Column].kind);
 }
 
 template <std::size_t... Columns>

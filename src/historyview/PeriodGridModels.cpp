@@ -1,6 +1,7 @@
 #include "historyview/PeriodGridModels.h"
 
 #include "history/PeriodStore.h"
+#include "historyview/TableCopy.h"
 
 namespace orvek {
 
@@ -43,6 +44,8 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == CellTextRole && orientation == Qt::Horizontal && section >= 0 && section < kGridColumnCount)
+        return int(GridColumnSpecOf(GridColumn(section)).kind);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
@@ -80,6 +83,8 @@ QVariant SummaryModel::data(const QModelIndex &index, int role) const
 
 QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == CellTextRole && orientation == Qt::Horizontal && section >= 0 && section < kSummaryColumnCount)
+        return int(SummaryColumnSpecOf(SummaryColumn(section)).kind);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)

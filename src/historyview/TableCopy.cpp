@@ -1,5 +1,7 @@
 #include "historyview/TableCopy.h"
 
+#include "history/CellText.h"
+
 #include <QAbstractItemModel>
 #include <limits>
 #include <vector>
@@ -8,16 +10,30 @@ namespace orvek {
 
 namespace {
 
-void appendCell(QString &out, const QVariant &value)
+void appendCell(QString &out, const QVariant &value, CellText kind = CellText::Formatted)
 {
-    const QString text = value.toString();
-    const qsizetype start = out.size();
-    out += text;
-    for (qsizetype i = start; i < out.size(); ++i) {
-        const QChar c = out.at(i);
+    QString text = value.toString();
+    const bool guard = kind == CellText::Outside && needsFormulaGuard(text.utf16(), std::size_t(text.size()));
+    for (QChar &c : text) {
         if (c == u'\t' || c == u'\n' || c == u'\r')
-            out[i] = u' ';
+            c = u' ';
     }
+    const bool quoted = text.contains(u'"');
+    if (quoted) {
+        text.replace(u'"', QStringLiteral("\"\""));
+        out += u'"';
+    }
+    if (guard)
+        out += QLatin1Char(FormulaGuard);
+    out += text;
+    if (quoted)
+        out += u'"';
+}
+
+CellText columnKind(const QAbstractItemModel &model, int column)
+{
+    const QVariant kind = model.headerData(column, Qt::Horizontal, CellTextRole);
+    return kind.isValid() ? CellText(kind.toInt()) : CellText::Formatted;
 }
 
 } // namespace
@@ -51,6 +67,9 @@ QString SelectionAsTsv(const QAbstractItemModel &model, const QItemSelection &se
         }
         out += u'\n';
     }
+    std::vector<CellText> kinds;
+    for (int column = left; column <= right; ++column)
+        kinds.push_back(columnKind(model, column));
     std::vector<char> selected(std::size_t(width), 1);
     for (int row = top; row <= bottom; ++row) {
         if (!oneRange) {
@@ -61,7 +80,7 @@ QString SelectionAsTsv(const QAbstractItemModel &model, const QItemSelection &se
             if (column > left)
                 out += u'\t';
             if (selected[std::size_t(column - left)])
-                appendCell(out, model.data(model.index(row, column), Qt::DisplayRole));
+                appendCell(out, model.data(model.index(row, column), Qt::DisplayRole), kinds[std::size_t(column - left)]);
         }
         out += u'\n';
     }
