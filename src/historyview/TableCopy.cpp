@@ -12,20 +12,21 @@ namespace {
 
 void appendCell(QString &out, const QVariant &value, CellText kind = CellText::Formatted)
 {
-    QString text = value.toString();
-    const bool guard = kind == CellText::Outside && needsFormulaGuard(text.utf16(), std::size_t(text.size()));
-    for (QChar &c : text) {
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            c = u' ';
-    }
+    const QString text = value.toString();
     const bool quoted = text.contains(u'"');
-    if (quoted) {
-        text.replace(u'"', QStringLiteral("\"\""));
+    if (quoted)
         out += u'"';
-    }
-    if (guard)
+    if (kind == CellText::Outside && needsFormulaGuard(text.utf16(), std::size_t(text.size())))
         out += QLatin1Char(FormulaGuard);
+    const qsizetype start = out.size();
     out += text;
+    for (qsizetype i = start; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        if (c == u'\t' || c == u'\n' || c == u'\r')
+            out[i] = u' ';
+        else if (c == u'"')
+            out.insert(++i, u'"');
+    }
     if (quoted)
         out += u'"';
 }
