@@ -133,8 +133,14 @@ void GridCellWriter::append(std::string &out, int device, int row, int column)
 void GridCellWriter::appendCell(std::string &out, const GridRowContext &row, GridColumn column)
 {
     const GridColumnSpec &spec = GridColumnSpecOf(column);
+    const std::size_t bytes = spec.maxBytes(*this, row);
+    char cell[256];
+    if (bytes <= sizeof cell) {
+        out.append(cell, std::size_t(spec.write(*this, cell, row) - cell));
+        return;
+    }
     const std::size_t at = out.size();
-    out.resize(at + spec.maxBytes(*this, row));
+    out.resize(at + bytes);
     out.resize(std::size_t(spec.write(*this, out.data() + at, row) - out.data()));
 }
 

@@ -13,19 +13,28 @@ namespace {
 void appendCell(QString &out, const QVariant &value, CellText kind = CellText::Formatted)
 {
     const QString text = value.toString();
-    const bool quoted = text.contains(u'"');
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = begin + text.size();
+    bool blanks = false, quoted = false;
+    for (const char16_t *c = begin; c < end; ++c) {
+        blanks = blanks || *c == u'\t' || *c == u'\n' || *c == u'\r';
+        quoted = quoted || *c == u'"';
+    }
     if (quoted)
         out += u'"';
-    if (kind == CellText::Outside && needsFormulaGuard(text.utf16(), std::size_t(text.size())))
+    if (kind == CellText::Outside && needsFormulaGuard(begin, std::size_t(text.size())))
         out += QLatin1Char(FormulaGuard);
-    const qsizetype start = out.size();
-    out += text;
-    for (qsizetype i = start; i < out.size(); ++i) {
-        const QChar c = out.at(i);
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            out[i] = u' ';
-        else if (c == u'"')
-            out.insert(++i, u'"');
+    if (!blanks && !quoted) {
+        out += text;
+        return;
+    }
+    for (const char16_t *c = begin; c < end; ++c) {
+        if (*c == u'\t' || *c == u'\n' || *c == u'\r')
+            out += u' ';
+        else if (*c == u'"')
+            out += QStringLiteral("\"\"");
+        else
+            out += QChar(*c);
     }
     if (quoted)
         out += u'"';
