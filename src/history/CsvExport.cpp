@@ -12,15 +12,24 @@
 
 namespace orvek {
 
-void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const CsvCellText &cell)
+void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const CsvCellText &cell,
+                  const CsvColumnKind &kind)
 {
     CsvFileWriter writer(fileName);
     for (int row = 0; row < rowCount; ++row) {
         for (int column = 0; column < columnCount; ++column)
-            writer.addCell(cell(row, column));
+            writer.addCell(cell(row, column), row > 0 && kind ? kind(column) : CellText::Formatted);
         writer.endLine();
     }
     writer.commit();
+}
+
+void writeSummaryCsv(const QString &fileName, const PeriodStore &store)
+{
+    writeGridCsv(
+        fileName, store.summaryRowCount(), kSummaryColumnCount,
+        [&store](int row, int column) { return store.summaryCell(row, column); },
+        [](int column) { return SummaryColumnSpecOf(SummaryColumn(column)).kind; });
 }
 
 void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device, const WorkControl &control)
@@ -41,17 +50,17 @@ void writeDeviceRowsCsv(const QString &fileName, const TextPool &texts, const De
         appendText(writer.buffer());
         writer.endCell();
     };
-    for (int column = 0; column < PeriodStore::GridColumnCount; ++column)
-        cell([&](std::string &out) { cells.appendHeader(out, column); });
+    for (const GridColumnSpec &column : GridColumns())
+        cell([&](std::string &out) { cells.appendHeader(out, column.column); });
     writer.endLine();
     for (std::size_t row = 0; row < rows.rows.size(); ++row) {
         if (row % RowsBetweenStopChecks == 0)
             control.throwIfStopped();
-        cells.appendCsvLine(writer.buffer(), rows, rows.rows[row], decimals);
+        cells.appendCsvLine(writer.buffer(), GridRowContext{rows, rows.rows[row], decimals, row});
         writer.endLine();
     }
     if (rows.rows.empty()) { // the grid's one empty row
-        for (int column = 0; column < PeriodStore::GridColumnCount; ++column)
+        for (int column = 0; column < kGridColumnCount; ++column)
             cell([](std::string &) {});
         writer.endLine();
     }
@@ -143,8 +152,7 @@ QStringList exportAll(const PeriodStore &store, const QString &folder, const QSt
         }
         control.throwIfStopped();
         const QString path = begin(summaryCsvFileName(stamp));
-        writeGridCsv(path, store.summaryRowCount(), kSummaryColumnCount,
-                     [&store](int row, int column) { return store.summaryCell(row, column); });
+        writeSummaryCsv(path, store);
         written << path;
         control.stepDone();
     } catch (const WorkStopped &) {

@@ -3,6 +3,7 @@
 #include "common/LocaleRules.h"
 #include "common/WorkControl.h"
 #include "config/DeviceTable.h"
+#include "history/CellText.h"
 
 #include <QString>
 #include <QStringList>
@@ -15,10 +16,16 @@ class TextPool;
 struct DeviceRows;
 
 using CsvCellText = std::function<QString(int row, int column)>;
+using CsvColumnKind = std::function<CellText(int column)>;
 
 // Writes a grid of rowCount x columnCount cells (header row included) as one CSV file
-// (see CsvFileWriter). Throws AppError when the file cannot be written.
-void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const CsvCellText &cell);
+// (see CsvFileWriter); the cells below the header are framed as `kind` says for their
+// column (all the program's own texts when not given). Throws AppError when the file
+// cannot be written.
+void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const CsvCellText &cell,
+                  const CsvColumnKind &kind = {});
+// The summary grid of the store.
+void writeSummaryCsv(const QString &fileName, const PeriodStore &store);
 
 // Device grid i of the store, the texts gridCell gives, written without a string per cell.
 // A stop seen between rows throws WorkStopped and leaves no file.

@@ -4,6 +4,7 @@
 #include "common/FileWriteError.h"
 #include "history/TextEncoding.h"
 
+#include <algorithm>
 #include <cerrno>
 
 namespace orvek {
@@ -18,12 +19,26 @@ CsvFileWriter::CsvFileWriter(const QString &fileName) : m_file(fileName)
         fail(writeFailureReason(m_file, errno));
 }
 
-void CsvFileWriter::addCell(QStringView text)
+void CsvFileWriter::addCell(QStringView text, CellText kind)
 {
     beginCell();
     const QByteArray bytes = encodeCsvText(text);
     m_buffer.append(bytes.constData(), std::size_t(bytes.size()));
-    endCell();
+    endCell(kind);
+}
+
+char *CsvFileWriter::doubleQuotes(char *textStart, char *end)
+{
+    const std::size_t quotes = std::size_t(std::count(textStart, end, '"'));
+    char *to = end + quotes;
+    const char *from = end;
+    while (from > textStart) {
+        const char c = *--from;
+        *--to = c;
+        if (c == '"')
+            *--to = '"';
+    }
+    return end + quotes;
 }
 
 void CsvFileWriter::flush()

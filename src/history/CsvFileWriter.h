@@ -1,27 +1,32 @@
 #pragma once
 
+#include "history/CellText.h"
+
 #include <QSaveFile>
 #include <QString>
 #include <QStringView>
+#include <cstring>
 #include <string>
 
 namespace orvek {
 
-// Writes one CSV file: each cell as '"' text '"' ';' (an apostrophe added to a text that
-// ends with ';'; nothing else changed), CR LF after every line, no byte order mark, texts
-// in encodeCsvText's code page. The file appears only when commit() succeeds (temporary
-// file renamed over the target); every failure throws AppError naming the file and leaves
-// any earlier file of that name as it was.
+// Writes one CSV file: each cell as '"' text '"' ';', CR LF after every line, no byte order
+// mark, texts in encodeCsvText's code page. A text that ends with ';' gets an apostrophe
+// after it. An outside text (CellText) has each quotation mark doubled, so it stays one
+// cell, and an apostrophe in front when a spreadsheet would take it for a formula (the
+// program's own texts hold no quotation marks). The file appears
+// only when commit() succeeds (temporary file renamed over the target); every failure
+// throws AppError naming the file and leaves any earlier file of that name as it was.
 class CsvFileWriter {
 public:
     explicit CsvFileWriter(const QString &fileName);
 
-    void addCell(QStringView text);
+    void addCell(QStringView text, CellText kind = CellText::Formatted);
 
     // A cell whose text is appended, already encoded, to buffer() in between.
     void beginCell() { m_cellStart = openCell(m_buffer); }
     std::string &buffer() { return m_buffer; }
-    void endCell() { closeCell(m_buffer, m_cellStart); }
+    void endCell(CellText kind = CellText::Formatted) { closeCell(m_buffer, m_cellStart, kind); }
 
     // The same framing for writers of whole lines: openCell returns where the cell's text
     // starts; closeCell ends the cell whose text starts there.
@@ -30,24 +35,37 @@ public:
         out += '"';
         return out.size();
     }
-    static void closeCell(std::string &out, std::size_t textStart)
+    static void closeCell(std::string &out, std::size_t textStart, CellText kind = CellText::Formatted)
     {
-        if (out.size() > textStart && out.back() == ';')
-            out += '\'';
-        out += "\";";
+        const std::size_t textEnd = out.size();
+        out.resize(textStart + cellBytes(textEnd - textStart));
+        out.resize(std::size_t(closeCell(out.data() + textStart, out.data() + textEnd, kind) - out.data()));
     }
 
-    // The same into a char buffer: the cell's text is written from openCell()'s result to
-    // `end`; closeCell returns the end of the cell.
+    // The same into a char buffer with room for cellBytes(the text's most bytes): the cell's
+    // text is written from openCell()'s result to `end`; closeCell returns the end of the cell.
+    static constexpr std::size_t cellBytes(std::size_t textBytes) { return 2 * textBytes + 6; }
     static char *openCell(char *out)
     {
         *out = '"';
         return out + 1;
     }
-    static char *closeCell(const char *textStart, char *end)
+    static char *closeCell(char *textStart, char *end, CellText kind = CellText::Formatted)
     {
-        if (end > textStart && end[-1] == ';')
-            *end++ = '\'';
+        if (end > textStart) {
+            const std::size_t length = std::size_t(end - textStart);
+            if (kind == CellText::Outside) {
+                if (needsFormulaGuard(textStart, length)) {
+                    std::memmove(textStart + 1, textStart, length);
+                    *textStart = FormulaGuard;
+                    ++end;
+                }
+                if (hasQuote(textStart, end))
+                    end = doubleQuotes(textStart, end);
+            }
+            if (end[-1] == ';')
+                *end++ = '\'';
+        }
         *end++ = '"';
         *end++ = ';';
         return end;
@@ -63,6 +81,15 @@ public:
     void commit();
 
 private:
+    static bool hasQuote(const char *from, const char *end)
+    {
+        for (; from < end; ++from)
+            if (*from == '"')
+                return true;
+        return false;
+    }
+    // Doubles every '"' of the text in place (the room after it is the caller's); returns its end.
+    static char *doubleQuotes(char *textStart, char *end);
     static constexpr std::size_t FlushBytes = 1 << 18;
     void flush();
     [[noreturn]] void fail(const QString &reason);

@@ -45,7 +45,7 @@ std::size_t GridCellWriter::memoryBytes() const
     return bytes;
 }
 
-const QByteArray &GridCellWriter::poolText(TextPool::Id id)
+const QByteArray &GridCellWriter::encodePoolText(TextPool::Id id)
 {
     if (id >= m_pool.size())
         m_pool.resize(std::size_t(id) + 1);
@@ -55,163 +55,93 @@ const QByteArray &GridCellWriter::poolText(TextPool::Id id)
     return *text;
 }
 
-void GridCellWriter::appendFixed(std::string &out, double x, int decimals)
+char *GridCellWriter::writeFixed(char *to, double x, int decimals) const
 {
+    if (m_separator.size() == 1)
+        return to + formatFixedChars(to, x, decimals, m_separator[0]);
     char text[FixedCharsMax];
-    if (m_separator.size() == 1) {
-        out.append(text, std::size_t(formatFixedChars(text, x, decimals, m_separator[0])));
-        return;
-    }
     const int length = formatFixedChars(text, x, decimals, '.');
     const char *point = static_cast<const char *>(std::memchr(text, '.', std::size_t(length)));
-    if (!point) {
-        out.append(text, std::size_t(length));
-        return;
+    const char *end = text + length;
+    if (!point)
+        point = end;
+    std::memcpy(to, text, std::size_t(point - text));
+    to += point - text;
+    if (point == end)
+        return to;
+    std::memcpy(to, m_separator.constData(), std::size_t(m_separator.size()));
+    to += m_separator.size();
+    std::memcpy(to, point + 1, std::size_t(end - point - 1));
+    return to + (end - point - 1);
+}
+
+std::size_t GridCellWriter::dtBytes(const GridRowContext &row)
+{
+    m_dtDirect = false;
+    if (row.row.dtText == 0) {
+        if (const std::size_t bytes = m_dateTime.prepare(row.row.dt)) {
+            m_dtDirect = true;
+            return bytes;
+        }
+        std::string text;
+        m_dateTime.append(text, row.row.dt);
+        m_dtPrepared = QByteArray(text.data(), qsizetype(text.size()));
+        return text.size();
     }
-    out.append(text, std::size_t(point - text));
-    put(out, m_separator);
-    out.append(point + 1, std::size_t(text + length - point - 1));
+    const char *stored = row.device.dtTexts.data() + (row.row.dtText - 1);
+    std::uint32_t length;
+    std::memcpy(&length, stored, sizeof length);
+    m_dtPrepared = m_encode(QString::fromUtf8(stored + sizeof length, qsizetype(length)));
+    return std::size_t(m_dtPrepared.size());
+}
+
+char *GridCellWriter::writeDt(char *to, const GridRowContext &row) const
+{
+    if (m_dtDirect)
+        return m_dateTime.write(to, row.row.dt);
+    std::memcpy(to, m_dtPrepared.constData(), std::size_t(m_dtPrepared.size()));
+    return to + m_dtPrepared.size();
 }
 
 void GridCellWriter::appendDtText(std::string &out, const DeviceRows &device, const StoredRow &row)
 {
-    if (row.dtText == 0) {
-        m_dateTime.append(out, row.dt);
-        return;
-    }
-    const char *stored = device.dtTexts.data() + (row.dtText - 1);
-    std::uint32_t length;
-    std::memcpy(&length, stored, sizeof length);
-    put(out, m_encode(QString::fromUtf8(stored + sizeof length, qsizetype(length))));
+    appendCell(out, GridRowContext{device, row, 0, 0}, GridColumn::DateTime);
 }
 
-void GridCellWriter::appendHeader(std::string &out, int column)
+void GridCellWriter::appendHeader(std::string &out, GridColumn column)
 {
-    put(out, m_encode(PeriodStore::gridHeader(column)));
+    put(out, m_encode(GridColumnHeader(column)));
 }
 
 void GridCellWriter::append(std::string &out, int device, int row, int column)
 {
+    if (column < 0 || column >= kGridColumnCount)
+        return;
     if (row == 0) {
-        appendHeader(out, column);
+        appendHeader(out, GridColumn(column));
         return;
     }
     Q_ASSERT(m_store);
     const DeviceRows &rows = m_store->deviceRows(device);
     if (std::size_t(row) > rows.rows.size())
         return;
-    appendCell(out, rows, rows.rows[std::size_t(row - 1)], m_store->devices()->at(device).dev_decimal, column);
+    const std::size_t index = std::size_t(row - 1);
+    appendCell(out, GridRowContext{rows, rows.rows[index], m_store->devices()->at(device).dev_decimal, index},
+               GridColumn(column));
 }
 
-void GridCellWriter::appendCell(std::string &out, const DeviceRows &rows, const StoredRow &stored, int decimals,
-                                int column)
+void GridCellWriter::appendCell(std::string &out, const GridRowContext &row, GridColumn column)
 {
-    switch (column) {
-    case 0:
-        appendDtText(out, rows, stored);
-        break;
-    case 1:
-        if (stored.flags & StoredRow::HasValue)
-            appendFixed(out, stored.value, decimals);
-        else
-            out += "- ";
-        break;
-    case 2:
-        put(out, poolText(stored.unit));
-        out += " [";
-        put(out, poolText(stored.valueType));
-        out += ']';
-        break;
-    case 3: put(out, poolText(stored.rssi)); break;
-    case 4:
-        if (stored.flags & StoredRow::HasExceedI)
-            appendFixed(out, stored.exceedI, decimals);
-        break;
-    case 5: put(out, poolText(stored.alarmI)); break;
-    case 6:
-        if (stored.flags & StoredRow::HasExceedII)
-            appendFixed(out, stored.exceedII, decimals);
-        break;
-    case 7: put(out, poolText(stored.alarmII)); break;
-    case 8: put(out, poolText(stored.alarm)); break;
-    case 9: put(out, poolText(stored.type)); break;
-    default: break;
-    }
-}
-
-void GridCellWriter::appendCsvCells(std::string &out, const DeviceRows &device, const StoredRow &row, int decimals)
-{
-    for (int column = 0; column < PeriodStore::GridColumnCount; ++column) {
-        const std::size_t start = CsvFileWriter::openCell(out);
-        appendCell(out, device, row, decimals, column);
-        CsvFileWriter::closeCell(out, start);
-    }
-}
-
-void GridCellWriter::appendCsvLine(std::string &out, const DeviceRows &device, const StoredRow &row, int decimals)
-{
-    constexpr std::size_t LineBytes = 1024;
-    constexpr std::size_t FramingBytes = 4 * PeriodStore::GridColumnCount + 8;
-    const std::size_t dtBytes = row.dtText == 0 ? m_dateTime.prepare(row.dt) : 0;
-    if (dtBytes == 0 || m_separator.size() != 1) {
-        appendCsvCells(out, device, row, decimals);
+    const GridColumnSpec &spec = GridColumnSpecOf(column);
+    const std::size_t bytes = spec.maxBytes(*this, row);
+    char cell[256];
+    if (bytes <= sizeof cell) {
+        out.append(cell, std::size_t(spec.write(*this, cell, row) - cell));
         return;
     }
-    // Room for every id first: the references below must outlive the later lookups.
-    if (m_pool.size() <= m_texts.size())
-        m_pool.resize(m_texts.size() + 1);
-    const QByteArray &unit = poolText(row.unit);
-    const QByteArray &valueType = poolText(row.valueType);
-    const QByteArray &rssi = poolText(row.rssi);
-    const QByteArray &alarmI = poolText(row.alarmI);
-    const QByteArray &alarmII = poolText(row.alarmII);
-    const QByteArray &alarm = poolText(row.alarm);
-    const QByteArray &type = poolText(row.type);
-    const std::size_t bytes = dtBytes + 3 * std::size_t(FixedCharsMax) + FramingBytes
-        + std::size_t(unit.size() + valueType.size() + rssi.size() + alarmI.size() + alarmII.size() + alarm.size()
-                      + type.size());
-    if (bytes > LineBytes) {
-        appendCsvCells(out, device, row, decimals);
-        return;
-    }
-    char line[LineBytes];
-    char *p = line;
-    const char separator = m_separator[0];
-    auto text = [](char *to, const QByteArray &bytes) {
-        std::memcpy(to, bytes.constData(), std::size_t(bytes.size()));
-        return to + bytes.size();
-    };
-    auto number = [&](char *to, bool has, float x) {
-        return has ? to + formatFixedChars(to, x, decimals, separator) : to;
-    };
-    auto cell = [&p](const auto &write) {
-        char *start = CsvFileWriter::openCell(p);
-        p = CsvFileWriter::closeCell(start, write(start));
-    };
-    cell([&](char *to) { return m_dateTime.write(to, row.dt); });
-    cell([&](char *to) {
-        if (row.flags & StoredRow::HasValue)
-            return number(to, true, row.value);
-        *to++ = '-';
-        *to++ = ' ';
-        return to;
-    });
-    cell([&](char *to) {
-        to = text(to, unit);
-        *to++ = ' ';
-        *to++ = '[';
-        to = text(to, valueType);
-        *to++ = ']';
-        return to;
-    });
-    cell([&](char *to) { return text(to, rssi); });
-    cell([&](char *to) { return number(to, row.flags & StoredRow::HasExceedI, row.exceedI); });
-    cell([&](char *to) { return text(to, alarmI); });
-    cell([&](char *to) { return number(to, row.flags & StoredRow::HasExceedII, row.exceedII); });
-    cell([&](char *to) { return text(to, alarmII); });
-    cell([&](char *to) { return text(to, alarm); });
-    cell([&](char *to) { return text(to, type); });
-    out.append(line, std::size_t(p - line));
+    const std::size_t at = out.size();
+    out.resize(at + bytes);
+    out.resize(std::size_t(spec.write(*this, out.data() + at, row) - out.data()));
 }
 
 } // namespace orvek

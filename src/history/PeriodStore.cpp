@@ -12,18 +12,6 @@ namespace orvek {
 
 namespace {
 
-const std::array<QString, PeriodStore::GridColumnCount> &gridHeaders()
-{
-    static const std::array<QString, PeriodStore::GridColumnCount> headers = {
-        QStringLiteral("Data godzina"),    QStringLiteral("Wartość"),
-        QStringLiteral("Jednostka [Typ]"), QStringLiteral("RSSI"),
-        QStringLiteral("Przekroczenie 1"), QStringLiteral("Alarm 1"),
-        QStringLiteral("Przekroczenie 2"), QStringLiteral("Alarm 2"),
-        QStringLiteral("Alarm komunikacji"), QStringLiteral("Info"),
-    };
-    return headers;
-}
-
 // The texts of one column set, each remembering its last text.
 struct RowTextCaches {
     TextPoolColumnCache unit, valueType, rssi, alarmI, alarmII, alarm, type;
@@ -179,16 +167,6 @@ bool PeriodStore::fullName() const
 int PeriodStore::gridRowCount(int device) const
 {
     return 1 + std::max<int>(1, int(d->rows[std::size_t(device)].rows.size()));
-}
-
-QString PeriodStore::gridHeader(int column)
-{
-    return gridHeaders()[std::size_t(column)];
-}
-
-int PeriodStore::gridColumnWidth(int column)
-{
-    return column == 0 ? 150 : 100;
 }
 
 QString PeriodStore::gridCell(int device, int row, int column) const

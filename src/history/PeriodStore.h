@@ -2,6 +2,7 @@
 
 #include "config/DeviceTable.h"
 #include "db/MeasurementRow.h"
+#include "history/GridColumns.h"
 #include "history/SummaryColumns.h"
 
 #include <QByteArrayView>
@@ -25,7 +26,7 @@ class TextPool;
 // never filled (or filled with no rows) has one empty row.
 class PeriodStore {
 public:
-    static constexpr int GridColumnCount = 10;
+    static constexpr int GridColumnCount = kGridColumnCount;
 
     PeriodStore();
     ~PeriodStore();
@@ -39,9 +40,7 @@ public:
 
     // Device grid i.
     int gridRowCount(int device) const; // header included
-    QString gridCell(int device, int row, int column) const;
-    static QString gridHeader(int column);
-    static int gridColumnWidth(int column); // pixels: 150, then 100
+    QString gridCell(int device, int row, int column) const; // columns as history/GridColumns.h describes them
 
     // Summary grid: row 0 header, row i + 1 device i; columns as history/SummaryColumns.h
     // describes them.

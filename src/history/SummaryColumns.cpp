@@ -27,11 +27,13 @@ constexpr int Wide = 150;
 constexpr int Narrow = 100;
 
 constexpr std::array<SummaryColumnSpec, kSummaryColumnCount> kColumns = {{
-    {S::Name, u"Nazwa", Wide, true, [](Source s) { return DeviceDisplayName(s.record, s.fullName); }},
-    {S::Project, u"Projekt", Wide, false, [](Source s) { return s.record.dev_project; }},
-    {S::Stage, u"Etap", Wide, false, [](Source s) { return s.record.dev_stage; }},
+    {S::Name, u"Nazwa", Wide, true, [](Source s) { return DeviceDisplayName(s.record, s.fullName); },
+     CellText::Outside},
+    {S::Project, u"Projekt", Wide, false, [](Source s) { return s.record.dev_project; }, CellText::Outside},
+    {S::Stage, u"Etap", Wide, false, [](Source s) { return s.record.dev_stage; }, CellText::Outside},
     {S::UnitType, u"Jednostka [Typ]", Narrow, true,
-     [](Source s) { return s.record.dev_val_unit + QStringLiteral(" [") + s.record.dev_val_type + QLatin1Char(']'); }},
+     [](Source s) { return s.record.dev_val_unit + QStringLiteral(" [") + s.record.dev_val_type + QLatin1Char(']'); },
+     CellText::Outside},
     {S::Count, u"Liczba próbek", Narrow, true, [](Source s) { return UnsignedToText(s.summary.count); }},
     {S::Min, u"Min", Narrow, true, [](Source s) { return fixed(s, s.summary.min); }},
     {S::Max, u"Max", Narrow, true, [](Source s) { return fixed(s, s.summary.max); }},

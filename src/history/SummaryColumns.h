@@ -1,5 +1,7 @@
 #pragma once
 
+#include "history/CellText.h"
+
 #include <QString>
 #include <array>
 #include <vector>
@@ -46,13 +48,15 @@ struct SummaryCellSource {
 };
 
 // One column of the summary grid, described once: its title, its width on screen in
-// pixels, whether the summary report prints it, and how a device's cell is written.
+// pixels, whether the summary report prints it, how a device's cell is written, and where
+// its texts come from (how CSV files and copies frame them).
 struct SummaryColumnSpec {
     SummaryColumn column;
     const char16_t *header;
     int width;
     bool inSummaryReport;
     QString (*text)(const SummaryCellSource &source);
+    CellText kind = CellText::Formatted;
 };
 
 // Every column, in grid order.

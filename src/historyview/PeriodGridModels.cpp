@@ -1,6 +1,7 @@
 #include "historyview/PeriodGridModels.h"
 
 #include "history/PeriodStore.h"
+#include "historyview/TableCopy.h"
 
 namespace orvek {
 
@@ -31,7 +32,7 @@ int GridModel::rowCount(const QModelIndex &parent) const
 
 int GridModel::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : PeriodStore::GridColumnCount;
+    return parent.isValid() ? 0 : kGridColumnCount;
 }
 
 QVariant GridModel::data(const QModelIndex &index, int role) const
@@ -43,10 +44,12 @@ QVariant GridModel::data(const QModelIndex &index, int role) const
 
 QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == CellTextRole && orientation == Qt::Horizontal && section >= 0 && section < kGridColumnCount)
+        return int(GridColumnSpecOf(GridColumn(section)).kind);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)
-        return PeriodStore::gridHeader(section);
+        return section >= 0 && section < kGridColumnCount ? GridColumnHeader(GridColumn(section)) : QVariant();
     return section + 1;
 }
 
@@ -89,6 +92,8 @@ QVariant SummaryModel::data(const QModelIndex &index, int role) const
 
 QVariant SummaryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    if (role == CellTextRole && orientation == Qt::Horizontal && section >= 0 && section < kSummaryColumnCount)
+        return int(SummaryColumnSpecOf(SummaryColumn(section)).kind);
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Horizontal)

@@ -1,5 +1,7 @@
 #include "historyview/TableCopy.h"
 
+#include "history/CellText.h"
+
 #include <QAbstractItemModel>
 #include <limits>
 #include <vector>
@@ -8,16 +10,40 @@ namespace orvek {
 
 namespace {
 
-void appendCell(QString &out, const QVariant &value)
+void appendCell(QString &out, const QVariant &value, CellText kind = CellText::Formatted)
 {
     const QString text = value.toString();
-    const qsizetype start = out.size();
-    out += text;
-    for (qsizetype i = start; i < out.size(); ++i) {
-        const QChar c = out.at(i);
-        if (c == u'\t' || c == u'\n' || c == u'\r')
-            out[i] = u' ';
+    const char16_t *const begin = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *const end = begin + text.size();
+    bool blanks = false, quoted = false;
+    for (const char16_t *c = begin; c < end; ++c) {
+        blanks = blanks || *c == u'\t' || *c == u'\n' || *c == u'\r';
+        quoted = quoted || *c == u'"';
     }
+    if (quoted)
+        out += u'"';
+    if (kind == CellText::Outside && needsFormulaGuard(begin, std::size_t(text.size())))
+        out += QLatin1Char(FormulaGuard);
+    if (!blanks && !quoted) {
+        out += text;
+        return;
+    }
+    for (const char16_t *c = begin; c < end; ++c) {
+        if (*c == u'\t' || *c == u'\n' || *c == u'\r')
+            out += u' ';
+        else if (*c == u'"')
+            out += QStringLiteral("\"\"");
+        else
+            out += QChar(*c);
+    }
+    if (quoted)
+        out += u'"';
+}
+
+CellText columnKind(const QAbstractItemModel &model, int column)
+{
+    const QVariant kind = model.headerData(column, Qt::Horizontal, CellTextRole);
+    return kind.isValid() ? CellText(kind.toInt()) : CellText::Formatted;
 }
 
 } // namespace
@@ -51,6 +77,9 @@ QString SelectionAsTsv(const QAbstractItemModel &model, const QItemSelection &se
         }
         out += u'\n';
     }
+    std::vector<CellText> kinds;
+    for (int column = left; column <= right; ++column)
+        kinds.push_back(columnKind(model, column));
     std::vector<char> selected(std::size_t(width), 1);
     for (int row = top; row <= bottom; ++row) {
         if (!oneRange) {
@@ -61,7 +90,7 @@ QString SelectionAsTsv(const QAbstractItemModel &model, const QItemSelection &se
             if (column > left)
                 out += u'\t';
             if (selected[std::size_t(column - left)])
-                appendCell(out, model.data(model.index(row, column), Qt::DisplayRole));
+                appendCell(out, model.data(model.index(row, column), Qt::DisplayRole), kinds[std::size_t(column - left)]);
         }
         out += u'\n';
     }

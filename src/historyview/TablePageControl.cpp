@@ -120,8 +120,8 @@ void TablePageControl::showPage(int page)
         m_gridModel->setDevice(page);
         if (m_table->model() != m_gridModel)
             m_table->setModel(m_gridModel);
-        for (int c = 0; c < PeriodStore::GridColumnCount; ++c)
-            m_table->setColumnWidth(c, PeriodStore::gridColumnWidth(c));
+        for (const GridColumnSpec &column : GridColumns())
+            m_table->setColumnWidth(int(column.column), column.width);
     }
     m_table->setObjectName(gridName(page));
     m_table->scrollToTop();
@@ -191,7 +191,7 @@ QString TablePageControl::gridCell(int page, int row, int column) const
         return {};
     if (page == summaryPage())
         return m_store.summaryCell(row, column);
-    return row == 0 ? PeriodStore::gridHeader(column) : m_store.gridCell(page, row, column);
+    return m_store.gridCell(page, row, column);
 }
 
 QTableView *TablePageControl::tableView() const

@@ -269,8 +269,7 @@ public:
         inOrder(m_config.devices.count(), [&] {
             if (m_options.csv) {
                 m_lastOutputFile = m_folder.filePath(summaryCsvFileName(m_stamp.text()));
-                writeGridCsv(m_lastOutputFile, store.summaryRowCount(), kSummaryColumnCount,
-                             [&store](int row, int column) { return store.summaryCell(row, column); });
+                writeSummaryCsv(m_lastOutputFile, store);
                 m_paths.written(WrittenPaths::SummaryCsv, m_lastOutputFile);
             }
             if (reports())

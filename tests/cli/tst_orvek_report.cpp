@@ -1,3 +1,4 @@
+#include "CsvReadBack.h"
 #include "PdfProbe.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
@@ -203,6 +204,7 @@ private slots:
     void period();
     void periodWithoutOptionsStartsAtOldestReading();
     void csvEqualsTheViewersExport();
+    void csvTextsStayCellsNotFormulas();
     void defaultFolderAndConfigurationUntouched_data();
     void defaultFolderAndConfigurationUntouched();
     void failures_data();
@@ -402,6 +404,32 @@ void OrvekReportTest::csvEqualsTheViewersExport()
     const QByteArray summary = fileBytes(run.out[2]);
     QVERIFY(summary.contains("\"Czujnik \xBF\xF3\xB3ty [HALA_A1]\";"));
     QVERIFY(fileBytes(run.out[0]).contains("\"12,3\";"));
+}
+
+// Texts of the device list and the table come back from orvek-report's files (read by a
+// CSV reader) as one cell each and never as a formula; its own numbers stay as they are.
+void OrvekReportTest::csvTextsStayCellsNotFormulas()
+{
+    m_db->createMeasurementTable(QStringLiteral("formuly"));
+    m_db->exec(QStringLiteral(
+        "INSERT INTO formuly (DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI, ALARMI, EXCEEDII, ALARMII, ALARM, TYPE)"
+        " VALUES ('2024-03-05 12:00:00', 'X_F1', -5, '=cmd|'' /C calc''!A0', NULL, '=1+1', -3, 'a\";\"b', NULL,"
+        " NULL, '-67', '\tTAB')"));
+    Setup setup;
+    setup.table = QStringLiteral("formuly");
+    setup.deviceList = QByteArray(DeviceListText).left(QByteArray(DeviceListText).indexOf('\n') + 1)
+        + "1;X;F1;+1;=1+1;@SUM(A1);10.0.0.1;502;TCP;1;3;100;float;2;-;-;-;-;-;-;0;50;T;-x;#FF8000;\n";
+    setup.write(*m_db);
+    const Run run = setup.run({"--csv", "--from", "2024-03-05 00:00:00", "--to", "2024-03-06 00:00:00", "--out",
+                               setup.outDir()});
+    QVERIFY2(run.status == 0 && run.out.size() == 2, qPrintable(describe(run)));
+    const QList<QStringList> grid = test::readCsvBack(fileBytes(run.out[0]), ';');
+    QCOMPARE(grid.size(), 2);
+    QCOMPARE(grid[1], QStringList({"5.03.2024 12:00:00", "-5,00", "'=cmd|' /C calc'!A0 []", "'=1+1", "-3,00",
+                                   "a\";\"b", "", "", "-67", "'\tTAB", ""}));
+    const QList<QStringList> summary = test::readCsvBack(fileBytes(run.out[1]), ';');
+    QCOMPARE(summary.size(), 2);
+    QCOMPARE(summary[1].mid(0, 6), QStringList({"'+1 [X_F1]", "'=1+1", "'@SUM(A1)", "'-x [T]", "1", "-5,00"}));
 }
 
 void OrvekReportTest::defaultFolderAndConfigurationUntouched_data()

@@ -1,3 +1,5 @@
+#include "CsvReadBack.h"
+#include "OutsideTexts.h"
 #include "StoreFixture.h"
 #include "TestLocale.h"
 #include "common/AppError.h"
@@ -91,15 +93,15 @@ private slots:
                        "\"05.03.2024 10:00:00\";\"1,0\";\" []\";\"\";\"\";\"\";\"\";\"\";\"\";\"a;b;'\";\r\n");
     }
 
-    // Cells are written as they stand: only a final ";" gets an apostrophe; unmapped
-    // characters become "?".
+    // An outside text below the header: a final ";" gets an apostrophe and a quotation mark
+    // is doubled; unmapped characters become "?".
     void cellTexts_data()
     {
         QTest::addColumn<QString>("text");
         QTest::addColumn<QByteArray>("field");
         QTest::newRow("ends with semicolon") << "x;" << QByteArray("\"x;'\";");
         QTest::newRow("only a semicolon") << ";" << QByteArray("\";'\";");
-        QTest::newRow("quotes and line breaks unchanged") << "a\"b\r\nc;d" << QByteArray("\"a\"b\r\nc;d\";");
+        QTest::newRow("quotes doubled, line breaks unchanged") << "a\"b\r\nc;d" << QByteArray("\"a\"\"b\r\nc;d\";");
         QTest::newRow("Polish letters") << "Łąka" << QByteArray("\"\xa3\xb9ka\";");
         QTest::newRow("unmapped character") << "→€" << QByteArray("\"?\x80\";");
     }
@@ -108,8 +110,46 @@ private slots:
         QFETCH(QString, text);
         QFETCH(QByteArray, field);
         const QString file = path("grid.csv");
-        writeGridCsv(file, 1, 2, [&text](int, int column) { return column == 0 ? text : QString(); });
-        QCOMPARE(readFile(file), field + "\"\";\r\n");
+        writeGridCsv(
+            file, 2, 2, [&text](int row, int column) { return row == 0 ? QStringLiteral("h") : column == 0 ? text : QString(); },
+            [](int) { return CellText::Outside; });
+        QCOMPARE(readFile(file), "\"h\";\"h\";\r\n" + field + "\"\";\r\n");
+    }
+
+    // Texts from the device list and the table come back from both files, read by a CSV
+    // reader, as one cell each, never as a formula; the numbers the program writes (a
+    // negative value and exceedance too) stay as they are.
+    void outsideTextsInFiles_data() { addOutsideTextRows(); }
+    void outsideTextsInFiles()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, csv);
+        QFETCH(QString, csvUnit);
+        m_devices.clear();
+        DeviceRecord record = device("hala", "t1", text, 2);
+        record.dev_project = text;
+        record.dev_stage = text;
+        record.dev_val_unit = text;
+        record.dev_val_type.clear();
+        m_devices.append(record);
+        m_store.reset(&m_devices, false);
+        const QByteArray bytes = text.toUtf8();
+        RowSpec row{at(2024, 3, 5, 12, 0, 0), -5.0f, bytes, {}, bytes, -3.0f, bytes};
+        row.alarm = bytes;
+        row.type = bytes;
+        fetch(m_store, 0, {row});
+        const QStringList written = exportAll(m_store, m_dir->path(), m_stamp);
+        QCOMPARE(written.size(), 2);
+
+        const QList<QStringList> grid = readCsvBack(readFile(written[0]), ';');
+        QCOMPARE(grid.size(), 2);
+        QCOMPARE(grid[1], QStringList({"05.03.2024 12:00:00", "-5,00", csvUnit, csv, "-3,00", csv, "", "", csv, csv, ""}));
+        const QList<QStringList> summary = readCsvBack(readFile(written[1]), ';');
+        QCOMPARE(summary.size(), 2);
+        QCOMPARE(summary[1].size(), kSummaryColumnCount + 1);
+        QCOMPARE(summary[1].mid(0, 4), QStringList({csv, csv, csv, csvUnit}));
+        QCOMPARE(summary[1][int(SummaryColumn::Min)], "-5,00");
+        QCOMPARE(summary[1][int(SummaryColumn::Amp)], "0,00");
     }
 
     // The fast device path writes exactly the cells the grid shows.

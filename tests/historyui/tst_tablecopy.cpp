@@ -1,4 +1,6 @@
 #include "../history/StoreFixture.h"
+#include "CsvReadBack.h"
+#include "OutsideTexts.h"
 #include "TestLocale.h"
 #include "history/PeriodStore.h"
 #include "historyview/TableCopy.h"
@@ -75,6 +77,54 @@ private slots:
                                           "Przekroczenie 2\tAlarm 2\tAlarm komunikacji\tInfo"));
         QCOMPARE(lines[1], QStringLiteral("05.03.2024 12:00:00\t21,5\t°C []\t\t\tH\t\t\t\t"));
         QCOMPARE(lines[2].section(u'\t', 0, 1), QStringLiteral("05.03.2024 11:00:00\t- "));
+    }
+
+    // Texts from the device list and the table paste as one cell each and never as a
+    // formula (read back by a CSV reader, as a spreadsheet splits a paste); the program's
+    // numbers stay as they are. Device table and summary table.
+    void outsideTextsInCopies_data() { addOutsideTextRows(); }
+    void outsideTextsInCopies()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, tsv);
+        QFETCH(QString, tsvUnit);
+        DeviceTable devices;
+        DeviceRecord record = device("hala", "t1", text, 2);
+        record.dev_project = text;
+        record.dev_stage = text;
+        record.dev_val_unit = text;
+        record.dev_val_type.clear();
+        devices.append(record);
+        PeriodStore store;
+        store.reset(&devices, false);
+        const QByteArray bytes = text.toUtf8();
+        RowSpec row{at(2024, 3, 5, 12, 0, 0), -5.0f, bytes, {}, bytes, -3.0f, bytes};
+        row.alarm = bytes;
+        row.type = bytes;
+        fetch(store, 0, {row});
+        TablePageControl pages(store);
+        pages.build(1);
+        pages.resize(800, 400);
+        pages.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&pages));
+        auto copyAll = [&] {
+            QTableView *table = pages.tableView();
+            table->setFocus();
+            QApplication::clipboard()->clear();
+            QTest::keyClick(table, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+            return readCsvBack(QApplication::clipboard()->text().toUtf8(), '\t', "utf-8");
+        };
+        const QList<QStringList> grid = copyAll();
+        QCOMPARE(grid.size(), 2);
+        QCOMPARE(grid[1], QStringList({"05.03.2024 12:00:00", "-5,00", tsvUnit, tsv, "-3,00", tsv, "", "", tsv, tsv}));
+
+        pages.setCurrentPage(pages.summaryPage());
+        const QList<QStringList> summary = copyAll();
+        QCOMPARE(summary.size(), 2);
+        QCOMPARE(summary[1].size(), kSummaryColumnCount);
+        QCOMPARE(summary[1].mid(0, 4), QStringList({tsv, tsv, tsv, tsvUnit}));
+        QCOMPARE(summary[1][int(SummaryColumn::Min)], "-5,00");
     }
 };
 

@@ -5,6 +5,7 @@
 #include "config/DeviceColor.h"
 #include "history/ChartPointReduction.h"
 #include "history/LineGaps.h"
+#include "history/SummaryColumns.h"
 #include "reports/ReportPageLayout.h"
 #include "reports/PdfOneColumn.h"
 #include "reports/ReportChartDrawer.h"
@@ -34,13 +35,13 @@ const QDateTime PeriodStart(QDate(2024, 3, 1), QTime(0, 0), Qt::UTC);
 const QDateTime PeriodEnd(QDate(2024, 3, 4), QTime(12, 0), Qt::UTC);
 const QDateTime ExportTime(QDate(2024, 3, 5), QTime(7, 15, 2), Qt::UTC);
 
+// The titles as the grid has them (tst_period_store checks them against the required ones).
 QStringList summaryHeader()
 {
-    return {"Nazwa", "Projekt", "Etap", "Jednostka [Typ]", "Liczba próbek", "Min", "Max", "Avg",
-            "Amp (Max - Min)", "Próg dolny 1", "Histereza 1", "Próg górny 1", "Przekorczenia 1",
-            "AL :: próg dolny 1", "AL :: próg górny 1", "Próg dolny 2", "Histereza 2",
-            "Próg górny 2", "Przekorczenia 2", "AL :: próg dolny 2", "AL :: próg górny 2",
-            "AL :: komunikacja"};
+    QStringList titles;
+    for (const SummaryColumnSpec &column : SummaryColumns())
+        titles << SummaryColumnHeader(column.column);
+    return titles;
 }
 
 // The summary cell of device i in a column: a text that names both.
@@ -104,9 +105,8 @@ ReportSnapshot makeSnapshot(int devices)
 QStringList summaryTableHeader()
 {
     QStringList titles;
-    const QStringList all = summaryHeader();
     for (SummaryColumn c : TFReport002::columns())
-        titles << all[int(c)];
+        titles << SummaryColumnHeader(c);
     return titles;
 }
 
