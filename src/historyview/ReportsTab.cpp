@@ -65,6 +65,18 @@ QToolButton *makeButton(QWidget *parent, const char *name, int x, const QString 
     return button;
 }
 
+// A count with its digits in groups of three, as Polish writes them: a no-break space
+// between the groups, none in a number of four digits.
+QString groupedCount(qint64 count)
+{
+    QString digits = QString::number(count);
+    if (digits.size() <= 4)
+        return digits;
+    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
+        digits.insert(at, QChar(0x00A0));
+    return digits;
+}
+
 QProgressBar *makeProgressBar(QWidget *parent, const char *name)
 {
     auto *bar = new QProgressBar(parent);
@@ -206,6 +218,9 @@ void ReportsTab::setWork(const WorkProgress *progress)
     m_escape->setEnabled(!idle);
     if (idle) {
         m_progressTimer->stop();
+        if (m_showingRowEstimate)
+            setWorkStatus(QString());
+        m_showingRowEstimate = false;
         m_progressSens->setRange(0, 100);
         m_progressSens->setValue(0);
         m_progress->setRange(0, 100);
@@ -213,6 +228,7 @@ void ReportsTab::setWork(const WorkProgress *progress)
         return;
     }
     setWorkStatus(QString());
+    m_showingRowEstimate = false;
     showProgress();
     m_progressTimer->start();
 }
@@ -231,6 +247,7 @@ void ReportsTab::showProgress()
     m_progressSens->setRange(0, std::max(steps, 1));
     m_progressSens->setValue(std::min(m_work->stepsDone.load(std::memory_order_relaxed), std::max(steps, 1)));
     const std::int64_t total = m_work->partTotal.load(std::memory_order_relaxed);
+    const bool estimated = m_work->partsEstimated.load(std::memory_order_relaxed);
     if (total < 0) {
         m_progress->setRange(0, 0); // busy: the count is not known yet
         return;
@@ -239,9 +256,18 @@ void ReportsTab::showProgress()
     int shift = 0;
     while ((total >> shift) > std::numeric_limits<int>::max())
         ++shift;
-    const std::int64_t done = std::min(m_work->partsDone.load(std::memory_order_relaxed), total);
+    const std::int64_t read = m_work->partsDone.load(std::memory_order_relaxed);
+    const std::int64_t done = std::min(read, total);
     m_progress->setRange(0, std::max(1, int(total >> shift)));
     m_progress->setValue(int(done >> shift));
+    if (estimated) {
+        setWorkStatus(QStringLiteral("Odczytano %1 z ~%2 wierszy")
+                          .arg(groupedCount(read), groupedCount(std::max(read, total))));
+        m_showingRowEstimate = true;
+    } else if (m_showingRowEstimate) {
+        setWorkStatus(QString());
+        m_showingRowEstimate = false;
+    }
 }
 
 ReportsTab::~ReportsTab() = default;
