@@ -140,7 +140,7 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         throw AppError(QStringLiteral(
             "Brak urządzeń do raportu: zaznacz co najmniej jeden przebieg na wykresie."));
 
-    PdfReportDocument document(QStringLiteral("RAPORT"));
+    PdfReportDocument document(QStringLiteral("RAPORT"), fileName);
     ReportChartDrawer charts(lineDrawing);
     const QStringList labels = rowLabels();
     L::Frame frame;
@@ -166,7 +166,7 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         drawGrid(painter, labels, rowValues(snapshot, device));
         painter.restore();
     }
-    document.save(fileName);
+    document.save();
 }
 
 } // namespace orvek
