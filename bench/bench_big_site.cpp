@@ -33,6 +33,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
@@ -175,22 +176,20 @@ int runStartup(int argc, char **argv, const QString &folder)
     TFMain main(folder);
     RunGuarded([&] { main.FormCreate(); });
     QPointer<TFMain> window(&main);
-    double filledMs = -1;
-    auto *splash = new TFIntro([&, window] {
-        if (!window)
-            return;
-        window->show();
-        RunGuarded([&] { window->ConnectDatabase(); });
-        if (!window->liveUpdater) {
-            QCoreApplication::exit(1);
-            return;
-        }
-        QObject::connect(window->liveUpdater, &LiveUpdater::refreshed, &app, [&] {
-            if (filledMs < 0)
-                filledMs = msSinceProcessStart();
-            QCoreApplication::exit(0);
-        });
+    auto *splash = new TFIntro([window] {
+        if (window)
+            window->ShowThenConnect();
     });
+    // Filled: the first pass has put every device's reading in the view.
+    double filledMs = -1;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &app, [&] {
+        if (main.RefreshTimeField->text().isEmpty())
+            return;
+        filledMs = msSinceProcessStart();
+        QCoreApplication::exit(0);
+    });
+    watch.start(1);
     splash->show();
     QTimer::singleShot(0, splash, [splash] {
         QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);

@@ -23,18 +23,19 @@ quint64 ScanProgress::estimatedTotal() const
         share = std::clamp(double(m_newest - m_start + 1) / double(m_spanEnd - m_start + 1), 0.0, 1.0);
     else if (inTimeOrder())
         share = 1;
-    // The share of a few rows says little; the server's estimate of the range says more.
+    // The share of a few rows says little; the server's estimate of what it reads says
+    // more, and a period that reaches far past the newest reading makes the share too
+    // small, so the lower of the two counts.
     constexpr double TrustedShare = 0.01;
     constexpr quint64 TrustedRows = 1000;
+    const std::optional<quint64> server = m_rangeRows ? m_rangeRows : m_tableRows;
     double total = 0;
     if (share >= TrustedShare && m_rows >= TrustedRows)
-        total = double(m_rows) / share;
-    else if (m_rangeRows)
-        total = double(*m_rangeRows);
+        total = server ? std::min(double(m_rows) / share, double(*server)) : double(m_rows) / share;
+    else if (server)
+        total = double(*server);
     else if (share > 0)
         total = double(m_rows) / share;
-    else if (m_tableRows)
-        total = double(*m_tableRows);
     return std::max(m_rows, quint64(std::min(total, 1e18)));
 }
 

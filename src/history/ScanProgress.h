@@ -9,8 +9,8 @@ namespace orvek {
 
 // How many rows a period scan will give, estimated as its rows come: from the share of the
 // period's time they have covered while they come in DT order (a DT index, or a table
-// written in time order), else from the server's estimate of the range it reads, else from
-// its estimate of the table. Never below the rows read; 0 while nothing can be told.
+// written in time order), and from the server's estimate of the range it reads (else of
+// its table), the lower of the two. Never below the rows read; 0 while nothing can be told.
 class ScanProgress {
 public:
     // The period [start, end] is taken to end at `now` when it reaches into the future.

@@ -269,7 +269,7 @@ private slots:
     }
 
     // The estimate of a scan's rows: from the share of the period covered while rows come
-    // in time order, else the server's estimate of its range, else of its table.
+    // in time order and the server's estimate of its range (else of its table), the lower.
     void scanEstimates_data()
     {
         QTest::addColumn<bool>("inOrder");
@@ -281,6 +281,8 @@ private slots:
         // 4,000 rows, two a second, over the first half of a period of 4,000 seconds.
         QTest::newRow("in time order") << true << qint64(5000) << range << none << quint64(8000);
         QTest::newRow("period reaching past now") << true << qint64(1999) << none << none << quint64(4000);
+        QTest::newRow("period reaching past the newest reading") << true << qint64(5000) << none
+                                                                 << std::optional<quint64>(5000) << quint64(5000);
         QTest::newRow("out of order: range") << false << qint64(5000) << range << table << quint64(9000);
         QTest::newRow("out of order: table") << false << qint64(5000) << none << table << quint64(20000);
         QTest::newRow("out of order: nothing known") << false << qint64(5000) << none << none << quint64(4000);
