@@ -10,10 +10,27 @@
 
 namespace orvek {
 
+namespace {
+
+// What the printed charts can show of the line, as orvek-report keeps it.
+std::vector<ReportPoint> reportLinePoints(const PeriodStore &store, int device)
+{
+    const std::vector<PeriodStore::Point> points =
+        ReduceChartPoints(store.chartPoints(device), ReportPageLayout::ChartColumns);
+    std::vector<ReportPoint> line;
+    line.reserve(points.size());
+    for (const PeriodStore::Point &p : points)
+        line.push_back({p.x, p.y});
+    return line;
+}
+
+} // namespace
+
 ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore &store,
                                    const std::vector<bool> &lineVisible,
                                    const AppSettings &settings, const QDateTime &exportTime,
-                                   const QDateTime &periodStart, const QDateTime &periodEnd)
+                                   const QDateTime &periodStart, const QDateTime &periodEnd,
+                                   SnapshotLines lines)
 {
     ReportSnapshot snapshot;
     snapshot.settings = settings;
@@ -37,14 +54,12 @@ ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore
         device.line.title = device.displayName;
         device.line.color = DeviceColor(device.record);
         device.line.visible = std::size_t(i) >= lineVisible.size() || lineVisible[std::size_t(i)];
-        // What the printed charts can show of the line, as orvek-report keeps it.
-        const std::vector<PeriodStore::Point> points =
-            ReduceChartPoints(store.chartPoints(i), ReportPageLayout::ChartColumns);
-        device.line.points.reserve(points.size());
-        for (const PeriodStore::Point &p : points)
-            device.line.points.push_back({p.x, p.y});
+        if (lines == SnapshotLines::Copied)
+            device.line.points = reportLinePoints(store, i);
         snapshot.devices.push_back(std::move(device));
     }
+    if (lines == SnapshotLines::FromStore)
+        snapshot.linePoints = [&store](int device) { return reportLinePoints(store, device); };
     return snapshot;
 }
 

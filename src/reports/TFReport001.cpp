@@ -153,7 +153,12 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         if (!isSelected(snapshot, i))
             continue;
         currentDevice = i;
-        const ReportDevice &device = snapshot.devices[std::size_t(i)];
+        ReportDevice withLine;
+        if (snapshot.linePoints) {
+            withLine = snapshot.devices[std::size_t(i)];
+            withLine.line.points = snapshot.linePoints(i);
+        }
+        const ReportDevice &device = snapshot.linePoints ? withLine : snapshot.devices[std::size_t(i)];
         QCPPainter &painter = document.beginPage();
         frame.page = QStringLiteral("Strona %1/%2").arg(document.pageCount()).arg(pages);
         frame.subtitle = subtitle(device);
