@@ -112,7 +112,7 @@ void bindPeriodScan(Statement &statement, const std::vector<QByteArray> &keys, P
 }
 
 // The cardinality of the table's index that starts with SENSOR, nullopt when none does.
-std::optional<quint64> distinctSensorEstimate(MYSQL *mysql, const QString &table)
+std::optional<quint64> readDistinctSensorEstimate(MYSQL *mysql, const QString &table)
 {
     Statement statement(mysql, "SELECT MAX(COALESCE(CARDINALITY, 0)), COUNT(*) FROM information_schema.STATISTICS "
                                "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND SEQ_IN_INDEX = 1 "
@@ -136,6 +136,16 @@ std::optional<quint64> distinctSensorEstimate(MYSQL *mysql, const QString &table
     if (status != 0 || nulls[1] || values[1] <= 0)
         return std::nullopt;
     return quint64(nulls[0] || values[0] < 0 ? 0 : values[0]);
+}
+
+// The same, nullopt when the server cannot tell (the choice then goes by the key count).
+std::optional<quint64> distinctSensorEstimate(MYSQL *mysql, const QString &table)
+{
+    try {
+        return readDistinctSensorEstimate(mysql, table);
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
 }
 
 // EXPLAIN of the scan: how the server reads the table and how many rows it expects.
