@@ -168,7 +168,8 @@ bool writeProgramFolder(const QString &folder, const test::TestDatabase &db)
 // its process start to the live view filled by the first pass.
 int runStartup(int argc, char **argv, const QString &folder)
 {
-    GuardedApplication app(argc, argv);
+    ReportUncaughtErrors();
+    QApplication app(argc, argv);
     BenchPrompts prompts;
     Prompts::install(&prompts);
     ApplyLightStyle(app);

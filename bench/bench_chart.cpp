@@ -9,7 +9,13 @@
 //   chart_draw_many_first_ms    the first of those
 //   chart_replot_many_noise_ms  the drawing of the same lines as pure noise over the whole
 //                               value range (the picture drawn during the replot)
+//   chart_draw_many_options_ms  chart_draw_many with the optional [Chart] keys on: a pause in
+//                               every line (Gaps), lines of three units (UnitAxes, three axes)
+//                               and legend samples
+//   chart_follow_pass_ms        one live-follow pass of those lines: a reading appended to
+//                               each of the 9,997 lines (the axes follow), replot included
 #include "BenchLine.h"
+#include "config/Settings.h"
 #include "historyview/TrendChart.h"
 
 #include <QApplication>
@@ -42,16 +48,26 @@ struct Replots {
     double median = 0;
 };
 
+const QString Units[] = {QStringLiteral("mm"), QStringLiteral("hPa"), QStringLiteral("°C")};
+
 template<typename Value>
-Replots measure(Value value, bool background)
+Replots measure(Value value, bool background, bool options = false, double *followMs = nullptr)
 {
     TrendChart chart;
     chart.setBackgroundDrawing(background);
+    if (options) {
+        AppSettings settings;
+        settings.chartGaps = 1;
+        settings.chartUnitAxes = 1;
+        settings.chartLegendSamples = 1;
+        chart.applyOptions(settings);
+    }
     for (int i = 0; i < LineCount; ++i) {
-        chart.addLine(QStringLiteral("Czujnik %1").arg(i), lineColor(i));
-        std::vector<PeriodStore::Point> points(static_cast<std::size_t>(PointsPerLine));
+        chart.addLine(QStringLiteral("Czujnik %1").arg(i), lineColor(i), 1, options ? Units[i % 3] : QString());
+        std::vector<PeriodStore::Point> points;
         for (int k = 0; k < PointsPerLine; ++k)
-            points[std::size_t(k)] = {1.7e9 + 864.0 * k, value(i, k)};
+            if (!options || k < 40 || k >= 60) // a pause of 20 readings
+                points.push_back({1.7e9 + 864.0 * k, value(i, k) + (options && i % 3 == 1 ? 1000.0 : 0.0)});
         chart.setPoints(i, points);
     }
     chart.rescale();
@@ -69,6 +85,16 @@ Replots measure(Value value, bool background)
         times.push_back(double(timer.nsecsElapsed()) / 1e6);
         while (chart.drawingInBackground())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+    }
+    if (followMs) {
+        std::vector<std::pair<int, PeriodStore::Point>> points;
+        for (int i = 0; i < LineCount; ++i)
+            points.push_back({i, {1.7e9 + 864.0 * PointsPerLine, value(i, PointsPerLine)}});
+        QElapsedTimer timer;
+        timer.start();
+        chart.appendPoints(points);
+        chart.plot()->replot(QCustomPlot::rpImmediateRefresh);
+        *followMs = double(timer.nsecsElapsed()) / 1e6;
     }
     Replots result;
     result.first = times.front();
@@ -96,5 +122,9 @@ int main(int argc, char **argv)
         return double((std::uint32_t(k * 131 + i * 7) * 7919u) % 10000u) / 100.0;
     }, false);
     print("chart_replot_many_noise_ms", noise.median);
+    double follow = 0;
+    const Replots options = measure(drifting, false, true, &follow);
+    print("chart_draw_many_options_ms", options.median);
+    print("chart_follow_pass_ms", follow);
     return 0;
 }

@@ -11,19 +11,20 @@ BackgroundTask::~BackgroundTask()
     abandon();
 }
 
-bool BackgroundTask::start(std::function<void()> work, std::function<void()> done)
+bool BackgroundTask::start(std::function<void()> work, Done done)
 {
     if (m_running)
         return false;
     m_done = std::move(done);
     const quint64 run = ++m_run;
     m_thread = std::thread([this, run, work = std::move(work)] {
+        std::exception_ptr failure;
         try {
             work();
         } catch (...) {
-            // the work reports its own errors; nothing may end this thread with a throw
+            failure = std::current_exception();
         }
-        QMetaObject::invokeMethod(this, [this, run] { finish(run); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, [this, run, failure] { finish(run, failure); }, Qt::QueuedConnection);
     });
     m_running = true; // once the thread exists
     return true;
@@ -37,16 +38,16 @@ void BackgroundTask::abandon()
     m_done = nullptr;
 }
 
-void BackgroundTask::finish(quint64 run)
+void BackgroundTask::finish(quint64 run, std::exception_ptr failure)
 {
     if (run != m_run || !m_thread.joinable())
         return; // abandoned
     m_thread.join();
     m_running = false;
-    const std::function<void()> done = std::move(m_done);
+    const Done done = std::move(m_done);
     m_done = nullptr;
     if (done)
-        done();
+        done(failure);
     emit ended();
 }
 

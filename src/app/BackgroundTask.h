@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <exception>
 #include <functional>
 #include <thread>
 
@@ -8,7 +9,7 @@ namespace orvek {
 
 // Runs one piece of work at a time on a thread of its own and calls its `done` on this
 // object's thread (through the event loop) once the thread has ended, so `done` sees
-// everything the work wrote.
+// everything the work wrote. `done` gets what the work threw, or null.
 class BackgroundTask : public QObject {
     Q_OBJECT
 public:
@@ -17,7 +18,8 @@ public:
     ~BackgroundTask() override;
 
     // False (nothing started) while work runs.
-    bool start(std::function<void()> work, std::function<void()> done);
+    using Done = std::function<void(std::exception_ptr failure)>;
+    bool start(std::function<void()> work, Done done);
     bool running() const { return m_running; }
     // Waits for the running work to end; its `done` is then not called.
     void abandon();
@@ -27,10 +29,10 @@ signals:
     void ended();
 
 private:
-    void finish(quint64 run);
+    void finish(quint64 run, std::exception_ptr failure);
 
     std::thread m_thread;
-    std::function<void()> m_done;
+    Done m_done;
     quint64 m_run = 0; // which start() the thread belongs to
     bool m_running = false;
 };

@@ -1,8 +1,10 @@
 #include "app/ErrorGuard.h"
 
 #include "app/Prompts.h"
-#include "common/AppError.h"
+#include "common/CaughtError.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <exception>
 
 namespace orvek {
@@ -17,46 +19,26 @@ void ShowErrorBox(const QString &message)
     Prompts::current().error(message, ErrorBoxCaption());
 }
 
-namespace {
-
-// Shows the error being handled; called from inside a catch block.
-void showCurrentError()
-{
-    try {
-        throw;
-    } catch (const AppError &error) {
-        ShowErrorBox(error.message());
-    } catch (const std::exception &error) {
-        ShowErrorBox(QString::fromLocal8Bit(error.what()));
-    } catch (...) {
-        ShowErrorBox(QString());
-    }
-}
-
-} // namespace
-
 bool RunGuarded(const std::function<void()> &work)
 {
     try {
         work();
         return true;
     } catch (...) {
-        showCurrentError();
+        ShowErrorBox(CaughtErrorText(std::current_exception()));
     }
     return false;
 }
 
-GuardedApplication::GuardedApplication(int &argc, char **argv) : QApplication(argc, argv) {}
-
-bool GuardedApplication::notify(QObject *receiver, QEvent *event)
+void ReportUncaughtErrors()
 {
-    // Every event passes here: a plain try block, no wrapper object per event.
-    try {
-        return QApplication::notify(receiver, event);
-    } catch (...) {
-        showCurrentError();
-    }
-    return false;
+    std::set_terminate([] {
+        const std::exception_ptr error = std::current_exception();
+        const QString text = error ? CaughtErrorText(error) : QStringLiteral("Nieoczekiwany błąd programu.");
+        std::fprintf(stderr, "orvek-viewer: %s\n", text.toLocal8Bit().constData());
+        std::fflush(stderr);
+        std::abort();
+    });
 }
 
 } // namespace orvek

@@ -11,14 +11,12 @@ void ShowErrorBox(const QString &message);
 QString ErrorBoxCaption();
 
 // Runs an event handler's work; an error that escapes it is shown in the standard error
-// box and the program goes on. Every handler that can fail runs through it.
+// box and the program goes on. Every handler that can fail runs through it: an exception
+// must not unwind through Qt's event delivery.
 bool RunGuarded(const std::function<void()> &work);
 
-// The application object: a last guard for anything that still escapes a handler.
-class GuardedApplication : public QApplication {
-public:
-    GuardedApplication(int &argc, char **argv);
-    bool notify(QObject *receiver, QEvent *event) override;
-};
+// One that still escapes ends the program: what was thrown goes to standard error
+// ("orvek-viewer: ..."), then abort().
+void ReportUncaughtErrors();
 
 } // namespace orvek

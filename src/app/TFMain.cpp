@@ -6,6 +6,7 @@
 #include "app/LiveErrorPrompt.h"
 #include "app/Prompts.h"
 #include "app/SingleInstance.h"
+#include "common/CaughtError.h"
 #include "common/VersionInfo.h"
 #include "common/WorkProgress.h"
 #include "config/DeviceList.h"
@@ -70,10 +71,13 @@ void TFMain::startWork(const WorkProgress &progress, std::function<void()> stop,
 {
     reportsTab->setWork(&progress);
     m_stopWork = std::move(stop);
-    m_task->start(std::move(work), [this, done = std::move(done)] {
+    m_task->start(std::move(work), [this, done = std::move(done)](std::exception_ptr failure) {
         reportsTab->setWork(nullptr); // before the work's progress goes
         m_stopWork = nullptr;
-        RunGuarded(done);
+        if (failure) // the work did not finish: its results are not shown
+            ShowErrorBox(CaughtErrorText(failure));
+        else
+            RunGuarded(done);
     });
 }
 
@@ -125,12 +129,13 @@ void TFMain::buildFrame()
     PageControlMain->addTab(ActualSheet, LiveTabIcon(), QStringLiteral("Podgląd"));
     PageControlMain->addTab(ReportSheet, ReportsTabIcon(), QStringLiteral("Raporty"));
     PageControlMain->setCurrentWidget(ReportSheet);
-    connect(PageControlMain, &QTabWidget::currentChanged, this, [this] { PageControlMainChange(); });
-    connect(reportsTab->getDataButton(), &QToolButton::clicked, this, [this] { GetDataButtonClick(); });
-    connect(reportsTab->csvButton(), &QToolButton::clicked, this, [this] { SpeedButton1Click(); });
-    connect(reportsTab->sensorReportButton(), &QToolButton::clicked, this, [this] { PfdButtonClick(); });
-    connect(reportsTab->summaryReportButton(), &QToolButton::clicked, this, [this] { SpeedButton2Click(); });
-    connect(reportsTab->openFolderButton(), &QToolButton::clicked, this, [this] { OpenFolderButtonClick(); });
+    // Errors are caught where the work starts, never in Qt's event delivery.
+    connect(PageControlMain, &QTabWidget::currentChanged, this, [this] { RunGuarded([this] { PageControlMainChange(); }); });
+    connect(reportsTab->getDataButton(), &QToolButton::clicked, this, [this] { RunGuarded([this] { GetDataButtonClick(); }); });
+    connect(reportsTab->csvButton(), &QToolButton::clicked, this, [this] { RunGuarded([this] { SpeedButton1Click(); }); });
+    connect(reportsTab->sensorReportButton(), &QToolButton::clicked, this, [this] { RunGuarded([this] { PfdButtonClick(); }); });
+    connect(reportsTab->summaryReportButton(), &QToolButton::clicked, this, [this] { RunGuarded([this] { SpeedButton2Click(); }); });
+    connect(reportsTab->openFolderButton(), &QToolButton::clicked, this, [this] { RunGuarded([this] { OpenFolderButtonClick(); }); });
     connect(reportsTab, &ReportsTab::stopRequested, this, [this] { StopWork(); });
     layout->addWidget(PageControlMain, 1);
     setCentralWidget(central);

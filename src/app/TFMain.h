@@ -2,9 +2,7 @@
 
 #include "config/DeviceTable.h"
 #include "config/Settings.h"
-#include "db/CDataBase.h"
 #include "history/PeriodStore.h"
-#include "live/LiveErrorBox.h"
 #include "reports/TFReport001.h"
 #include "reports/TFReport002.h"
 
@@ -19,6 +17,8 @@ class QTabWidget;
 namespace orvek {
 
 class BackgroundTask;
+class CDataBase;
+class LiveErrorBox;
 struct WorkProgress;
 class LiveErrorPrompt;
 class LiveUpdater;

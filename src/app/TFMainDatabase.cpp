@@ -1,5 +1,7 @@
 #include "app/TFMain.h"
 
+#include "db/CDataBase.h"
+
 #include <QLabel>
 
 namespace orvek {

@@ -23,7 +23,12 @@ namespace orvek {
 
 void TFMain::applyChartOptions()
 {
-    reportsTab->trendChart()->applyOptions(appSettings);
+    TrendChart *chart = reportsTab->trendChart();
+    chart->applyOptions(appSettings);
+    connect(chart, &TrendChart::saved, this, [](const QString &, const QString &error) {
+        if (!error.isEmpty())
+            ShowErrorBox(error);
+    });
 }
 
 void TFMain::setCommandPanelEnabled(bool enabled)
@@ -37,9 +42,12 @@ void TFMain::BuildLiveView(int deviceCount)
         return;
     liveView->build(devices, appSettings.fullName);
     TrendChart *chart = reportsTab->trendChart();
-    for (int i = 0; i < deviceCount; ++i)
+    chart->setSaveFolder(ReportsFolder);
+    for (int i = 0; i < deviceCount; ++i) {
         chart->addLine(DeviceDisplayName(devices.at(i), appSettings.fullName), DeviceColor(devices.at(i)),
                        devices.at(i).dev_decimal, devices.at(i).dev_val_unit);
+        chart->setLineLimits(i, DeviceChartLimits(devices.at(i)));
+    }
 }
 
 void TFMain::BuildDataTables(int deviceCount)
@@ -77,6 +85,12 @@ void TFMain::createLiveUpdater()
     connect(liveUpdater, &LiveUpdater::failed, this,
             [this] { setStatusLine(QStringLiteral("Błąd połączenia z baza danych."), false); });
     connect(liveUpdater, &LiveUpdater::serverInUse, this, &TFMain::showServerInUse);
+    // A quick period's data follows the live readings (never while work reads the store).
+    liveUpdater->setRowsWanted(appSettings.chartFollow != 0);
+    connect(liveUpdater, &LiveUpdater::rowsRead, this, [this](const std::vector<std::optional<MeasurementRow>> &rows) {
+        if (appSettings.chartFollow && reportsTab->periodEndsNow() && !workRunning())
+            FollowLiveRows(*reportsTab, rows, naiveNow());
+    });
     connect(liveUpdater, &LiveUpdater::refreshed, this, [this] {
         setStatusLine(QStringLiteral("Połączono poprawnie z bazą daych."), true);
         const QDateTime now = naiveNow();

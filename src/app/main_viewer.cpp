@@ -40,7 +40,8 @@ int main(int argc, char *argv[])
     if (answered(ParseViewerOptions(rawArguments)))
         return 0;
 
-    GuardedApplication app(argc, argv);
+    ReportUncaughtErrors();
+    QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("ORVEK Viewer"));
     QGuiApplication::setDesktopFileName(QStringLiteral("orvek-viewer"));
     QApplication::setQuitOnLastWindowClosed(true);

@@ -42,6 +42,11 @@ struct AppSettings {
                              // fetch may hold; 0: half of the physical memory
     // Read only when present:
     int staleAfter = 0;      // [View] StaleAfter, seconds; 0: readings never count as stale
+    int chartGaps = 0;       // [Chart] Gaps: lines broken where readings are missing
+    int chartLimitLines = 0; // [Chart] LimitLines: a single ticked line's limits drawn
+    int chartLegendSamples = 0; // [Chart] LegendSamples: a sample of the line in each legend entry
+    int chartUnitAxes = 0;   // [Chart] UnitAxes: a value axis per unit of the ticked lines
+    int chartFollow = 0;     // [Chart] Follow: a quick period's data follows the live readings
 
     // chartScale 1 or 2 with a usable chartMin..chartMax range.
     bool fixedChartRange() const

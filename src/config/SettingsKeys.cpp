@@ -45,6 +45,11 @@ const IniKey<A> kAppKeys[] = {
     {"Reports", "AllCharts", &A::allCharts},
     {"View", "MemoryLimit", &A::memoryLimitMb, NotWritten, AtLeastZero},
     {"View", "StaleAfter", &A::staleAfter, NotWritten, AtLeastZero},
+    {"Chart", "Gaps", &A::chartGaps, NotWritten, AtLeastZero},
+    {"Chart", "LimitLines", &A::chartLimitLines, NotWritten, AtLeastZero},
+    {"Chart", "LegendSamples", &A::chartLegendSamples, NotWritten, AtLeastZero},
+    {"Chart", "UnitAxes", &A::chartUnitAxes, NotWritten, AtLeastZero},
+    {"Chart", "Follow", &A::chartFollow, NotWritten, AtLeastZero},
 };
 
 } // namespace

@@ -47,8 +47,9 @@ public:
     // masked); empty after a success.
     const QString &lastError() const { return m_lastError; }
 
-    // The open handle for the query functions; nullptr when not connected (or when no server
-    // of the list answered the last ReconnectIfLost).
+    // The open handle for the query functions of db/ (only they see the client library);
+    // nullptr when not connected (or when no server of the list answered the last
+    // ReconnectIfLost).
     st_mysql *handle() const { return m_connected ? m_mysql.get() : nullptr; }
 
 private:

@@ -1,5 +1,7 @@
 #include "db/ConnectionSecurity.h"
 
+#include "db/CDataBase.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <mysql.h>
@@ -63,6 +65,12 @@ QString tlsFailureReason(const ConnectionTls &tls, const QString &host, const QS
     return reason + QStringLiteral(": the server's certificate is not issued for the host name \"%1\" given in Host "
                                    "(SSL=2 checks it; use the name or address the certificate names)")
                         .arg(host);
+}
+
+QString LinkCipher(const CDataBase &db)
+{
+    const char *cipher = db.handle() ? mysql_get_ssl_cipher(db.handle()) : nullptr;
+    return cipher ? QString::fromLatin1(cipher) : QString();
 }
 
 } // namespace orvek

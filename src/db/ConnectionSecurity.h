@@ -8,6 +8,8 @@ struct st_mysql;
 
 namespace orvek {
 
+class CDataBase;
+
 // The login methods accepted while the server's identity is not verified: both prove the
 // password with a challenge and never hand it over. Excluded are mysql_clear_password and
 // dialog (the password in clear), and sha256_password and caching_sha2_password, whose full
@@ -28,5 +30,8 @@ bool linkMeetsTls(st_mysql *mysql, const ConnectionTls &tls, QString &reason);
 // library is terse: with SSL=2 its "Validation of SSL server certificate failed" is the
 // host name check (a certificate that fails the CA or its dates gets the check's own text).
 QString tlsFailureReason(const ConnectionTls &tls, const QString &host, const QString &reason);
+
+// The TLS cipher of the open connection; empty when the link is plain or none is open.
+QString LinkCipher(const CDataBase &db);
 
 } // namespace orvek

@@ -12,10 +12,6 @@ namespace orvek {
 
 namespace {
 
-constexpr const char *ColumnNames[MeasurementColumnCount] = {
-    "DT", "SENSOR", "VALUE", "UNIT", "VALUETYPE", "RSSI", "EXCEEDI", "ALARMI", "EXCEEDII",
-    "ALARMII", "ALARM", "TYPE"};
-
 constexpr unsigned long FirstBufferLimit = 1024;
 
 bool isNumericType(enum_field_types type)
@@ -78,27 +74,11 @@ QString rawDateTimeText(const MYSQL_TIME &t)
 
 [[noreturn]] void throwBadDate(const QString &text)
 {
-    throw AppError(QStringLiteral("Nieprawidłowa data: '%1'").arg(text));
+    throw BadDateError(text);
 }
 
 } // namespace
 
-QStringList MissingMeasurementColumns(const QStringList &names)
-{
-    QStringList missing;
-    for (const char *column : ColumnNames) {
-        if (!names.contains(QLatin1String(column), Qt::CaseInsensitive))
-            missing << QLatin1String(column);
-    }
-    return missing;
-}
-
-QString MissingColumnsMessage(const QStringList &missing)
-{
-    return missing.size() == 1
-        ? QStringLiteral("W tabeli pomiarów brakuje kolumny %1.").arg(missing.first())
-        : QStringLiteral("W tabeli pomiarów brakuje kolumn %1.").arg(missing.join(QStringLiteral(", ")));
-}
 
 MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, Leading leading)
     : m_statement(statement)
@@ -117,11 +97,11 @@ MeasurementResult::MeasurementResult(Statement &statement, Purpose purpose, Lead
     for (unsigned int f = leading == Leading::None ? 0 : 1; f < count; ++f)
         names << QString::fromUtf8(fields[f].name, qsizetype(fields[f].name_length));
     if (const QStringList missing = MissingMeasurementColumns(names); !missing.isEmpty())
-        throw AppError(MissingColumnsMessage(missing));
+        throw MissingColumnsError(missing);
     for (unsigned int f = leading == Leading::None ? 0 : 1; f < count; ++f) {
         for (int c = 0; c < MeasurementColumnCount; ++c) {
             Slot &s = m_slots[c];
-            if (s.field >= 0 || qstricmp(fields[f].name, ColumnNames[c]) != 0)
+            if (s.field >= 0 || qstricmp(fields[f].name, MeasurementColumnNames[c]) != 0)
                 continue;
             if (purpose == Purpose::ForPeriod && MeasurementColumn(c) == MeasurementColumn::SENSOR)
                 break;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "common/LocaleRules.h"
+#include "db/DatabaseErrors.h"
+#include "db/MeasurementColumns.h"
 #include "db/MeasurementRow.h"
 #include "db/Statement.h"
 
@@ -11,17 +13,6 @@
 #include <vector>
 
 namespace orvek {
-
-// The measurement columns, found by name in a result (any order, other columns ignored).
-enum class MeasurementColumn { DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI, ALARMI, EXCEEDII,
-                               ALARMII, ALARM, TYPE };
-inline constexpr int MeasurementColumnCount = 12;
-
-// The measurement columns that `names` lacks (letter case aside), in column order. A table
-// must have every one: a result without one throws, and orvek-report --check says so.
-QStringList MissingMeasurementColumns(const QStringList &names);
-// "W tabeli pomiarów brakuje kolumny ALARM."
-QString MissingColumnsMessage(const QStringList &missing);
 
 // Binds the result of an executed statement by column name and steps through its rows.
 // DT from a DATETIME, TIMESTAMP or DATE column arrives as MYSQL_TIME; numbers from a

@@ -11,7 +11,7 @@ namespace {
 // The server's (or client library's) own message, under a Polish first line.
 [[noreturn]] void throwDatabaseError(const char *message)
 {
-    throw AppError(QStringLiteral("Błąd bazy danych:\n") + QString::fromUtf8(message));
+    throw DatabaseError(QString::fromUtf8(message));
 }
 
 [[noreturn]] void throwClientError(MYSQL *mysql)

@@ -2,7 +2,9 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include "common/AppError.h"
 #include "db/ClientHandles.h"
+#include "db/DatabaseErrors.h"
 
 #include <QString>
 #include <mysql.h>

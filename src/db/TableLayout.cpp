@@ -14,14 +14,12 @@ namespace orvek {
 
 namespace {
 
-using Result = std::unique_ptr<MYSQL_RES, decltype(&mysql_free_result)>;
-
-Result run(MYSQL *mysql, const QString &sql)
+ResultHandle run(MYSQL *mysql, const QString &sql)
 {
     const QByteArray text = sql.toUtf8();
     if (mysql_real_query(mysql, text.constData(), text.size()) != 0)
         throw AppError(QString::fromUtf8(mysql_error(mysql)));
-    Result result(mysql_store_result(mysql), &mysql_free_result);
+    ResultHandle result(mysql_store_result(mysql));
     if (!result)
         throw AppError(QString::fromUtf8(mysql_error(mysql)));
     return result;
@@ -43,7 +41,7 @@ MYSQL *openHandle(CDataBase &db)
 std::vector<QStringList> readIndexes(MYSQL *mysql, const QString &quoted)
 {
     // SHOW INDEX: Key_name (2), Seq_in_index (3), Column_name (4).
-    const Result shown = run(mysql, QStringLiteral("SHOW INDEX FROM %1").arg(quoted));
+    const ResultHandle shown = run(mysql, QStringLiteral("SHOW INDEX FROM %1").arg(quoted));
     if (mysql_num_fields(shown.get()) < 5)
         throw AppError(QStringLiteral("unexpected SHOW INDEX result"));
     QMap<QString, QMap<int, QString>> byName;
@@ -65,7 +63,7 @@ TableLayout ReadTableLayout(CDataBase &db, const QString &table)
     const QString quoted = QuoteIdentifier(table);
     TableLayout layout;
 
-    const Result columns = run(mysql, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted));
+    const ResultHandle columns = run(mysql, QStringLiteral("SELECT * FROM %1 LIMIT 0").arg(quoted));
     const unsigned int count = mysql_num_fields(columns.get());
     const MYSQL_FIELD *fields = mysql_fetch_fields(columns.get());
     for (unsigned int i = 0; i < count; ++i)

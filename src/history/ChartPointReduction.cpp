@@ -21,10 +21,14 @@ std::vector<PeriodStore::Point> ReduceChartPoints(const std::vector<PeriodStore:
     kept.reserve(std::size_t(columns) * 4);
     std::size_t first = 0;
     while (first < points.size()) {
+        if (std::isnan(points[first].y)) { // a break in the line stays where it is
+            kept.push_back(points[first++]);
+            continue;
+        }
         const int column = columnOf(points[first].x);
         std::size_t low = first, high = first, last = first;
         std::size_t i = first + 1;
-        for (; i < points.size() && columnOf(points[i].x) == column; ++i) {
+        for (; i < points.size() && columnOf(points[i].x) == column && !std::isnan(points[i].y); ++i) {
             if (points[i].y < points[low].y)
                 low = i;
             if (points[i].y > points[high].y)

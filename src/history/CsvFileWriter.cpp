@@ -46,7 +46,8 @@ void CsvFileWriter::commit()
 void CsvFileWriter::fail(const QString &reason)
 {
     m_file.cancelWriting();
-    throw AppError(QStringLiteral("Nie można zapisać pliku %1.\n%2").arg(shownFilePath(m_file.fileName()), reason));
+    throw FileWriteError(QStringLiteral("Nie można zapisać pliku %1.\n%2").arg(shownFilePath(m_file.fileName()), reason),
+                         m_file.fileName(), reason);
 }
 
 } // namespace orvek

@@ -92,8 +92,8 @@ private:
 class SpoolTarget final : public ScanTarget {
 public:
     using KeptHandler = std::function<void(std::shared_ptr<ScannedRows>)>;
-    SpoolTarget(PeriodStore &store, const KeptHandler &kept)
-        : m_store(store), m_spool(std::make_shared<PeriodSpool>(store.deviceCount())), m_kept(kept)
+    SpoolTarget(PeriodStore &store, std::shared_ptr<PeriodSpool> spool, const KeptHandler &kept)
+        : m_store(store), m_spool(std::move(spool)), m_kept(kept)
     {
         if (m_kept)
             m_spool->setReaders(2); // the store and the taker of the kept rows
@@ -327,13 +327,14 @@ void ScannedRows::takeNewestFirst(int device, DeviceRows &rows)
 }
 
 void FetchPeriodStreamed(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
-                         const QDateTime &end, FetchObserver *observer, const std::function<void(int)> &deviceReady,
+                         const QDateTime &end, std::shared_ptr<PeriodSpool> spool, FetchObserver *observer,
+                         const std::function<void(int)> &deviceReady,
                          const std::function<void(std::shared_ptr<ScannedRows>)> &scanKept, PeriodScanShape shape)
 {
     if (!db.connected() || !store.devices())
         return;
     FetchObserver quiet;
-    SpoolTarget target(store, scanKept);
+    SpoolTarget target(store, std::move(spool), scanKept);
     fetchInto(db, table, store, start, end, observer ? *observer : quiet, target,
               deviceReady ? deviceReady : [](int) {}, shape);
 }

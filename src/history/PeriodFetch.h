@@ -76,13 +76,13 @@ private:
 };
 
 // As FetchPeriod, for a reader that takes each device once, with memory that does not grow
-// with the rows: the scanned rows wait in a temporary file, and each device in turn gets
-// its rows into the store, then deviceReady(device) runs, then the store frees the rows
+// with the rows: the scanned rows wait in `spool` (new, for the store's devices), and each
+// device in turn gets its rows into the store, then deviceReady(device) runs, then the store frees the rows
 // (statistics and summary row stay). An exception from deviceReady ends the fetch.
 // scanKept (if given) gets the scanned rows once the scan is over, before the first
 // device, for a reader on other threads that takes each device it holds.
 void FetchPeriodStreamed(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
-                         const QDateTime &end, FetchObserver *observer,
+                         const QDateTime &end, std::shared_ptr<PeriodSpool> spool, FetchObserver *observer,
                          const std::function<void(int device)> &deviceReady,
                          const std::function<void(std::shared_ptr<ScannedRows>)> &scanKept = {},
                          PeriodScanShape shape = PeriodScanShape::Chosen);

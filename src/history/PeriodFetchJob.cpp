@@ -1,6 +1,7 @@
 #include "history/PeriodFetchJob.h"
 
 #include "common/AppError.h"
+#include "common/CaughtError.h"
 #include "db/QueryKill.h"
 #include "history/PeriodFetch.h"
 #include "history/StoredRow.h"
@@ -100,8 +101,8 @@ PeriodFetchOutcome PeriodFetchJob::run()
         outcome.stopped = true;
     } catch (const AppError &e) {
         outcome.error = e.message();
-    } catch (const std::exception &e) {
-        outcome.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        outcome.error = CaughtErrorText(std::current_exception());
     }
     // A statement ended by the stop fails: that is the stop, not an error.
     if (outcome.error && m_stop.requested()) {

@@ -25,14 +25,23 @@ void append(std::vector<char> &buffer, const T &value)
 
 } // namespace
 
-PeriodSpool::PeriodSpool(int deviceCount, std::size_t bufferBytes)
-    : m_file(QDir::tempPath() + QStringLiteral("/orvek-period-XXXXXX")),
+SpoolFileError::SpoolFileError(Operation operation, QString path, QString reason)
+    : AppError(QStringLiteral("Błąd pliku tymczasowego %1: %2").arg(QDir::toNativeSeparators(path), reason)),
+      m_operation(operation), m_path(std::move(path)), m_reason(std::move(reason))
+{
+}
+
+PeriodSpool::PeriodSpool(const QString &folder, int deviceCount, std::size_t bufferBytes)
+    : m_file(QDir(folder).filePath(QStringLiteral(".orvek-period-XXXXXX"))),
       m_blockBytes(std::clamp(bufferBytes / std::size_t(std::max(deviceCount, 1)), MinimumBlockBytes,
                               MaximumBlockBytes)),
       m_devices(std::size_t(std::max(deviceCount, 0))),
       m_readersLeft(std::make_unique<std::atomic<int>[]>(m_devices.size()))
 {
     setReaders(1);
+    errno = 0;
+    if (!m_file.open())
+        fail(SpoolFileError::Operation::Write, writeFailureReason(m_file, errno));
 }
 
 void PeriodSpool::setReaders(int readers)
@@ -52,10 +61,11 @@ void PeriodSpool::release(int device)
     m_devices[std::size_t(device)] = Device(); // its blocks stay in the file, unused
 }
 
-void PeriodSpool::fail(const QString &reason) const
+void PeriodSpool::fail(SpoolFileError::Operation operation, const QString &reason) const
 {
-    throw AppError(QStringLiteral("Błąd pliku tymczasowego %1: %2")
-                       .arg(QDir::toNativeSeparators(m_file.fileName()), reason));
+    // A file that was never created has no name yet: its folder and pattern name it.
+    throw SpoolFileError(operation, m_file.fileName().isEmpty() ? m_file.fileTemplate() : m_file.fileName(),
+                         reason);
 }
 
 void PeriodSpool::add(int device, const StoredRow &row, std::optional<QByteArrayView> dtText)
@@ -81,11 +91,9 @@ void PeriodSpool::spill(Device &device)
         return;
     std::memcpy(device.buffer.data(), &device.newest, sizeof device.newest);
     errno = 0;
-    if (!m_file.isOpen() && !m_file.open())
-        fail(m_file.errorString());
     const qint64 size = qint64(device.buffer.size());
     if (!m_file.seek(m_end) || m_file.write(device.buffer.data(), size) != size)
-        fail(writeFailureReason(m_file, errno));
+        fail(SpoolFileError::Operation::Write, writeFailureReason(m_file, errno));
     device.newest = {m_end, std::uint32_t(size)};
     m_end += size;
     device.buffer.clear();
@@ -118,7 +126,7 @@ void PeriodSpool::read(int device, const Visitor &visit) const
         {
             const std::lock_guard<std::mutex> lock(m_fileLock);
             if (!m_file.seek(place.offset) || m_file.read(block.data(), qint64(place.size)) != qint64(place.size))
-                fail(m_file.errorString());
+                fail(SpoolFileError::Operation::Read, m_file.errorString());
         }
         std::memcpy(&place, block.data(), sizeof place);
     }

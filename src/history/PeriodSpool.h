@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/AppError.h"
 #include "history/StoredRow.h"
 
 #include <QByteArrayView>
@@ -14,16 +15,35 @@
 
 namespace orvek {
 
+// A spool's temporary file could not be created, written or read.
+class SpoolFileError : public AppError {
+public:
+    enum class Operation { Write, Read };
+    SpoolFileError(Operation operation, QString path, QString reason);
+    Operation operation() const { return m_operation; }
+    const QString &path() const { return m_path; }
+    const QString &reason() const { return m_reason; }
+
+private:
+    Operation m_operation;
+    QString m_path;
+    QString m_reason;
+};
+
 // Holds the rows of a period scan per device in a temporary file, so that memory does not
 // grow with the rows: each device collects its rows in a small buffer that goes to the
 // file as a block when full; each block names the device's block before it, so a device
 // holds only where its newest block is. Reading gives a device's rows in the order they
-// were added; once nothing more is added, any thread may read any device. Throws AppError
-// when the temporary file cannot be written or read.
+// were added; once nothing more is added, any thread may read any device. Throws
+// SpoolFileError when the temporary file cannot be created, written or read.
 class PeriodSpool {
 public:
-    // bufferBytes: the memory of all device buffers together.
-    explicit PeriodSpool(int deviceCount, std::size_t bufferBytes = std::size_t(16) << 20);
+    // What a row takes in the file, without a DT text.
+    static constexpr std::size_t BytesPerRow = sizeof(StoredRow) + sizeof(std::uint32_t);
+
+    // Creates the temporary file in `folder` at once. bufferBytes: the memory of all
+    // device buffers together.
+    PeriodSpool(const QString &folder, int deviceCount, std::size_t bufferBytes = std::size_t(16) << 20);
 
     void add(int device, const StoredRow &row, std::optional<QByteArrayView> dtText);
     std::size_t rowCount(int device) const { return m_devices[std::size_t(device)].rows; }
@@ -50,7 +70,7 @@ private:
         std::size_t rows = 0;
     };
     void spill(Device &device);
-    [[noreturn]] void fail(const QString &reason) const;
+    [[noreturn]] void fail(SpoolFileError::Operation operation, const QString &reason) const;
 
     mutable std::mutex m_fileLock; // reads from several threads share the file position
     mutable QTemporaryFile m_file;

@@ -1,6 +1,7 @@
 #include "history/PeriodStore.h"
 
 #include "history/GridCellWriter.h"
+#include "history/SensorSummary.h"
 #include "history/StoredRow.h"
 #include "history/SummaryAccumulator.h"
 
@@ -315,6 +316,25 @@ void PeriodStore::finishScan(int device)
     SortNewestFirst(list);
     list.shrink_to_fit();
     rows.dtTexts.shrink_to_fit();
+    summarize(device);
+}
+
+bool PeriodStore::appendNewest(int device, const PeriodRowFields &fields)
+{
+    if (device < 0 || device >= deviceCount())
+        return false;
+    DeviceRows &rows = d->rows[std::size_t(device)];
+    if (!rows.filled || (!rows.rows.empty() && fields.dt <= rows.rows.front().dt))
+        return false;
+    rows.rows.insert(rows.rows.begin(), storedRow(fields, rows, d->pool, d->scanCaches));
+    summarize(device);
+    return true;
+}
+
+void PeriodStore::summarize(int device)
+{
+    DeviceRows &rows = d->rows[std::size_t(device)];
+    const std::vector<StoredRow> &list = rows.rows;
     SummaryAccumulator accumulator;
     accumulator.reset(rows.summary);
     const SummaryAccumulator::AlarmIds alarms(d->pool);

@@ -1,18 +1,20 @@
 #pragma once
 
-#include "common/NaiveDateTime.h"
 #include "config/DeviceTable.h"
 #include "db/MeasurementRow.h"
-#include "history/SensorSummary.h"
 #include "history/SummaryColumns.h"
 
+#include <QByteArrayView>
 #include <QString>
+#include <cstddef>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace orvek {
 
 struct DeviceRows;
+struct SensorSummary;
 struct StoredRow;
 class TextPool;
 
@@ -89,10 +91,16 @@ public:
     // Frees the device's rows; its statistics and summary row stay.
     void releaseRows(int device);
 
+    // Following the live view: a row newer than every row of a filled device is put at the
+    // top of its grid, and its statistics and summary row are made again. False (nothing
+    // changes) when the device is not filled or the row is not newer than its newest one.
+    bool appendNewest(int device, const PeriodRowFields &fields);
+
     // Memory held for the rows, roughly, in bytes (for the benchmarks).
     std::size_t memoryBytes() const;
 
 private:
+    void summarize(int device); // statistics of the rows as they are, summary row filled
     struct Impl;
     std::unique_ptr<Impl> d;
 };

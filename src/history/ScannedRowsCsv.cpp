@@ -70,10 +70,10 @@ void ScannedRowsCsv::work()
         } catch (const WorkStopped &) {
             return;
         } catch (const AppError &error) {
-            record({device, path, error.message()});
+            record({device, path, error.message(), std::current_exception()});
             return;
         } catch (const std::exception &error) {
-            record({device, path, QString::fromLocal8Bit(error.what())});
+            record({device, path, QString::fromLocal8Bit(error.what()), {}});
             return;
         }
         rows = DeviceRows();
@@ -133,6 +133,8 @@ void ScannedRowsCsv::finish(int endDevice)
         thread.join();
     m_threads.clear();
     const std::lock_guard<std::mutex> lock(m_lock);
+    if (m_failure && m_failure->error)
+        std::rethrow_exception(m_failure->error);
     if (m_failure)
         throw AppError(m_failure->message);
 }

@@ -11,6 +11,7 @@
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <exception>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -54,6 +55,7 @@ private:
         int device;
         QString path;
         QString message;
+        std::exception_ptr error; // thrown again by finish(), of its own type
     };
     void work();
     void record(Failure failure);

@@ -2,6 +2,8 @@
 
 #include "common/FormatFixed.h"
 #include "common/TextHelpers.h"
+#include "config/DeviceTable.h"
+#include "history/SensorSummary.h"
 
 namespace orvek {
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "config/DeviceTable.h"
-#include "history/SensorSummary.h"
-
 #include <QString>
 #include <array>
 #include <vector>
 
 namespace orvek {
+
+struct DeviceRecord;
+struct SensorSummary;
 
 // The columns of the summary grid, in grid order. The grid, its CSV file, the report
 // snapshot and the summary report address them by these names.

@@ -7,6 +7,7 @@
 #include <QStyleOptionButton>
 #include <QStyleOptionFocusRect>
 #include <algorithm>
+#include <cmath>
 
 namespace orvek {
 
@@ -15,7 +16,33 @@ constexpr int Margin = 4;
 constexpr int BoxGap = 4;
 constexpr int EntryGap = 16;
 constexpr int MaxVisibleRows = 4;
+constexpr int SampleWidth = 20;
+constexpr int SampleGap = 4;
+// Relative luminance above which a line's title is hard to read on white (contrast under
+// 3:1), and above which even its sample needs an outline.
+constexpr double FaintLuminance = 0.30;
+constexpr double PaleLuminance = 0.6;
+
+double luminance(const QColor &color)
+{
+    const auto channel = [](double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) + 0.0722 * channel(color.blueF());
+}
 } // namespace
+
+bool ChartLegend::isPale(const QColor &color)
+{
+    return luminance(color) > PaleLuminance;
+}
+
+QColor ChartLegend::readableColor(const QColor &line)
+{
+    // Contrast of at least 4.5 against white: luminance at most 0.18.
+    QColor color = line.toHsl();
+    while (luminance(color) > 0.18 && color.lightness() > 0)
+        color.setHsl(color.hslHue(), color.hslSaturation(), std::max(0, color.lightness() - 8));
+    return color.toRgb();
+}
 
 ChartLegend::ChartLegend(QWidget *parent) : QAbstractScrollArea(parent)
 {
@@ -45,7 +72,8 @@ int ChartLegend::rowHeight() const
 int ChartLegend::entryWidth(const QString &title) const
 {
     const int box = boxSize();
-    return (box > 0 ? box + BoxGap : 0) + fontMetrics().horizontalAdvance(title);
+    return (box > 0 ? box + BoxGap : 0) + (m_lineSamples ? SampleWidth + SampleGap : 0)
+           + fontMetrics().horizontalAdvance(title);
 }
 
 void ChartLegend::addEntry(const QString &title, const QColor &color, bool checked)
@@ -95,6 +123,16 @@ void ChartLegend::setFilterText(const QString &text)
         m_current = m_shown.empty() ? -1 : m_shown.front();
     verticalScrollBar()->setValue(0);
     relayout();
+}
+
+void ChartLegend::setLineSamples(bool on)
+{
+    if (on == m_lineSamples)
+        return;
+    m_lineSamples = on;
+    for (Entry &entry : m_entries)
+        entry.width = entryWidth(entry.title);
+    scheduleRelayout();
 }
 
 void ChartLegend::setKeyboardTicking(bool on)
@@ -228,7 +266,21 @@ void ChartLegend::paintEvent(QPaintEvent *)
                 style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
                 x += box + BoxGap;
             }
-            painter.setPen(entry.color);
+            QColor textColor = entry.color;
+            if (m_lineSamples) {
+                const int middle = top + h / 2;
+                const bool pale = isPale(entry.color);
+                if (pale) { // a dark outline keeps a pale sample visible on white
+                    painter.setPen(QPen(QColor(90, 90, 90), 1));
+                    painter.setBrush(Qt::NoBrush);
+                    painter.drawRect(QRect(x, middle - 2, SampleWidth - 1, 3));
+                }
+                if (luminance(entry.color) > FaintLuminance)
+                    textColor = readableColor(entry.color);
+                painter.fillRect(QRect(x + 1, middle - 1, SampleWidth - 2, 2), entry.color);
+                x += SampleWidth + SampleGap;
+            }
+            painter.setPen(textColor);
             painter.drawText(QRect(x, top, entry.width, h), Qt::AlignLeft | Qt::AlignVCenter, entry.title);
         }
     }

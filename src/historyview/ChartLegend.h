@@ -32,6 +32,15 @@ public:
     // The entries the filter lets through, in order.
     const std::vector<int> &shownEntries() const { return m_shown; }
 
+    // On: each entry shows a short sample of its line before the title; a pale line's
+    // sample gets a dark outline, and a title too light to read on white a darker shade
+    // of the colour.
+    void setLineSamples(bool on);
+    bool lineSamples() const { return m_lineSamples; }
+    // The title's colour with samples on: the line's colour, darkened until it reads on white.
+    static QColor readableColor(const QColor &line);
+    static bool isPale(const QColor &color);
+
     void setKeyboardTicking(bool on);
     int currentEntry() const { return m_current; } // -1: none
 
@@ -82,6 +91,7 @@ private:
     bool m_relayoutQueued = false;
     bool m_checkable = true;
     bool m_keyboardTicking = false;
+    bool m_lineSamples = false;
     int m_current = -1;
 };
 

@@ -1,5 +1,7 @@
 #include "historyview/ChartLines.h"
 
+#include "history/LineGaps.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -50,7 +52,7 @@ ChartLines::~ChartLines()
 
 int ChartLines::addLine(const QColor &color)
 {
-    m_lines.push_back({color, noPoints(), true});
+    m_lines.push_back({color, noPoints(), true, nullptr, 0});
     ++m_dataGeneration;
     return lineCount() - 1;
 }
@@ -61,7 +63,46 @@ void ChartLines::setPoints(int line, std::vector<Point> points)
         std::stable_sort(points.begin(), points.end(), byKey);
     m_lines[std::size_t(line)].points =
         points.empty() ? noPoints() : std::make_shared<const std::vector<Point>>(std::move(points));
+    findGaps(m_lines[std::size_t(line)]);
     ++m_dataGeneration;
+}
+
+void ChartLines::appendPoint(int line, Point point)
+{
+    // A picture being drawn may hold the points: the line gets a new copy.
+    std::vector<Point> points;
+    const std::vector<Point> &old = *m_lines[std::size_t(line)].points;
+    points.reserve(old.size() + 1);
+    points = old;
+    points.push_back(point);
+    setPoints(line, std::move(points));
+}
+
+void ChartLines::findGaps(Line &line) const
+{
+    line.gaps.reset();
+    if (!m_gapsShown)
+        return;
+    ChartGaps gaps = FindLineGaps(*line.points);
+    if (!gaps.empty())
+        line.gaps = std::make_shared<const ChartGaps>(std::move(gaps));
+}
+
+void ChartLines::setGapsShown(bool on)
+{
+    if (m_gapsShown == on)
+        return;
+    m_gapsShown = on;
+    for (Line &line : m_lines)
+        findGaps(line);
+    ++m_dataGeneration;
+}
+
+const ChartGaps &ChartLines::gaps(int line) const
+{
+    static const ChartGaps none;
+    const auto &gaps = m_lines[std::size_t(line)].gaps;
+    return gaps ? *gaps : none;
 }
 
 void ChartLines::setLineVisible(int line, bool visible)
@@ -70,6 +111,58 @@ void ChartLines::setLineVisible(int line, bool visible)
         return;
     m_lines[std::size_t(line)].visible = visible;
     ++m_visibilityGeneration;
+}
+
+void ChartLines::setExtraValueAxes(std::vector<QCPAxis *> axes)
+{
+    m_extraAxes.assign(axes.begin(), axes.end());
+    ++m_visibilityGeneration;
+}
+
+void ChartLines::setLineAxis(int line, int axis)
+{
+    Line &l = m_lines[std::size_t(line)];
+    if (l.axis == axis)
+        return;
+    l.axis = axis;
+    ++m_visibilityGeneration;
+}
+
+std::vector<AxisMap> ChartLines::valueMaps() const
+{
+    std::vector<AxisMap> maps{AxisMap(*mValueAxis)};
+    for (const QPointer<QCPAxis> &axis : m_extraAxes)
+        maps.push_back(axis && axis->range().size() > 0 ? AxisMap(*axis) : maps.front());
+    return maps;
+}
+
+QCPRange ChartLines::lineValueRange(int line, bool &found) const
+{
+    double lower = std::numeric_limits<double>::infinity();
+    double upper = -std::numeric_limits<double>::infinity();
+    for (const Point &p : *m_lines[std::size_t(line)].points) {
+        lower = std::min(lower, p.y);
+        upper = std::max(upper, p.y);
+    }
+    found = lower <= upper;
+    return found ? QCPRange(lower, upper) : QCPRange();
+}
+
+QCPRange ChartLines::valueRange(int axis, bool &found) const
+{
+    QCPRange range;
+    found = false;
+    for (int l = 0; l < lineCount(); ++l) {
+        if (!m_lines[std::size_t(l)].visible || m_lines[std::size_t(l)].axis != axis)
+            continue;
+        bool lineFound = false;
+        const QCPRange r = lineValueRange(l, lineFound);
+        if (!lineFound)
+            continue;
+        range = found ? QCPRange(std::min(range.lower, r.lower), std::max(range.upper, r.upper)) : r;
+        found = true;
+    }
+    return range;
 }
 
 bool ChartLines::hasVisiblePoints() const
@@ -94,7 +187,7 @@ void ChartLines::draw(QCPPainter *painter)
         drawOnPainter(painter);
         return;
     }
-    const View view{AxisMap(*keyAxis), AxisMap(*valueAxis), area, m_dataGeneration, m_visibilityGeneration};
+    const View view{AxisMap(*keyAxis), valueMaps(), area, m_dataGeneration, m_visibilityGeneration};
     if (m_pending && m_pending->view == view) {
         drawStandIn(painter, view); // that picture is on its way
         return;
@@ -118,7 +211,7 @@ void ChartLines::draw(QCPPainter *painter)
 void ChartLines::drawOnPainter(QCPPainter *painter)
 {
     const AxisMap toX(*mKeyAxis);
-    const AxisMap toY(*mValueAxis);
+    const std::vector<AxisMap> toY = valueMaps();
     const QCPRange keys = mKeyAxis->range();
     painter->setBrush(Qt::NoBrush);
     for (const Line &line : m_lines) {
@@ -127,12 +220,14 @@ void ChartLines::drawOnPainter(QCPPainter *painter)
         const auto [first, last] = ChartKeySpan(*line.points, keys);
         if (first >= last)
             continue;
-        ChartPolyline(*line.points, first, last, toX, toY, m_polyline);
+        ChartPolyline(*line.points, first, last, toX, mapOf(toY, line), m_polyline, line.gaps.get());
         painter->setPen(QPen(line.color, 1));
-        if (m_polyline.size() == 1)
-            painter->drawPoint(m_polyline.front());
-        else
-            painter->drawPolyline(m_polyline.data(), int(m_polyline.size()));
+        ForEachPolylinePart(m_polyline, [painter](const QPointF *part, std::size_t count) {
+            if (count == 1)
+                painter->drawPoint(part[0]);
+            else
+                painter->drawPolyline(part, int(count));
+        });
     }
 }
 
@@ -140,7 +235,6 @@ ChartRasterJob ChartLines::rasterJob(const View &view) const
 {
     ChartRasterJob job;
     job.toX = view.toX;
-    job.toY = view.toY;
     job.origin = view.area.topLeft();
     job.size = view.area.size();
     const QCPRange keys = mKeyAxis->range();
@@ -154,7 +248,7 @@ ChartRasterJob ChartLines::rasterJob(const View &view) const
         const auto [first, last] = ChartKeySpan(*line.points, keys);
         if (first >= last)
             continue;
-        job.lines.push_back({quint16(l + 1), line.points, first, last});
+        job.lines.push_back({quint16(l + 1), line.points, first, last, line.gaps, mapOf(view.toY, line)});
         job.pointCount += last - first;
     }
     return job;
@@ -201,9 +295,10 @@ void ChartLines::drawStandIn(QCPPainter *painter, const View &view) const
         return;
     const View &old = m_picture->view;
     const QRectF oldArea(old.area);
-    const QRectF target(QPointF(view.toX(old.toX.coordAt(oldArea.left())), view.toY(old.toY.coordAt(oldArea.top()))),
-                        QPointF(view.toX(old.toX.coordAt(oldArea.right() + 1)),
-                                view.toY(old.toY.coordAt(oldArea.bottom() + 1))));
+    const AxisMap &toY = view.toY.front();
+    const AxisMap &oldY = old.toY.front();
+    const QRectF target(QPointF(view.toX(old.toX.coordAt(oldArea.left())), toY(oldY.coordAt(oldArea.top()))),
+                        QPointF(view.toX(old.toX.coordAt(oldArea.right() + 1)), toY(oldY.coordAt(oldArea.bottom() + 1))));
     painter->save();
     painter->setClipRect(view.area, Qt::IntersectClip);
     painter->drawImage(target.normalized(), m_picture->image);
@@ -227,7 +322,7 @@ std::optional<ChartLines::Hit> ChartLines::nearestPoint(const QPointF &pixel, do
     if (!keyAxis || !valueAxis || keyAxis->range().size() <= 0 || valueAxis->range().size() <= 0)
         return std::nullopt;
     const AxisMap toX(*keyAxis);
-    const AxisMap toY(*valueAxis);
+    const std::vector<AxisMap> toYs = valueMaps();
     const double keyA = keyAxis->pixelToCoord(pixel.x() - maxDistance);
     const double keyB = keyAxis->pixelToCoord(pixel.x() + maxDistance);
     const QCPRange near(std::min(keyA, keyB), std::max(keyA, keyB));
@@ -239,10 +334,13 @@ std::optional<ChartLines::Hit> ChartLines::nearestPoint(const QPointF &pixel, do
         if (!line.visible || line.points->empty())
             continue;
         const std::vector<Point> &points = *line.points;
+        const AxisMap &toY = mapOf(toYs, line);
         const auto [first, last] = ChartKeySpan(points, near);
+        const ChartGaps *gaps = line.gaps.get();
         for (std::size_t i = first; i < last; ++i) {
             const QPointF a(toX(points[i].x), toY(points[i].y));
-            const QPointF b = i + 1 < last ? QPointF(toX(points[i + 1].x), toY(points[i + 1].y)) : a;
+            const bool broken = gaps && std::binary_search(gaps->begin(), gaps->end(), i + 1);
+            const QPointF b = i + 1 < last && !broken ? QPointF(toX(points[i + 1].x), toY(points[i + 1].y)) : a;
             const double d = segmentDistanceSquared(pixel, a, b);
             if (d <= bestDistance) {
                 bestDistance = d;
@@ -279,7 +377,7 @@ QCPRange ChartLines::getValueRange(bool &foundRange, QCP::SignDomain, const QCPR
     double lower = std::numeric_limits<double>::infinity();
     double upper = -std::numeric_limits<double>::infinity();
     for (const Line &line : m_lines) {
-        if (!line.visible)
+        if (!line.visible || line.axis != 0)
             continue;
         for (const Point &p : *line.points) {
             if (!allKeys && !inKeyRange.contains(p.x))

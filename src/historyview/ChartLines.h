@@ -34,14 +34,30 @@ public:
     int lineCount() const { return int(m_lines.size()); }
     // Points of a line, kept in time order (a stable sort when they come unsorted).
     void setPoints(int line, std::vector<Point> points);
+    // One more point after the others (a live reading); kept in time order.
+    void appendPoint(int line, Point point);
     const std::vector<Point> &points(int line) const { return *m_lines[std::size_t(line)].points; }
     QColor color(int line) const { return m_lines[std::size_t(line)].color; }
     bool lineVisible(int line) const { return m_lines[std::size_t(line)].visible; }
     void setLineVisible(int line, bool visible);
     bool hasVisiblePoints() const;
+    // Value axes the lines can be drawn against; axis 0 is always the plottable's own.
+    void setExtraValueAxes(std::vector<QCPAxis *> axes);
+    void setLineAxis(int line, int axis); // 0: the plottable's own
+    int lineAxis(int line) const { return m_lines[std::size_t(line)].axis; }
+    // The values of the visible lines on one axis (all keys).
+    QCPRange valueRange(int axis, bool &found) const;
+    // The value range of one line (all its points); found false when it has none.
+    QCPRange lineValueRange(int line, bool &found) const;
+    // On: a line is broken where it has no reading for much longer than usual (FindLineGaps).
+    void setGapsShown(bool on);
+    bool gapsShown() const { return m_gapsShown; }
+    // Where line i is broken (indices as FindLineGaps gives them); empty with gaps off.
+    const ChartGaps &gaps(int line) const;
 
     // Off: every picture is drawn during the replot (for measuring the drawing itself).
     void setBackgroundDrawing(bool on) { m_backgroundDrawing = on; }
+    bool backgroundDrawingAllowed() const { return m_backgroundDrawing; }
     // True while a picture is being drawn on another thread.
     bool drawingInBackground() const { return m_pending.has_value(); }
 
@@ -66,11 +82,19 @@ private:
         QColor color;
         std::shared_ptr<const std::vector<Point>> points;
         bool visible = true;
+        std::shared_ptr<const ChartGaps> gaps; // null: none
+        int axis = 0;
     };
+    std::vector<AxisMap> valueMaps() const; // by axis
+    const AxisMap &mapOf(const std::vector<AxisMap> &maps, const Line &line) const
+    {
+        return maps[std::size_t(line.axis) < maps.size() ? std::size_t(line.axis) : 0];
+    }
+    void findGaps(Line &line) const;
     // What a picture of the plot area shows.
     struct View {
         AxisMap toX;
-        AxisMap toY;
+        std::vector<AxisMap> toY; // by value axis
         QRect area;
         quint64 dataGeneration = 0;
         quint64 visibilityGeneration = 0;
@@ -101,6 +125,8 @@ private:
     quint64 m_dataGeneration = 0;
     quint64 m_visibilityGeneration = 0;
     bool m_backgroundDrawing = true;
+    bool m_gapsShown = false;
+    std::vector<QPointer<QCPAxis>> m_extraAxes;
     std::optional<Picture> m_picture;
     std::optional<Drawing> m_pending;
     struct Running {

@@ -91,9 +91,11 @@ std::pair<std::size_t, std::size_t> ChartKeySpan(const ChartPoints &points, cons
 }
 
 void ChartPolyline(const ChartPoints &points, std::size_t first, std::size_t last, const AxisMap &toX,
-                   const AxisMap &toY, std::vector<QPointF> &polyline)
+                   const AxisMap &toY, std::vector<QPointF> &polyline, const ChartGaps *gaps)
 {
     polyline.clear();
+    auto nextGap = gaps ? std::upper_bound(gaps->begin(), gaps->end(), first) : ChartGaps::const_iterator();
+    const auto gapsEnd = gaps ? gaps->end() : ChartGaps::const_iterator();
     const auto push = [&polyline](double x, double y) {
         if (polyline.empty() || polyline.back() != QPointF(x, y))
             polyline.emplace_back(x, y);
@@ -113,6 +115,14 @@ void ChartPolyline(const ChartPoints &points, std::size_t first, std::size_t las
         }
     };
     for (std::size_t i = first; i < last; ++i) {
+        if (nextGap != gapsEnd && *nextGap == i) {
+            flush();
+            const double nan = std::numeric_limits<double>::quiet_NaN();
+            polyline.emplace_back(nan, nan);
+            column = nan;
+            inColumn = 0;
+            ++nextGap;
+        }
         const double x = toX(points[i].x);
         const double y = toY(points[i].y);
         const double c = std::floor(x);
@@ -141,11 +151,13 @@ QImage DrawChartRaster(const ChartRasterJob &job, const std::atomic_bool *cancel
     for (const ChartRasterJob::Line &line : job.lines) {
         if (cancelled && cancelled->load(std::memory_order_relaxed))
             return QImage();
-        ChartPolyline(*line.points, line.first, line.last, job.toX, job.toY, polyline);
-        if (polyline.size() == 1)
-            drawSegment(cells, polyline.front() - job.origin, polyline.front() - job.origin, line.id);
-        for (std::size_t i = 1; i < polyline.size(); ++i)
-            drawSegment(cells, polyline[i - 1] - job.origin, polyline[i] - job.origin, line.id);
+        ChartPolyline(*line.points, line.first, line.last, job.toX, line.toY, polyline, line.gaps.get());
+        ForEachPolylinePart(polyline, [&](const QPointF *part, std::size_t count) {
+            if (count == 1)
+                drawSegment(cells, part[0] - job.origin, part[0] - job.origin, line.id);
+            for (std::size_t i = 1; i < count; ++i)
+                drawSegment(cells, part[i - 1] - job.origin, part[i] - job.origin, line.id);
+        });
     }
     QImage image(job.size, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < cells.height; ++y) {

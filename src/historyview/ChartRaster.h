@@ -6,6 +6,7 @@
 #include <QPointF>
 #include <QRgb>
 #include <atomic>
+#include <cmath>
 #include <memory>
 #include <qcustomplot.h>
 #include <vector>
@@ -39,10 +40,28 @@ using ChartPoints = std::vector<PeriodStore::Point>;
 // ones inside and one neighbour on each side, so a line runs on to the edge.
 std::pair<std::size_t, std::size_t> ChartKeySpan(const ChartPoints &points, const QCPRange &keys);
 
+// Indices i (ascending) where a line is broken between points i - 1 and i.
+using ChartGaps = std::vector<std::size_t>;
+
 // The pixel polyline of points [first, last): points that fall into the same pixel column
-// become that column's first, lowest, highest and last value.
+// become that column's first, lowest, highest and last value. Where gaps break the line, a
+// point with NaN coordinates separates the parts.
 void ChartPolyline(const ChartPoints &points, std::size_t first, std::size_t last, const AxisMap &toX,
-                   const AxisMap &toY, std::vector<QPointF> &polyline);
+                   const AxisMap &toY, std::vector<QPointF> &polyline, const ChartGaps *gaps = nullptr);
+
+// Calls draw(begin, count) for each unbroken part of a polyline from ChartPolyline.
+template <class Draw>
+void ForEachPolylinePart(const std::vector<QPointF> &polyline, Draw &&draw)
+{
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= polyline.size(); ++i) {
+        if (i == polyline.size() || std::isnan(polyline[i].x())) {
+            if (i > begin)
+                draw(polyline.data() + begin, i - begin);
+            begin = i + 1;
+        }
+    }
+}
 
 // Everything needed to draw the visible lines into a picture of the plot area, held apart
 // from the chart, so the drawing can run on another thread.
@@ -52,11 +71,12 @@ struct ChartRasterJob {
         std::shared_ptr<const ChartPoints> points;
         std::size_t first = 0;
         std::size_t last = 0;
+        std::shared_ptr<const ChartGaps> gaps; // null: never broken
+        AxisMap toY;                           // the line's value axis
     };
     std::vector<Line> lines; // in drawing order
     std::vector<QRgb> colors; // by id; 0 is transparent
     AxisMap toX;
-    AxisMap toY;
     QPointF origin; // the plot area's top left pixel
     QSize size;
     std::size_t pointCount = 0;

@@ -1,6 +1,7 @@
 #include "historyview/PeriodCommands.h"
 
 #include "common/AppError.h"
+#include "common/NaiveDateTime.h"
 #include "db/CDataBase.h"
 #include "history/PeriodFetch.h"
 #include "history/PeriodFetchJob.h"
@@ -10,6 +11,8 @@
 #include "historyview/TrendChart.h"
 
 #include <QLocale>
+#include <algorithm>
+#include <array>
 
 namespace orvek {
 
@@ -50,6 +53,64 @@ void ShowFetchOutcome(ReportsTab &tab, PeriodFetchOutcome &outcome)
     tab.setWorkStatus(outcome.stopped ? QStringLiteral("Przerwano: odczytano %1 wierszy.")
                                             .arg(QLocale::c().toString(outcome.rowCount))
                                       : QString());
+}
+
+namespace {
+
+// A live row's fields as a period fetch gives them; the texts live in `utf8`.
+PeriodRowFields FieldsOf(const MeasurementRow &row, std::array<QByteArray, 7> &utf8)
+{
+    PeriodRowFields fields;
+    fields.dt = naiveToSeconds(*row.DTValue);
+    fields.value = row.VALUENumber;
+    fields.exceedI = row.EXCEEDINumber;
+    fields.exceedII = row.EXCEEDIINumber;
+    const std::optional<QString> *texts[] = {&row.UNIT, &row.VALUETYPE, &row.RSSI, &row.ALARMI,
+                                             &row.ALARMII, &row.ALARM, &row.TYPE};
+    std::optional<QByteArrayView> *targets[] = {&fields.unit, &fields.valueType, &fields.rssi, &fields.alarmI,
+                                                &fields.alarmII, &fields.alarm, &fields.type};
+    for (std::size_t k = 0; k < utf8.size(); ++k) {
+        if (!*texts[k])
+            continue;
+        utf8[k] = (*texts[k])->toUtf8();
+        *targets[k] = QByteArrayView(utf8[k]);
+    }
+    return fields;
+}
+
+} // namespace
+
+int FollowLiveRows(ReportsTab &tab, const std::vector<std::optional<MeasurementRow>> &rows, const QDateTime &now)
+{
+    if (!tab.tablesBuilt())
+        return 0;
+    PeriodStore &store = tab.store();
+    const NaiveSeconds start = naiveToSeconds(tab.periodStart());
+    std::vector<int> added;
+    std::vector<std::pair<int, PeriodStore::Point>> points;
+    std::array<QByteArray, 7> utf8;
+    NaiveSeconds newest = naiveToSeconds(now);
+    for (int i = 0; i < int(rows.size()) && i < store.deviceCount(); ++i) {
+        const std::optional<MeasurementRow> &row = rows[std::size_t(i)];
+        if (!row || !row->DTValue || !row->DTValue->isValid())
+            continue;
+        const PeriodRowFields fields = FieldsOf(*row, utf8);
+        if (fields.dt < start || !store.appendNewest(i, fields))
+            continue;
+        added.push_back(i);
+        newest = std::max(newest, fields.dt);
+        if (fields.value)
+            points.push_back({i, {double(fields.dt), double(*fields.value)}});
+    }
+    if (added.empty())
+        return 0;
+    tab.trendChart()->appendPoints(points);
+    tab.tablePages()->rowsAdded(added);
+    // The period reaches the newest row, even one stamped ahead of this clock.
+    const QDateTime end = naiveFromSeconds(newest);
+    if (end > tab.periodEnd())
+        tab.followPeriodEnd(end);
+    return int(added.size());
 }
 
 bool FetchPeriodData(ReportsTab &tab, CDataBase &db, const QString &table, std::size_t memoryBudget)

@@ -5,6 +5,10 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
+#include <vector>
+
+#include "db/MeasurementRow.h"
 
 namespace orvek {
 
@@ -27,6 +31,12 @@ void ClearFetchedData(ReportsTab &tab);
 // tables; the progress bars go back to 0 and a stopped fetch says so in the progress area
 // ("Przerwano: odczytano N wierszy."). On the tab's thread.
 void ShowFetchOutcome(ReportsTab &tab, PeriodFetchOutcome &outcome);
+
+// Live follow: the newest row of each device as a live pass read it (rows[i] of device i)
+// is added to the store, the tables and the chart line when it is newer than the device's
+// newest row of the fetched period (and not before the period's start); the period's end
+// moves on to `now`, or to the newest row added when that is later. Returns how many rows were added. Only while no work reads the store.
+int FollowLiveRows(ReportsTab &tab, const std::vector<std::optional<MeasurementRow>> &rows, const QDateTime &now);
 
 // The same fetch run to its end on this thread. Returns false (nothing fetched) when not
 // connected. Throws AppError (query failure, unparsable DT) after the views show what was

@@ -61,6 +61,12 @@ void SummaryModel::reload()
     endResetModel();
 }
 
+void SummaryModel::cellsChanged()
+{
+    if (rowCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
 int SummaryModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : m_store.summaryRowCount() - 1;

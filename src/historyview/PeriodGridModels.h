@@ -34,6 +34,7 @@ public:
     explicit SummaryModel(const PeriodStore &store, QObject *parent = nullptr);
 
     void reload();
+    void cellsChanged(); // the texts changed, the rows stayed
 
     int rowCount(const QModelIndex &parent = {}) const override;
     int columnCount(const QModelIndex &parent = {}) const override;

@@ -140,6 +140,10 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
         connect(button, &QToolButton::clicked, this, [this, seconds] { setLastPeriod(seconds); });
         m_lastPeriod[std::size_t(i)] = button;
     }
+    // A period edited by hand no longer ends now.
+    for (QDateTimeEdit *picker : {static_cast<QDateTimeEdit *>(m_inDate), static_cast<QDateTimeEdit *>(m_inTime),
+                                  static_cast<QDateTimeEdit *>(m_outDate), static_cast<QDateTimeEdit *>(m_outTime)})
+        connect(picker, &QDateTimeEdit::dateTimeChanged, this, [this] { m_periodEndsNow = false; });
     // Enter in a picker fetches, as the fetch button does.
     for (QWidget *picker : {static_cast<QWidget *>(m_inDate), static_cast<QWidget *>(m_inTime),
                             static_cast<QWidget *>(m_outDate), static_cast<QWidget *>(m_outTime)})
@@ -277,7 +281,14 @@ void ReportsTab::setLastPeriod(qint64 seconds)
     const QDateTime end = naiveNow();
     setPeriodEnd(end);
     setPeriodStart(end.addSecs(-seconds));
+    m_periodEndsNow = true;
     m_getData->click();
+}
+
+void ReportsTab::followPeriodEnd(const QDateTime &naive)
+{
+    setPeriodEnd(naive);
+    m_periodEndsNow = true;
 }
 
 bool ReportsTab::eventFilter(QObject *watched, QEvent *event)

@@ -43,6 +43,12 @@ public:
     void setPeriodStart(const QDateTime &naive);
     void setPeriodEnd(const QDateTime &naive);
 
+    // True while the period is a quick one ("24 h", "7 dni", "30 dni") that ends now:
+    // set by those buttons, cleared by any other change of the pickers.
+    bool periodEndsNow() const { return m_periodEndsNow; }
+    // The period's end moved on to `naive` as the data follows the live readings.
+    void followPeriodEnd(const QDateTime &naive);
+
     PeriodStore &store() const { return m_store; }
     TablePageControl *tablePages() const { return m_tablePages; }
     TrendChart *trendChart() const { return m_chart; }
@@ -114,6 +120,7 @@ private:
     QShortcut *m_escape;
     QTimer *m_progressTimer;
     const WorkProgress *m_work = nullptr;
+    bool m_periodEndsNow = false;
     bool m_showingRowEstimate = false; // the work status holds "Odczytano N z ~M wierszy"
 };
 

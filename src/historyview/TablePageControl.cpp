@@ -7,6 +7,7 @@
 #include "historyview/PeriodGridModels.h"
 
 #include <QHeaderView>
+#include <algorithm>
 #include <QVBoxLayout>
 
 namespace orvek {
@@ -80,6 +81,13 @@ void TablePageControl::reload()
 {
     m_gridModel->reload();
     m_summaryModel->reload();
+}
+
+void TablePageControl::rowsAdded(const std::vector<int> &devices)
+{
+    if (std::find(devices.begin(), devices.end(), m_gridModel->device()) != devices.end())
+        m_gridModel->reload();
+    m_summaryModel->cellsChanged();
 }
 
 int TablePageControl::currentPage() const

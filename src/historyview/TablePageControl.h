@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QWidget>
+#include <vector>
 
 class QTableView;
 
@@ -26,6 +27,9 @@ public:
     void build(int deviceCount);
     // The store's texts changed (after a fetch): redraws the page in view.
     void reload();
+    // Rows were added to these devices (live follow): the page in view shows them, the
+    // summary keeps its selection and scroll position.
+    void rowsAdded(const std::vector<int> &devices);
 
     int deviceCount() const { return m_deviceCount; }
     int pageCount() const { return m_deviceCount > 0 ? m_deviceCount + 1 : 0; }

@@ -3,6 +3,7 @@
 #include <QDateTime>
 
 #include "history/PeriodStore.h"
+#include "historyview/ChartLimits.h"
 
 #include <QColor>
 #include <QWidget>
@@ -11,6 +12,8 @@
 #include <utility>
 #include <vector>
 
+class QCPAxis;
+class QCPItemStraightLine;
 class QCustomPlot;
 class QLineEdit;
 class QMouseEvent;
@@ -41,6 +44,9 @@ public:
     // Replaces the points of line i (x naive seconds, oldest first).
     void setPoints(int line, std::vector<PeriodStore::Point> points);
     void clearPoints(int line);
+    // Live readings, each after the points of its line (line, point). The axes follow them
+    // when the time axis showed the whole period (not zoomed).
+    void appendPoints(const std::vector<std::pair<int, PeriodStore::Point>> &points);
     int pointCount(int line) const;
     // The points of line i in time order.
     const std::vector<PeriodStore::Point> &points(int line) const;
@@ -49,6 +55,26 @@ public:
     void setLineVisible(int line, bool visible);
     void setAllLinesVisible(bool visible);
     std::vector<bool> lineVisibility() const;
+
+    // The limits of line i (DeviceChartLimits), drawn across the chart in the line's colour
+    // when limit lines are on and line i is the only one ticked.
+    void setLineLimits(int line, std::vector<ChartLimit> limits);
+    // The limit lines drawn now (value and style), in their order.
+    std::vector<ChartLimit> shownLimitLines() const;
+
+    // The chart as a picture: "Kopiuj wykres" puts it on the clipboard, "Zapisz wykres…"
+    // writes it as PNG or SVG (by the suffix) on another thread; saved() follows.
+    QImage chartImage();
+    void copyChart();
+    void saveChart(const QString &path);
+    bool saving() const;
+    // The folder the save dialog opens in first.
+    void setSaveFolder(const QString &folder) { m_saveFolder = folder; }
+
+    // The value axes in use (1 to 4) and the axis line i is drawn against; more than one
+    // only with unit axes on, an automatic value range and ticked lines of several units.
+    std::vector<QCPAxis *> valueAxes() const;
+    int lineAxis(int line) const;
 
     // Axis format, tick boxes and panel, zoom, fixed or automatic left axis.
     void applyOptions(const AppSettings &settings);
@@ -82,6 +108,8 @@ public:
 
 signals:
     void lineVisibilityChanged(int line, bool visible);
+    // After saveChart: error empty on success, else the Polish message naming the cause.
+    void saved(const QString &path, const QString &error);
 
 private:
     struct ValueFormat {
@@ -92,6 +120,10 @@ private:
     void applyValueRange();
     void zoomToRect(const QRect &rect);
     void showHover(QMouseEvent *event);
+    void updateLimitLines();
+    void assignUnitAxes();
+    void showContextMenu(const QPoint &position);
+    void askAndSave();
 
     QCustomPlot *m_plot;
     ChartLines *m_lines;
@@ -104,6 +136,15 @@ private:
     std::optional<std::pair<double, double>> m_fixedRange;
     std::optional<std::pair<double, double>> m_emptyPeriod;
     bool m_zoomAllowed = false;
+    bool m_limitLinesOn = false;
+    bool m_unitAxesOn = false;
+    std::vector<QCPAxis *> m_valueAxes;     // in use, the left axis first
+    std::vector<QCPAxis *> m_spareAxes;     // the third and fourth, made when first needed
+    std::vector<std::vector<ChartLimit>> m_limits; // by line
+    std::vector<QCPItemStraightLine *> m_limitItems; // the ones in use shown, in order
+    std::vector<ChartLimit> m_shownLimits;
+    QString m_saveFolder;
+    int m_savesRunning = 0;
 };
 
 } // namespace orvek

@@ -1,6 +1,7 @@
 #include "live/LivePassWorker.h"
 
 #include "common/AppError.h"
+#include "common/CaughtError.h"
 #include "live/LiveRefresh.h"
 
 namespace orvek {
@@ -12,7 +13,7 @@ LivePassWorker::LivePassWorker(const CDataBase &login, QString table, QStringLis
     m_db.CopyParameters(login);
 }
 
-LivePassResult LivePassWorker::run()
+LivePassResult LivePassWorker::run(bool keepRead)
 {
     LivePassResult result;
     try {
@@ -20,11 +21,11 @@ LivePassResult LivePassWorker::run()
         result.server = m_db.serverInUse();
         if (opened != 0)
             throw AppError(QStringLiteral("Brak połączenia z bazą danych."));
-        result.rows = ReadLiveRows(m_db, m_table, m_keys, m_devices, &m_latestRows);
+        result.rows = ReadLiveRows(m_db, m_table, m_keys, m_devices, &m_latestRows, keepRead ? &result.read : nullptr);
     } catch (const AppError &e) {
         result.error = e.message();
-    } catch (const std::exception &e) {
-        result.error = QString::fromUtf8(e.what());
+    } catch (...) {
+        result.error = CaughtErrorText(std::current_exception());
     }
     if (result.error && result.error->isEmpty())
         result.error = QStringLiteral("Błąd odczytu bazy danych");

@@ -14,6 +14,7 @@ namespace orvek {
 // What one live pass read: every row's values, or the error that ended the pass.
 struct LivePassResult {
     std::vector<LiveRowValues> rows;
+    std::vector<std::optional<MeasurementRow>> read; // the rows as read, by device, when asked for
     std::optional<QString> error;
     QString server; // the Host entry the pass read from; empty when no server answered
 };
@@ -25,7 +26,8 @@ class LivePassWorker {
 public:
     LivePassWorker(const CDataBase &login, QString table, QStringList keys, const DeviceTable &devices);
 
-    LivePassResult run();
+    // keepRead: the result also holds the rows as read (LivePassResult::read).
+    LivePassResult run(bool keepRead = false);
 
 private:
     CDataBase m_db;

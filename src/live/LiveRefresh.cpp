@@ -15,14 +15,17 @@ QStringList SensorKeys(const DeviceTable &devices)
 }
 
 std::vector<LiveRowValues> ReadLiveRows(CDataBase &db, const QString &table, const QStringList &keys,
-                                        const DeviceTable &devices, LatestRowsCache *cache)
+                                        const DeviceTable &devices, LatestRowsCache *cache,
+                                        std::vector<std::optional<MeasurementRow>> *read)
 {
     const int n = std::min(devices.count(), int(keys.size()));
-    const std::vector<std::optional<MeasurementRow>> rows = QueryLatestRows(db, table, keys.mid(0, n), cache);
+    std::vector<std::optional<MeasurementRow>> rows = QueryLatestRows(db, table, keys.mid(0, n), cache);
     std::vector<LiveRowValues> values;
     values.reserve(std::size_t(n));
     for (int i = 0; i < n && i < int(rows.size()); ++i)
         values.push_back(LiveRowFromMeasurement(devices.at(i), rows[std::size_t(i)]));
+    if (read)
+        *read = std::move(rows);
     return values;
 }
 

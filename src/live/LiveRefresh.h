@@ -22,8 +22,10 @@ int RefreshLiveView(CDataBase &db, const QString &table, const QStringList &keys
 // newest row of devices 0..keys.size()-1, formatted; a failing query throws AppError.
 // `cache` keeps what the reads learn about the table between passes (see QueryLatestRows).
 // ApplyLiveRows writes them into the model in one step and returns the rows changed.
+// `read`, when given, receives the rows as read (for the period data that follows them).
 std::vector<LiveRowValues> ReadLiveRows(CDataBase &db, const QString &table, const QStringList &keys,
-                                        const DeviceTable &devices, LatestRowsCache *cache = nullptr);
+                                        const DeviceTable &devices, LatestRowsCache *cache = nullptr,
+                                        std::vector<std::optional<MeasurementRow>> *read = nullptr);
 int ApplyLiveRows(LiveViewModel &model, const std::vector<LiveRowValues> &rows);
 
 } // namespace orvek

@@ -1,5 +1,6 @@
 #include "live/LiveUpdater.h"
 
+#include "common/CaughtError.h"
 #include "live/LiveErrorBox.h"
 #include "live/LivePassWorker.h"
 #include "live/LiveRefresh.h"
@@ -57,8 +58,8 @@ bool LiveUpdater::refresh()
     if (!m_worker)
         m_worker = std::make_unique<LivePassWorker>(m_db, m_table, m_keys.mid(0, rowCount), m_devices);
     LivePassWorker *worker = m_worker.get();
-    QMetaObject::invokeMethod(m_threadContext, [this, worker] {
-        LivePassResult result = worker->run();
+    QMetaObject::invokeMethod(m_threadContext, [this, worker, keepRead = m_rowsWanted] {
+        LivePassResult result = worker->run(keepRead);
         QMetaObject::invokeMethod(this, [this, result = std::move(result)] { passDone(result); },
                                   Qt::QueuedConnection);
     }, Qt::QueuedConnection);
@@ -73,6 +74,8 @@ void LiveUpdater::passDone(const LivePassResult &result)
         if (m_errorBox && m_errorBox->isOpen())
             m_errorBox->close();
         m_running = false;
+        if (m_rowsWanted)
+            emit rowsRead(result.read);
         emit refreshed(changed);
         emit passEnded();
         return;
@@ -84,6 +87,9 @@ void LiveUpdater::passDone(const LivePassResult &result)
         if (m_errorBox && !m_errorBox->isOpen())
             m_errorBox->show(*result.error);
     } catch (...) {
+        // Not thrown on through the event loop; the status line still shows the pass's error.
+        qCritical("live view: the error box could not be shown: %s",
+                  qPrintable(CaughtErrorText(std::current_exception())));
     }
     emit failed(*result.error);
     emit passEnded();

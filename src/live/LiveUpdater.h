@@ -2,12 +2,15 @@
 
 #include "config/DeviceTable.h"
 #include "db/CDataBase.h"
+#include "db/MeasurementRow.h"
 
 #include <QObject>
 #include <QStringList>
 #include <QThread>
 #include <QTimer>
 #include <memory>
+#include <optional>
+#include <vector>
 
 namespace orvek {
 
@@ -44,8 +47,13 @@ public:
     // false when none was started (a pass still running, or no connection).
     bool refresh();
     bool passRunning() const { return m_running; }
+    // On: each pass hands on the rows it read (rowsRead); off (the default), they are dropped.
+    void setRowsWanted(bool on) { m_rowsWanted = on; }
 
 signals:
+    // After a pass that read the rows, before refreshed(), with setRowsWanted on: the newest
+    // row of each device as read (nullopt: none), by device.
+    void rowsRead(const std::vector<std::optional<MeasurementRow>> &rows);
     // After a pass that read the rows; changedRows counts the rows whose content changed.
     void refreshed(int changedRows);
     // After a pass that failed, with the error's message.
@@ -70,6 +78,7 @@ private:
     QObject *m_threadContext = nullptr; // lives on m_thread: passes are posted to it
     std::unique_ptr<LivePassWorker> m_worker;
     bool m_running = false;
+    bool m_rowsWanted = false;
 };
 
 } // namespace orvek

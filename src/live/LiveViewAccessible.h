@@ -15,8 +15,8 @@ QString IndicatorWords(Indicator indicator);
 // by "; " (values carry a decimal comma).
 QString LiveRowSpokenText(const LiveViewModel &model, int device);
 
-// Makes screen readers see the live view as a list whose items are its shown rows
-// (LiveView calls it; installed once).
+// Makes screen readers see the live view as a list whose items are its shown rows, the
+// keyboard row (currentRow) as the focus child (LiveView calls it; installed once).
 void InstallLiveViewAccessibility();
 
 } // namespace orvek

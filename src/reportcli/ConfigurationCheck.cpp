@@ -9,8 +9,9 @@
 #include "config/IniFile.h"
 #include "config/SettingsKeys.h"
 #include "db/CDataBase.h"
+#include "db/ConnectionSecurity.h"
+#include "db/MeasurementColumns.h"
 #include "db/MeasurementQueries.h"
-#include "db/MeasurementResult.h"
 #include "db/OutOfRangeNumbers.h"
 #include "db/TableLayout.h"
 
@@ -18,7 +19,6 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <climits>
-#include <mysql.h>
 
 namespace orvek {
 
@@ -66,11 +66,10 @@ private:
     int m_warnings = 0;
 };
 
-QString tlsText(CDataBase &db)
+QString tlsText(const CDataBase &db)
 {
-    const char *cipher = mysql_get_ssl_cipher(db.handle());
-    return cipher ? ReportText::tr("encrypted (%1)").arg(QString::fromLatin1(cipher))
-                  : ReportText::tr("not encrypted");
+    const QString cipher = LinkCipher(db);
+    return !cipher.isEmpty() ? ReportText::tr("encrypted (%1)").arg(cipher) : ReportText::tr("not encrypted");
 }
 
 QString iniFindingText(const QString &file, const IniFinding &f)

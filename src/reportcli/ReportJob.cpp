@@ -2,17 +2,22 @@
 
 #include "reportcli/ReportConfiguration.h"
 #include "reportcli/ReportText.h"
+#include "reportcli/SpoolSpace.h"
 
 #include "common/AppError.h"
+#include "common/EchoText.h"
 #include "common/OutputStamp.h"
 #include "common/FileWriteError.h"
 #include "common/NaiveDateTime.h"
 #include "config/DeviceList.h"
 #include "config/Settings.h"
 #include "db/CDataBase.h"
+#include "db/DatabaseErrors.h"
 #include "history/ChartPointReduction.h"
+#include "history/LineGaps.h"
 #include "history/CsvExport.h"
 #include "history/PeriodFetch.h"
+#include "history/PeriodSpool.h"
 #include "history/PeriodStore.h"
 #include "history/ScannedRowsCsv.h"
 #include "reports/ReportPageLayout.h"
@@ -96,6 +101,14 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+JobFailure spoolFailure(const SpoolFileError &error)
+{
+    return {exitcode::WriteFailed, (error.operation() == SpoolFileError::Operation::Write
+                                        ? ReportText::tr("cannot write the temporary file %1: %2")
+                                        : ReportText::tr("cannot read the temporary file %1: %2"))
+                                       .arg(quoted(shownFilePath(error.path())), error.reason())};
+}
+
 // Connects, fetches the period into `store` one device at a time (deviceReady(i) once
 // device i is complete; its rows are freed after it; scanKept as FetchPeriodStreamed has
 // it) and returns the period's start.
@@ -118,12 +131,27 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
             start = OldestReadingOrNow(db, c.table); // as the viewer presets it
         }
         store.reset(&config.devices, config.settings.fullName);
+        const QString spoolFolder = SpoolFolder(options, config.folder);
+        auto spool = std::make_shared<PeriodSpool>(spoolFolder, store.deviceCount());
+        RequireSpoolSpace(db, c.table, start, *options.to, spoolFolder);
         std::unique_ptr<TerminalProgress> progress;
         if (progressOnTerminal)
             progress = std::make_unique<TerminalProgress>(err, config.devices.count());
-        FetchPeriodStreamed(db, c.table, store, start, *options.to, progress.get(), deviceReady, scanKept);
+        FetchPeriodStreamed(db, c.table, store, start, *options.to, std::move(spool), progress.get(), deviceReady,
+                            scanKept);
         db.Disconnect();
         return start;
+    } catch (const SpoolFileError &error) {
+        throw spoolFailure(error);
+    } catch (const MissingColumnsError &error) { // the words of --check
+        throw JobFailure{exitcode::QueryFailed, ReportText::tr("table %1 lacks the column(s) %2")
+                                                    .arg(quoted(c.table), error.missing().join(QStringLiteral(", ")))};
+    } catch (const BadDateError &error) {
+        throw JobFailure{exitcode::QueryFailed, ReportText::tr("table %1 holds a DT that is no date-time: %2")
+                                                    .arg(quoted(c.table), echoText(error.text()))};
+    } catch (const DatabaseError &error) {
+        throw JobFailure{exitcode::QueryFailed,
+                         ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.serverMessage())};
     } catch (const AppError &error) {
         throw JobFailure{exitcode::QueryFailed,
                          ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.message())};
@@ -229,7 +257,10 @@ public:
             });
         }
         if (reports())
-            m_points[std::size_t(device)] = ReduceChartPoints(store.chartPoints(device), L::ChartColumns);
+            m_points[std::size_t(device)] =
+                ReduceChartPoints(m_config.settings.chartGaps ? WithGapBreaks(store.chartPoints(device))
+                                                              : store.chartPoints(device),
+                                  L::ChartColumns);
     }
 
     // Every device is done: the summary CSV and the reports, then the last device files.
@@ -318,6 +349,11 @@ private:
     {
         try {
             step();
+        } catch (const FileWriteError &error) {
+            throw JobFailure{exitcode::WriteFailed, ReportText::tr("cannot write %1: %2")
+                                                        .arg(quoted(shownFilePath(error.path())), error.reason())};
+        } catch (const SpoolFileError &error) { // read back by the CSV writers
+            throw spoolFailure(error);
         } catch (const AppError &error) {
             const QString file = shownFilePath(m_lastOutputFile);
             throw JobFailure{exitcode::WriteFailed,

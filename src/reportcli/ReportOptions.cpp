@@ -71,6 +71,11 @@ QString ReportUsageText()
         "                     none of the three: all three\n"
         "  --out DIR          write into DIR (it must exist) instead of the reports folder\n"
         "                     of config.ini (empty there: DIR/Reports of --config-dir)\n"
+        "  --temp DIR         the folder of the temporary file that holds the period's\n"
+        "                     readings during the run, about 60 bytes per reading\n"
+        "                     (default: the output folder); a run whose period, by the\n"
+        "                     server's estimate, needs more than the free space there\n"
+        "                     stops before reading it (status 5)\n"
         "  --check            check the configuration and write nothing: the INI files,\n"
         "                     the device list (every skipped or repeated line), the\n"
         "                     output folder, the connection, the table and its columns,\n"
@@ -89,7 +94,8 @@ QString ReportUsageText()
         "  2  wrong arguments or configuration (INI files, device list, reports folder)\n"
         "  3  no connection to the database\n"
         "  4  a query failed\n"
-        "  5  an output file could not be written (also: --out is not a writable folder)\n");
+        "  5  an output file or the temporary file could not be written, or too little\n"
+        "     free space for the temporary file (also: --out is not a writable folder)\n");
 }
 
 ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDateTime &now,
@@ -109,8 +115,9 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     const QCommandLineOption sensorReport(QStringLiteral("sensor-report"));
     const QCommandLineOption summaryReport(QStringLiteral("summary-report"));
     const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("DIR"));
+    const QCommandLineOption temp(QStringLiteral("temp"), {}, QStringLiteral("DIR"));
     const QCommandLineOption check(QStringLiteral("check"));
-    parser.addOptions({help, version, configDir, from, to, last, csv, sensorReport, summaryReport, out, check});
+    parser.addOptions({help, version, configDir, from, to, last, csv, sensorReport, summaryReport, out, temp, check});
 
     // The parser skips the first entry as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("orvek-report")} + arguments))
@@ -135,6 +142,11 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
         options.outDir = parser.value(out);
         if (options.outDir.isEmpty())
             return fail(ReportText::tr("--out needs a folder"));
+    }
+    if (parser.isSet(temp)) {
+        options.tempDir = parser.value(temp);
+        if (options.tempDir.isEmpty())
+            return fail(ReportText::tr("--temp needs a folder"));
     }
 
     for (const QCommandLineOption *bound : {&from, &to}) {

@@ -16,6 +16,7 @@ struct ReportOptions {
     bool sensorReport = false;
     bool summaryReport = false;
     QString outDir;                    // empty: the reports folder of config.ini
+    QString tempDir;                   // empty: the output folder
     bool help = false;
     bool check = false;                // --check: check the configuration, write nothing
     bool version = false;

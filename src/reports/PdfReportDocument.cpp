@@ -22,12 +22,11 @@ thread_local ReportPageWatch *currentPageWatch = nullptr;
 // file); the first and last bytes stay at hand for the one-column update.
 class PdfFileDevice final : public QIODevice {
 public:
-    explicit PdfFileDevice(const QString &fileName) : m_file(fileName), m_shown(shownFilePath(fileName))
+    explicit PdfFileDevice(const QString &fileName) : m_file(fileName), m_path(fileName)
     {
         errno = 0;
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            throw AppError(QStringLiteral("Nie można utworzyć pliku raportu %1: %2")
-                               .arg(m_shown, writeFailureReason(m_file, errno)));
+            fail(QStringLiteral("Nie można utworzyć pliku raportu %1: %2"), errno);
         open(QIODevice::WriteOnly);
     }
     bool isSequential() const override { return true; }
@@ -36,13 +35,13 @@ public:
     {
         flushPending();
         if (m_error)
-            fail();
+            fail(WriteFailed, m_error);
         const QByteArray update = OneColumnLayoutUpdate(m_head, m_tail, m_written);
         m_pending = update;
         flushPending();
         errno = 0;
         if (m_error || !m_file.commit())
-            fail(m_error ? m_error : errno);
+            fail(WriteFailed, m_error ? m_error : errno);
     }
 
 protected:
@@ -74,14 +73,15 @@ private:
         m_written += m_pending.size();
         m_pending.clear();
     }
-    [[noreturn]] void fail(int error = 0)
+    static inline const QString WriteFailed = QStringLiteral("Nie można zapisać pliku raportu %1: %2");
+    [[noreturn]] void fail(const QString &message, int error)
     {
-        throw AppError(QStringLiteral("Nie można zapisać pliku raportu %1: %2")
-                           .arg(m_shown, writeFailureReason(m_file, error ? error : m_error)));
+        const QString reason = writeFailureReason(m_file, error);
+        throw FileWriteError(message.arg(shownFilePath(m_path), reason), m_path, reason);
     }
 
     QSaveFile m_file;
-    QString m_shown;
+    QString m_path;
     QByteArray m_pending;
     QByteArray m_head;
     QByteArray m_tail;

@@ -32,11 +32,16 @@ void PrintedGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
     double previousColumn = std::nan("");
     auto it = begin;
     while (it != end) {
+        if (std::isnan(it->value)) { // a break: the line starts afresh after it
+            lineData->append(*it++);
+            previousColumn = std::nan("");
+            continue;
+        }
         const double column = columnOf(it->key);
         const auto first = it;
         double low = it->value, high = it->value;
         int count = 0;
-        for (; it != end && columnOf(it->key) == column; ++it, ++count) {
+        for (; it != end && columnOf(it->key) == column && !std::isnan(it->value); ++it, ++count) {
             low = std::min(low, it->value);
             high = std::max(high, it->value);
         }
@@ -50,7 +55,7 @@ void PrintedGraph::getOptimizedLineData(QVector<QCPGraphData> *lineData,
                 lineData->append(*first);
             lineData->append(QCPGraphData(keyAt(column, 0.25), low));
             lineData->append(QCPGraphData(keyAt(column, 0.75), high));
-            if (it == end || columnOf(it->key) - column != 1.0)
+            if (it == end || std::isnan(it->value) || columnOf(it->key) - column != 1.0)
                 lineData->append(*last);
         }
         previousColumn = column;

@@ -83,8 +83,8 @@ void drawFrame(QPainter &painter, const Frame &frame)
               Qt::AlignRight);
     drawLabel(painter, QRectF(672, 19, 100, 17), frame.user, arial(10, false, true),
               Qt::AlignRight);
-    painter.fillRect(QRectF(0, 35, 777, 1), Qt::black);
-    painter.fillRect(QRectF(0, 497, 777, 1), Qt::black);
+    painter.fillRect(QRectF(0, UpperRuleTop, RuleWidth, 1), Qt::black);
+    painter.fillRect(QRectF(0, LowerRuleTop, RuleWidth, 1), Qt::black);
     drawLabel(painter, QRectF(0, 504, 93, 17), frame.period, arial(10), Qt::AlignLeft);
     drawLabel(painter, QRectF(184, 505, 393, 17), vendorAddress(), arial(10, true),
               Qt::AlignHCenter);

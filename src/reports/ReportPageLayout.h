@@ -17,6 +17,10 @@ inline constexpr double PanelLeft = 37.0;
 inline constexpr double PanelTop = 37.0;
 inline constexpr double PanelWidth = 775.0;
 inline constexpr double PanelHeight = 524.0;
+// The rules under the header and over the footer; the tables stay within them.
+inline constexpr double RuleWidth = 777.0;
+inline constexpr double UpperRuleTop = 35.0;
+inline constexpr double LowerRuleTop = 497.0;
 
 inline constexpr QRectF ChartFrame(0, 42, 537, 449); // the sensor report's chart
 inline constexpr QRectF WideChartFrame(0, 42, 769, 449); // the summary report's chart

@@ -2,6 +2,7 @@
 
 #include "config/DeviceColor.h"
 #include "history/ChartPointReduction.h"
+#include "history/LineGaps.h"
 #include "history/PeriodStore.h"
 #include "reports/ReportPageLayout.h"
 #include "reports/ReportTexts.h"
@@ -13,10 +14,11 @@ namespace orvek {
 namespace {
 
 // What the printed charts can show of the line, as orvek-report keeps it.
-std::vector<ReportPoint> reportLinePoints(const PeriodStore &store, int device)
+std::vector<ReportPoint> reportLinePoints(const PeriodStore &store, int device, bool gapBreaks)
 {
     const std::vector<PeriodStore::Point> points =
-        ReduceChartPoints(store.chartPoints(device), ReportPageLayout::ChartColumns);
+        ReduceChartPoints(gapBreaks ? WithGapBreaks(store.chartPoints(device)) : store.chartPoints(device),
+                          ReportPageLayout::ChartColumns);
     std::vector<ReportPoint> line;
     line.reserve(points.size());
     for (const PeriodStore::Point &p : points)
@@ -55,11 +57,13 @@ ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore
         device.line.color = DeviceColor(device.record);
         device.line.visible = std::size_t(i) >= lineVisible.size() || lineVisible[std::size_t(i)];
         if (lines == SnapshotLines::Copied)
-            device.line.points = reportLinePoints(store, i);
+            device.line.points = reportLinePoints(store, i, settings.chartGaps);
         snapshot.devices.push_back(std::move(device));
     }
     if (lines == SnapshotLines::FromStore)
-        snapshot.linePoints = [&store](int device) { return reportLinePoints(store, device); };
+        snapshot.linePoints = [&store, gapBreaks = settings.chartGaps](int device) {
+            return reportLinePoints(store, device, gapBreaks);
+        };
     return snapshot;
 }
 

@@ -69,7 +69,7 @@ constexpr SensorReportRow kRows[] = {
 
 } // namespace
 
-std::span<const SensorReportRow> SensorReportRows()
+std::span<const SensorReportRow, SensorReportRowCount> SensorReportRows()
 {
     return kRows;
 }

@@ -21,8 +21,12 @@ struct SensorReportRow {
     QString (*value)(const SensorReportSource &source); // null for a section header
 };
 
+// The sensor report's grid (TFReport001) is drawn for this many rows: a row added or
+// taken away does not compile until the grid is drawn again for the new count.
+inline constexpr std::size_t SensorReportRowCount = 27;
+
 // The rows in print order: description, settings, statistics.
-std::span<const SensorReportRow> SensorReportRows();
+std::span<const SensorReportRow, SensorReportRowCount> SensorReportRows();
 QString SensorReportLabel(const SensorReportRow &row);
 QString SensorReportValue(const SensorReportRow &row, const SensorReportSource &source);
 

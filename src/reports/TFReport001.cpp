@@ -5,6 +5,7 @@
 #include "reports/ReportChart.h"
 #include "reports/ReportChartDrawer.h"
 #include "reports/ReportPageLayout.h"
+#include "reports/ReportSnapshot.h"
 #include "reports/ReportTexts.h"
 #include "reports/SensorReportTable.h"
 
@@ -20,22 +21,32 @@ constexpr double GridLeft = 540;
 constexpr double GridTop = 42;
 constexpr int GridWidth = 231;
 constexpr int GridHeight = 431;
+// Cells are larger than their share of the grid: a value cell covers the right edge of
+// its label cell, and a row the bottom of the row above.
+constexpr int CellWidth = 122;
+constexpr int CellHeight = 25;
+constexpr QPointF TextInset(3, 2);
+constexpr double TextHeight = 10;
+constexpr int RowCount = int(SensorReportRowCount);
+static_assert(GridLeft + GridWidth / 2 + CellWidth <= L::RuleWidth, "the value column ends within the rules");
+static_assert(GridTop + GridHeight * (RowCount - 1) / RowCount + CellHeight <= L::LowerRuleTop,
+              "the last row ends above the lower rule");
 
 void drawGrid(QPainter &painter, const QStringList &labels, const QStringList &values)
 {
     const QFont regular = L::arial(8);
     const QFont bold = L::arial(8, true);
-    const std::span<const SensorReportRow> rows = SensorReportRows();
-    const int rowCount = int(rows.size());
-    for (int row = 0; row < rowCount; ++row) {
+    const auto rows = SensorReportRows();
+    const QSizeF cellSize(CellWidth, CellHeight);
+    const QSizeF textSize(CellWidth - 2 * TextInset.x(), TextHeight);
+    for (int row = 0; row < RowCount; ++row) {
         const bool section = rows[std::size_t(row)].section;
         for (int column = 0; column < 2; ++column) {
             const QPointF cell(GridLeft + GridWidth * column / 2,
-                               GridTop + GridHeight * row / rowCount);
-            L::drawCellRect(painter, QRectF(cell, QSizeF(122, 25)),
-                            section ? Qt::black : Qt::white);
+                               GridTop + GridHeight * row / RowCount);
+            L::drawCellRect(painter, QRectF(cell, cellSize), section ? Qt::black : Qt::white);
             const QString &text = column == 0 ? labels[row] : values[row];
-            L::drawLabel(painter, QRectF(cell + QPointF(3, 2), QSizeF(116, 10)), text,
+            L::drawLabel(painter, QRectF(cell + TextInset, textSize), text,
                          section ? bold : regular, Qt::AlignLeft,
                          section ? Qt::white : Qt::black);
         }

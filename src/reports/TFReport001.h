@@ -1,12 +1,14 @@
 #pragma once
 
 #include "reports/LineDrawing.h"
-#include "reports/ReportSnapshot.h"
 
 #include <QString>
 #include <QStringList>
 
 namespace orvek {
+
+struct ReportDevice;
+struct ReportSnapshot;
 
 // The sensor report: one page per selected device (every device with allCharts) with its
 // chart and limit lines, its settings and its statistics.

@@ -5,6 +5,7 @@
 #include "reports/ReportChart.h"
 #include "reports/ReportChartDrawer.h"
 #include "reports/ReportPageLayout.h"
+#include "reports/ReportSnapshot.h"
 #include "reports/ReportTexts.h"
 
 #include <qcustomplot.h>
@@ -17,8 +18,11 @@ namespace L = ReportPageLayout;
 
 constexpr double GridLeft = 0;
 constexpr double GridTop = 41;
-constexpr int GridWidth = 777;
+constexpr int GridWidth = int(L::RuleWidth);
 constexpr int RowHeight = 14;
+constexpr int CellPadding = 3; // a text's inset from its cell's left, top and right
+static_assert(GridTop + RowHeight * (TFReport002::rowsPerPage + 1) <= L::LowerRuleTop,
+              "a table page's rows end above the lower rule");
 
 QString cellText(const QStringList &texts, SummaryColumn column)
 {
@@ -31,6 +35,10 @@ void drawTable(QPainter &painter, const ReportSnapshot &snapshot, int firstRow, 
     const QFont bold = L::arial(5, true);
     const std::vector<SummaryColumn> &printed = TFReport002::columns();
     const int columns = int(printed.size());
+    // Each cell within its column's share of the grid, however many columns are printed.
+    const int cellWidth = GridWidth / columns;
+    const QSizeF cellSize(cellWidth, RowHeight);
+    const QSizeF textSize(cellWidth - 2 * CellPadding, RowHeight - 2 * CellPadding);
     for (int row = 0; row <= rows; ++row) {
         const bool header = row == 0;
         const QStringList &texts = header
@@ -38,9 +46,8 @@ void drawTable(QPainter &painter, const ReportSnapshot &snapshot, int firstRow, 
             : snapshot.devices[std::size_t(firstRow + row - 1)].summaryRow;
         for (int c = 0; c < columns; ++c) {
             const QPointF cell(GridLeft + GridWidth * c / columns, GridTop + RowHeight * row);
-            L::drawCellRect(painter, QRectF(cell, QSizeF(55, RowHeight)),
-                            header ? Qt::black : Qt::white);
-            L::drawLabel(painter, QRectF(cell + QPointF(3, 3), QSizeF(49, 8)),
+            L::drawCellRect(painter, QRectF(cell, cellSize), header ? Qt::black : Qt::white);
+            L::drawLabel(painter, QRectF(cell + QPointF(CellPadding, CellPadding), textSize),
                          cellText(texts, printed[std::size_t(c)]),
                          header ? bold : regular, Qt::AlignLeft,
                          header ? Qt::white : Qt::black);
@@ -56,6 +63,16 @@ void finishChart(ReportChart &chart, const ReportSnapshot &snapshot)
 }
 
 } // namespace
+
+const std::vector<SummaryColumn> &TFReport002::columns()
+{
+    return SummaryReportColumns();
+}
+
+int TFReport002::pageCount(const ReportSnapshot &snapshot)
+{
+    return 1 + tablePageCount(int(snapshot.devices.size()));
+}
 
 void TFReport002::BuildReport(const ReportSnapshot &snapshot, const QString &fileName)
 {

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "reports/LineDrawing.h"
-#include "reports/ReportSnapshot.h"
 
 #include <QString>
 #include <vector>
 
 namespace orvek {
+
+struct ReportDevice;
+struct ReportSnapshot;
+enum class SummaryColumn; // history/SummaryColumns.h
 
 // The summary report: a chart page with every device's line, then the summary table in
 // pages of 31 devices.
@@ -14,7 +17,7 @@ class TFReport002 {
 public:
     static constexpr int rowsPerPage = 31;
     // The summary grid columns the table prints, in table order.
-    static const std::vector<SummaryColumn> &columns() { return SummaryReportColumns(); }
+    static const std::vector<SummaryColumn> &columns();
 
     // Writes the whole document to fileName. Throws AppError when there is no device or
     // the file cannot be written; no file is left behind then.
@@ -23,7 +26,7 @@ public:
     // Table pages for n devices.
     static int tablePageCount(int n) { return (n + rowsPerPage - 1) / rowsPerPage; }
     // The chart page and the table pages.
-    static int pageCount(const ReportSnapshot &snapshot) { return 1 + tablePageCount(int(snapshot.devices.size())); }
+    static int pageCount(const ReportSnapshot &snapshot);
     // Its chart shows every line at once: needs the points in the snapshot's devices.
     static constexpr bool LinesOnePageAtATime = false;
 

@@ -1,11 +1,14 @@
 #include "RecordingPrompts.h"
 #include "TestLocale.h"
 #include "TestRuntimeFolder.h"
+#include "app/BackgroundTask.h"
+#include "app/ErrorGuard.h"
 #include "app/SingleInstance.h"
 #include "app/TFIntro.h"
 #include "app/TFMain.h"
 #include "common/VersionInfo.h"
 #include "common/AppError.h"
+#include "db/CDataBase.h"
 
 #include <QLabel>
 #include <QProcess>
@@ -13,6 +16,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <new>
+#include <stdexcept>
 
 using namespace orvek;
 
@@ -29,6 +34,18 @@ void writeFile(const QString &path, const QByteArray &bytes)
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     f.write(bytes);
+}
+
+constexpr char ThrowInEventHandler[] = "--throw-in-event-handler";
+
+// The child of uncaughtErrorIsReportedAndEndsTheProgram: an exception that escapes an
+// event handler, as the viewer is set up.
+int throwInEventHandler(int argc, char **argv)
+{
+    ReportUncaughtErrors();
+    QApplication app(argc, argv);
+    QTimer::singleShot(0, [] { throw std::runtime_error("zepsute dane"); });
+    return app.exec();
 }
 
 } // namespace
@@ -205,6 +222,59 @@ private slots:
         QVERIFY(!SingleInstance(name).anotherIsRunning());
     }
 
+    // What a worker's work throws reaches the window's thread and is shown, never dropped.
+    void workErrorsAreShown_data()
+    {
+        QTest::addColumn<int>("thrown");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing") << 0 << QString();
+        QTest::newRow("out of memory") << 1 << QStringLiteral("Za mało pamięci, by dokończyć pracę.");
+        QTest::newRow("runtime_error") << 2 << QStringLiteral("Nieoczekiwany błąd programu: zepsute dane");
+        QTest::newRow("AppError") << 3 << QStringLiteral("Brak połączenia z bazą danych.");
+        QTest::newRow("not an exception") << 4 << QStringLiteral("Nieoczekiwany błąd programu.");
+    }
+    void workErrorsAreShown()
+    {
+        QFETCH(int, thrown);
+        QFETCH(QString, shown);
+        test::RecordingPrompts prompts;
+        BackgroundTask task;
+        QSignalSpy ended(&task, &BackgroundTask::ended);
+        bool workEnded = false;
+        std::exception_ptr failure;
+        QVERIFY(task.start(
+            [&] {
+                switch (thrown) {
+                case 1: throw std::bad_alloc();
+                case 2: throw std::runtime_error("zepsute dane");
+                case 3: throw AppError(QStringLiteral("Brak połączenia z bazą danych."));
+                case 4: throw 4;
+                }
+                workEnded = true;
+            },
+            [&](std::exception_ptr caught) {
+                failure = caught;
+                if (caught)
+                    RunGuarded([&] { std::rethrow_exception(caught); });
+            }));
+        QVERIFY(ended.wait(10000));
+        QCOMPARE(bool(failure), thrown != 0);
+        QCOMPARE(workEnded, thrown == 0);
+        QCOMPARE(prompts.errors, shown.isEmpty() ? QStringList() : QStringList{shown});
+    }
+
+    // One that escapes a handler ends the program with the error on standard error.
+    void uncaughtErrorIsReportedAndEndsTheProgram()
+    {
+        QProcess child;
+        child.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(ThrowInEventHandler)});
+        QVERIFY(child.waitForFinished(30000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QString err = QString::fromLocal8Bit(child.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("orvek-viewer: Nieoczekiwany błąd programu: zepsute dane")),
+                 qPrintable(err));
+    }
+
     void splashEndsOnEscOrAfter200Ticks()
     {
         int finished = 0;
@@ -253,5 +323,14 @@ private slots:
     }
 };
 
-QTEST_MAIN(TestAppShell)
+int main(int argc, char *argv[])
+{
+    if (argc == 2 && qstrcmp(argv[1], ThrowInEventHandler) == 0)
+        return throwInEventHandler(argc, argv);
+    QApplication app(argc, argv);
+    app.setAttribute(Qt::AA_Use96Dpi, true);
+    TestAppShell test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_app_shell.moc"

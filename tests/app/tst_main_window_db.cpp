@@ -176,6 +176,58 @@ private slots:
         QVERIFY(prompts.errors.isEmpty());
     }
 
+    // With [Chart] Follow, the data of a quick period takes the newer rows the live passes
+    // read; without it, or after the period is edited, the fetched data stays as fetched.
+    void quickPeriodFollowsTheLivePasses_data()
+    {
+        QTest::addColumn<bool>("follow");
+        QTest::newRow("Follow=1") << true;
+        QTest::newRow("no key") << false;
+    }
+    void quickPeriodFollowsTheLivePasses()
+    {
+        QFETCH(bool, follow);
+        test::TestDatabase db;
+        db.createMeasurementTable();
+        const auto sqlTime = [](const QDateTime &t) { return t.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); };
+        const QDateTime now = naiveNow();
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE, UNIT, VALUETYPE) VALUES"
+                               " ('%1', 'HALA_T01', 20.5, '°C', 'T'), ('%2', 'HALA_T01', 21.5, '°C', 'T')")
+                    .arg(sqlTime(now.addSecs(-3600)), sqlTime(now.addSecs(-1800))));
+        ProgramFolder folder;
+        folder.write(db.connectionSettings(), kHeader + deviceLine("T01", "Czujnik 1"), 0);
+        if (follow)
+            writeFile(folder.path("config.ini"), "[View]\r\nRefresh=0\r\n[Chart]\r\nFollow=1\r\n");
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.show();
+        main.ConnectDatabase();
+        QVERIFY(test::waitForPass(*main.liveUpdater));
+        main.reportsTab->lastPeriodButton(0)->click();
+        QVERIFY(test::waitForWork(main));
+        QCOMPARE(main.store.gridRowCount(0), 1 + 2);
+        const QDateTime fetchedEnd = main.reportsTab->periodEnd();
+
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE, UNIT, VALUETYPE) VALUES ('%1', 'HALA_T01', 23.5, '°C', 'T')")
+                    .arg(sqlTime(now.addSecs(5))));
+        QVERIFY(test::runPass(*main.liveUpdater));
+        QCOMPARE(main.store.gridRowCount(0), follow ? 1 + 3 : 1 + 2);
+        QCOMPARE(main.reportsTab->trendChart()->pointCount(0), follow ? 3 : 2);
+        QCOMPARE(main.store.summary(0).count, follow ? 3u : 2u);
+        QCOMPARE(main.reportsTab->periodEnd() > fetchedEnd, follow);
+
+        // A period edited by hand follows no more.
+        main.reportsTab->setPeriodStart(now.addSecs(-7200));
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE, UNIT, VALUETYPE) VALUES ('%1', 'HALA_T01', 24.5, '°C', 'T')")
+                    .arg(sqlTime(now.addSecs(10))));
+        QVERIFY(test::runPass(*main.liveUpdater));
+        QCOMPARE(main.store.gridRowCount(0), follow ? 1 + 3 : 1 + 2);
+        QVERIFY(prompts.errors.isEmpty());
+        prompts.answer = true;
+        QVERIFY(main.close());
+    }
+
     void failures_data()
     {
         QTest::addColumn<bool>("wrongPassword");

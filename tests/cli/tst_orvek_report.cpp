@@ -110,6 +110,7 @@ struct Setup {
     // numbers and dates; messagesFollowTheLocale sees the Polish ones.
     QString language = QStringLiteral("en");
     QStringList wrapper;                // a command that runs the program
+    QMap<QString, QString> environment; // set for the program as well
     std::function<void()> childModifier; // run in the child before the program starts
 
     QString configDir() const { return root.filePath(QStringLiteral("config")); }
@@ -150,6 +151,8 @@ struct Setup {
         env.insert(QStringLiteral("LANG"), locale);
         if (!language.isEmpty())
             env.insert(QStringLiteral("LANGUAGE"), language);
+        for (auto it = environment.begin(); it != environment.end(); ++it)
+            env.insert(it.key(), it.value());
         QDir(root.path()).mkpath(QStringLiteral("cwd"));
         QProcess process;
         process.setProcessEnvironment(env);
@@ -216,8 +219,14 @@ private slots:
     void twoRunsInTheSameSecond();
     void check_data();
     void check();
+    void temporaryFileBesideTheOutput_data();
+    void temporaryFileBesideTheOutput();
+    void temporaryFileEstimateIsThePeriods();
+    void temporaryFileFailures_data();
+    void temporaryFileFailures();
 
 private:
+    void createLargeTable();
     std::unique_ptr<test::TestDatabase> m_db;
     QDateTime m_now;
 };
@@ -462,7 +471,10 @@ void OrvekReportTest::failures_data()
                                            << 4 << "brak_tabeli";
     // The rule of --check: a table without one of the 12 columns is an error, not a blank column.
     QTest::newRow("table without ALARM") << "no ALARM column" << QStringList{"--last", "7d", "--out", "OUT"} << 4
-                                         << "brakuje kolumny ALARM";
+                                         << "table \"bez_alarmu\" lacks the column(s) ALARM";
+    QTest::newRow("DT that is no date-time") << "bad DT" << QStringList{"--from", "2024-05-01 00:00:00", "--to",
+                                                                        "2024-05-03 00:00:00", "--out", "OUT"}
+                                             << 4 << "table \"dt_tekst\" holds a DT that is no date-time: \"2024-05-02 11:00:00\"";
     QTest::newRow("missing output folder") << "" << QStringList{"--out", "OUT/nie-ma"} << 5 << "nie-ma";
     QTest::newRow("output folder is a file") << "" << QStringList{"--out", "OUT/plik"} << 5
                                              << "names a file, not a folder";
@@ -502,6 +514,13 @@ void OrvekReportTest::failures()
                                   "ALTER TABLE bez_alarmu DROP COLUMN IF EXISTS ALARM;"
                                   "INSERT INTO bez_alarmu SELECT ID, DT, SENSOR, VALUE, UNIT, VALUETYPE, RSSI, EXCEEDI,"
                                   " ALARMI, EXCEEDII, ALARMII, TYPE FROM pomiary WHERE NOT EXISTS (SELECT 1 FROM bez_alarmu)"));
+    } else if (setupName == "bad DT") {
+        // Not the system locale's date form.
+        setup.table = QStringLiteral("dt_tekst");
+        m_db->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS dt_tekst LIKE pomiary;"
+                                  "ALTER TABLE dt_tekst MODIFY DT VARCHAR(32) NULL;"
+                                  "INSERT INTO dt_tekst (DT, SENSOR, VALUE) SELECT '2024-05-02 11:00:00', 'HALA_A1', 1"
+                                  " FROM DUAL WHERE NOT EXISTS (SELECT 1 FROM dt_tekst)"));
     } else if (setupName == "unknown host")
         setup.host = QStringLiteral("nie-ma-takiego-serwera.invalid");
     else if (setupName == "refused")
@@ -531,6 +550,9 @@ void OrvekReportTest::failures()
     QVERIFY2(run.err.endsWith('\n') && run.err.count('\n') == 1, qPrintable(run.err.left(2000)));
     QVERIFY2(run.err.size() < 1000, qPrintable(run.err.left(2000)));
     QVERIFY2(run.err.contains(named), qPrintable(run.err));
+    // English throughout, the texts of the layers below too.
+    static const QRegularExpression polish(QStringLiteral("[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]|Nie można|Brak "));
+    QVERIFY2(!run.err.contains(polish), qPrintable(run.err));
     QVERIFY(!run.err.contains(secret));
     QVERIFY(!run.err.contains(m_db->password()));
     QCOMPARE(fileNames(setup.outDir()), QStringList{"plik"});
@@ -677,6 +699,7 @@ void OrvekReportTest::writeFailureGivesTheSystemsReason()
                                QStringLiteral("--out"), out});
     QVERIFY2(run.status == 5, qPrintable(describe(run)));
     QVERIFY2(run.err.contains(output.section(u' ', 1)), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QLatin1String("orvek-report: cannot write \"")), qPrintable(run.err));
     QVERIFY2(run.err.size() < 1000 && run.err.count(u'\n') == 1, qPrintable(run.err));
     QVERIFY(!reasons.isEmpty());
     // The one line ends with the reason.
@@ -777,6 +800,8 @@ void OrvekReportTest::messagesFollowTheLocale_data()
                                       << "orvek-report: folder wyjściowy nie istnieje: \"/nie/ma/folderu\"";
     QTest::newRow("an error, English") << "C.UTF-8" << QStringList{"--out", "/nie/ma/folderu"} << 5
                                        << "orvek-report: output folder does not exist: \"/nie/ma/folderu\"";
+    QTest::newRow("temporary file, Polish") << "pl_PL.UTF-8" << QStringList{"--temp", "/nie/ma", "--out", "OUT"} << 5
+                                            << "orvek-report: nie można zapisać pliku tymczasowego \"/nie/ma/.orvek-period-";
     QTest::newRow("check, Polish: the prefixes stay") << "pl_PL.UTF-8" << QStringList{"--check", "--out", "OUT"} << 0
                                                       << "ok: lista urządzeń: 2 urządzenia, pominięto 1 nieaktywny wiersz";
     QTest::newRow("check, Polish plural") << "pl_PL.UTF-8" << QStringList{"--check", "--out", "OUT"} << 0
@@ -912,6 +937,175 @@ void OrvekReportTest::check()
     QVERIFY(!out.contains(secret));
     QVERIFY(!out.contains(m_db->password()));
     QCOMPARE(folderState(setup.root.path()), before); // nothing written
+}
+
+// 40,000 readings of A1 on 2024-06-01, about 2.3 MB in the temporary file: more than one
+// block of it, and more than a 1 MB file system holds. The index on DT gives the server's
+// estimate of a period.
+const QStringList LargePeriod{QStringLiteral("--from"), QStringLiteral("2024-06-01 00:00:00"), QStringLiteral("--to"),
+                              QStringLiteral("2024-06-02 00:00:00")};
+
+void OrvekReportTest::createLargeTable()
+{
+    if (m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"
+                                    " AND TABLE_NAME = 'pomiary_duze'")) == u"1")
+        return;
+    m_db->createMeasurementTable(QStringLiteral("pomiary_duze"));
+    m_db->exec(QStringLiteral("ALTER TABLE pomiary_duze ADD KEY dt (DT);"
+                              "INSERT INTO pomiary_duze (DT, SENSOR, VALUE, UNIT) SELECT '2024-06-01 00:00:00'"
+                              " + INTERVAL seq SECOND, 'HALA_A1', seq / 8, '°C' FROM seq_0_to_39999;"
+                              "ANALYZE TABLE pomiary_duze"));
+}
+
+// A small file system mounted over `folder`, seen only by the program.
+QStringList smallFileSystemOver(const QString &folder, const QString &size)
+{
+    return {QStringLiteral("unshare"), QStringLiteral("-m"), QStringLiteral("sh"), QStringLiteral("-c"),
+            QStringLiteral("mount -t tmpfs -o size=%1 orvek-small \"$1\" && shift && exec \"$@\"").arg(size),
+            QStringLiteral("sh"), folder};
+}
+
+// The system's text of an errno, in Polish and in English (the runs read messages in
+// either).
+QStringList errnoTexts(int code)
+{
+    QStringList texts;
+    for (const char *name : {"pl_PL.UTF-8", "C"}) {
+        if (const locale_t locale = newlocale(LC_ALL_MASK, name, locale_t(nullptr))) {
+            texts << QString::fromUtf8(strerror_l(code, locale));
+            freelocale(locale);
+        }
+    }
+    return texts;
+}
+
+bool mountNamespaces()
+{
+    return QProcess::execute(QStringLiteral("unshare"), {QStringLiteral("-m"), QStringLiteral("true")}) == 0;
+}
+
+void OrvekReportTest::temporaryFileBesideTheOutput_data()
+{
+    QTest::addColumn<bool>("tempOption");
+    QTest::newRow("in the output folder") << false;
+    QTest::newRow("in --temp DIR") << true;
+}
+
+// The system's temporary folder is never used: with it unusable the run goes through, its
+// file holds more than a block per device, and it is gone after the run.
+void OrvekReportTest::temporaryFileBesideTheOutput()
+{
+    QFETCH(bool, tempOption);
+    createLargeTable();
+    Setup setup;
+    setup.table = QStringLiteral("pomiary_duze");
+    setup.environment.insert(QStringLiteral("TMPDIR"), QStringLiteral("/proc/self"));
+    setup.write(*m_db);
+    const QString temp = setup.root.filePath(QStringLiteral("temp"));
+    QVERIFY(QDir().mkpath(temp));
+    QStringList arguments = LargePeriod + QStringList{QStringLiteral("--csv"), QStringLiteral("--out"), setup.outDir()};
+    if (tempOption)
+        arguments << QStringLiteral("--temp") << temp;
+    const Run run = setup.run(arguments);
+    QVERIFY2(run.status == 0 && run.out.size() == 3, qPrintable(describe(run)));
+    QCOMPARE(fileBytes(run.out[0]).count('\n'), 40001); // the header and every reading
+    const QDir::Filters everything = QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot;
+    QCOMPARE(QDir(temp).entryList(everything), QStringList());
+    QCOMPARE(QDir(setup.outDir()).entryList(everything).size(), 3);
+}
+
+// An hour of the large table fits in 1 MB, though the table does not.
+void OrvekReportTest::temporaryFileEstimateIsThePeriods()
+{
+    if (!mountNamespaces())
+        QSKIP("no mount namespace here (needs root)");
+    createLargeTable();
+    Setup setup;
+    setup.table = QStringLiteral("pomiary_duze");
+    setup.write(*m_db);
+    setup.wrapper = smallFileSystemOver(setup.outDir(), QStringLiteral("1m"));
+    const Run run = setup.run({"--csv", "--from", "2024-06-01 00:00:00", "--to", "2024-06-01 00:59:59", "--out",
+                               setup.outDir()});
+    QVERIFY2(run.status == 0 && run.out.size() == 3 && run.err.isEmpty(), qPrintable(describe(run)));
+}
+
+void OrvekReportTest::temporaryFileFailures_data()
+{
+    QTest::addColumn<QString>("where");   // "tmpfs FOLDER SIZE", "rlimit", or the folders as they are
+    QTest::addColumn<bool>("twice");      // A1 listed twice: its readings go twice into the file
+    QTest::addColumn<QString>("tempDir"); // --temp, or empty
+    QTest::addColumn<QString>("said");    // the line starts so
+    QTest::addColumn<QString>("named");   // ...and names this folder
+    QTest::addColumn<int>("reason");      // errno whose text ends the line, 0: none
+
+    // Said at once, before the scan: a failure in the scan would end with ENOSPC.
+    QTest::newRow("short of free space in the output folder")
+        << "tmpfs OUT 1m" << false << "" << "not enough free space for the temporary file in" << "OUT" << 0;
+    QTest::newRow("short of free space in --temp")
+        << "tmpfs TEMP 1m" << false << "TEMP" << "not enough free space for the temporary file in" << "TEMP" << 0;
+    QTest::newRow("temporary file over the file size limit")
+        << "rlimit" << false << "TEMP" << "cannot write the temporary file" << "TEMP/.orvek-period-" << EFBIG;
+    // No file can be created there, not even by root.
+    QTest::newRow("--temp refuses files") << "" << false << "/proc/self" << "cannot write the temporary file"
+                                          << "/proc/self/.orvek-period-" << 0;
+    QTest::newRow("--temp does not exist") << "" << false << "TEMP/nie-ma" << "cannot write the temporary file"
+                                           << "TEMP/nie-ma/.orvek-period-" << ENOENT;
+    // The estimate passes (each reading once), the file system fills up during the scan.
+    QTest::newRow("temporary file fills a small file system")
+        << "tmpfs TEMP 3m" << true << "TEMP" << "cannot write the temporary file" << "TEMP/.orvek-period-" << ENOSPC;
+}
+
+// Exit 5, one line naming the file or folder and the reason, never a query failure.
+void OrvekReportTest::temporaryFileFailures()
+{
+    QFETCH(QString, where);
+    QFETCH(bool, twice);
+    QFETCH(QString, tempDir);
+    QFETCH(QString, said);
+    QFETCH(QString, named);
+    QFETCH(int, reason);
+    createLargeTable();
+    Setup setup;
+    setup.table = QStringLiteral("pomiary_duze");
+    if (twice)
+        setup.deviceList += QByteArray(DeviceListText).split('\n')[1] + '\n';
+    setup.write(*m_db);
+    const QString temp = setup.root.filePath(QStringLiteral("temp"));
+    QVERIFY(QDir().mkpath(temp));
+    auto place = [&](QString text) {
+        return text.replace(QLatin1String("TEMP"), temp).replace(QLatin1String("OUT"), setup.outDir());
+    };
+    if (where.startsWith(u"tmpfs")) {
+        if (!mountNamespaces())
+            QSKIP("no mount namespace here (needs root)");
+        setup.wrapper = smallFileSystemOver(place(where.section(u' ', 1, 1)), where.section(u' ', 2, 2));
+    } else if (where == u"rlimit") {
+        setup.childModifier = [] {
+            std::signal(SIGXFSZ, SIG_IGN);
+            const rlimit size{512 * 1024, 512 * 1024};
+            setrlimit(RLIMIT_FSIZE, &size);
+        };
+    }
+    QStringList arguments = LargePeriod + QStringList{QStringLiteral("--sensor-report"), QStringLiteral("--out"),
+                                                      setup.outDir()};
+    if (!tempDir.isEmpty())
+        arguments << QStringLiteral("--temp") << place(tempDir);
+    const Run run = setup.run(arguments);
+    QVERIFY2(run.status == 5, qPrintable(describe(run)));
+    // The repeated device's warning comes first.
+    const QStringList lines = run.err.split(u'\n', Qt::SkipEmptyParts);
+    QVERIFY2(run.err.endsWith(u'\n') && lines.size() == (twice ? 2 : 1), qPrintable(run.err));
+    const QString failure = lines.last();
+    QVERIFY2(failure.startsWith(QStringLiteral("orvek-report: ") + said), qPrintable(run.err));
+    QVERIFY2(failure.contains(place(named)), qPrintable(run.err));
+    QVERIFY2(failure.size() < 1000 && !failure.contains(QLatin1String("query")), qPrintable(run.err));
+    if (reason != 0) {
+        const QStringList texts = errnoTexts(reason);
+        QVERIFY2(std::any_of(texts.begin(), texts.end(), [&](const QString &t) { return failure.endsWith(t); }),
+                 qPrintable(run.err + texts.join(u'|')));
+    }
+    QCOMPARE(run.out, QStringList());
+    QCOMPARE(QDir(setup.outDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 QTEST_GUILESS_MAIN(OrvekReportTest)

@@ -102,6 +102,7 @@ void ReportOptionsTest::rejected_data()
     QTest::newRow("stray argument") << QStringList{"raport"} << "raport";
     QTest::newRow("missing value") << QStringList{"--from"} << "from";
     QTest::newRow("empty out") << QStringList{"--out", ""} << "--out";
+    QTest::newRow("empty temp") << QStringList{"--temp="} << "--temp";
     QTest::newRow("empty config dir") << QStringList{"--config-dir="} << "--config-dir";
     QTest::newRow("date only") << QStringList{"--from", "2024-03-01"} << "2024-03-01";
     QTest::newRow("local date form") << QStringList{"--to", "01.03.2024 10:00:00"} << "--to";

@@ -2,6 +2,7 @@
 #include "db/CDataBase.h"
 #include "db/MeasurementQueries.h"
 #include "history/PeriodFetch.h"
+#include "history/PeriodSpool.h"
 #include "history/CsvExport.h"
 #include "history/PeriodStore.h"
 #include "history/ScanProgress.h"
@@ -197,7 +198,8 @@ private slots:
         std::shared_ptr<ScannedRows> kept;
         ScannedRowsCsv files(m_devices, paths, {}, 3);
         FetchPeriodStreamed(
-            m_conn, table, streamed, start, end, nullptr,
+            m_conn, table, streamed, start, end, std::make_shared<PeriodSpool>(folder.path(), streamed.deviceCount()),
+            nullptr,
             [&](int device) {
                 ready.push_back(device);
                 QVERIFY(gridRows(streamed, device) == gridRows(store, device));
@@ -253,9 +255,11 @@ private slots:
         store.reset(&m_devices, true);
         CountingObserver observer(m_devices.count());
         std::shared_ptr<ScannedRows> kept;
+        QTemporaryDir folder;
         FetchPeriodStreamed(
             m_conn, QStringLiteral("wiele"), store, test::at(2024, 3, 1, 0, 0, 0), test::at(2024, 3, 2, 0, 0, 0),
-            &observer, {}, [&](std::shared_ptr<ScannedRows> rows) { kept = std::move(rows); }, PeriodScanShape::DtRange);
+            std::make_shared<PeriodSpool>(folder.path(), store.deviceCount()), &observer, {},
+            [&](std::shared_ptr<ScannedRows> rows) { kept = std::move(rows); }, PeriodScanShape::DtRange);
         QVERIFY(kept);
         for (int i = 0; i < m_devices.count(); ++i) {
             const QByteArray key = SensorKey(m_devices.at(i)).toUtf8();
@@ -325,7 +329,8 @@ private slots:
             written.push_back(device);
         }, 3);
         FetchPeriodStreamed(m_conn, QStringLiteral("pliki"), store, test::at(2024, 3, 1, 0, 0, 0),
-                            test::at(2024, 3, 31, 0, 0, 0), nullptr, {},
+                            test::at(2024, 3, 31, 0, 0, 0),
+                            std::make_shared<PeriodSpool>(folder.path(), store.deviceCount()), nullptr, {},
                             [&](std::shared_ptr<ScannedRows> rows) { files.start(std::move(rows)); });
         QString message;
         try {

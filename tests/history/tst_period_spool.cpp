@@ -41,7 +41,8 @@ private slots:
     {
         constexpr int Devices = 3;
         // 3 KB of buffers: blocks of 1 KB, so each device spills many blocks, interleaved.
-        PeriodSpool spool(Devices, 3 * 1024);
+        QTemporaryDir folder;
+        PeriodSpool spool(folder.path(), Devices, 3 * 1024);
         spool.setReaders(2);
         std::vector<std::vector<Added>> added(Devices);
         for (int i = 0; i < 5000; ++i) {

@@ -1,7 +1,9 @@
 #include "StoreFixture.h"
 #include "TestLocale.h"
 #include "history/ChartPointReduction.h"
+#include "history/LineGaps.h"
 #include "history/DateTimeText.h"
+#include "history/SensorSummary.h"
 #include "common/FormatFixed.h"
 
 #include <QRandomGenerator>
@@ -340,6 +342,57 @@ private slots:
         // All points at one instant: one column.
         const std::vector<PeriodStore::Point> instant(100, PeriodStore::Point{5.0, 1.0});
         QCOMPARE(ReduceChartPoints(instant, 10).size(), std::size_t(2));
+    }
+
+    // A line breaks where a step is longer than 5 times its median step.
+    void lineGaps_data()
+    {
+        QTest::addColumn<QList<double>>("times");
+        QTest::addColumn<QList<qsizetype>>("gaps");
+        QTest::newRow("even steps") << QList<double>{0, 60, 120, 180, 240} << QList<qsizetype>{};
+        QTest::newRow("one long pause") << QList<double>{0, 60, 120, 180, 3000, 3060, 3120} << QList<qsizetype>{4};
+        QTest::newRow("exactly 5 steps is no gap") << QList<double>{0, 60, 120, 420, 480} << QList<qsizetype>{};
+        QTest::newRow("just over 5 steps") << QList<double>{0, 60, 120, 421, 481} << QList<qsizetype>{3};
+        QTest::newRow("two gaps, uneven steps") << QList<double>{0, 50, 120, 180, 1000, 1060, 1110, 5000, 5070}
+                                                << QList<qsizetype>{4, 7};
+        QTest::newRow("same instants not in the median") << QList<double>{0, 0, 0, 0, 60, 120, 180, 2000}
+                                                         << QList<qsizetype>{7};
+        QTest::newRow("two points: no gap") << QList<double>{0, 100000} << QList<qsizetype>{};
+        QTest::newRow("one step only") << QList<double>{0, 0, 100000} << QList<qsizetype>{};
+    }
+    void lineGaps()
+    {
+        QFETCH(QList<double>, times);
+        QFETCH(QList<qsizetype>, gaps);
+        std::vector<PeriodStore::Point> line;
+        for (double t : times)
+            line.push_back({t, 1.0});
+        const std::vector<std::size_t> found = FindLineGaps(line);
+        QCOMPARE(QList<qsizetype>(found.begin(), found.end()), gaps);
+
+        // The broken line has a NaN marker inside each gap, and reducing keeps it there.
+        const std::vector<PeriodStore::Point> broken = WithGapBreaks(line);
+        QCOMPARE(broken.size(), line.size() + found.size());
+        for (std::size_t k = 0; k < found.size(); ++k) {
+            const PeriodStore::Point &marker = broken[found[k] + k];
+            QVERIFY(std::isnan(marker.y));
+            QVERIFY(marker.x > line[found[k] - 1].x && marker.x < line[found[k]].x);
+        }
+    }
+
+    // Reducing a dense line with a pause keeps the break between the readings on each side.
+    void reducedLineKeepsItsBreak()
+    {
+        std::vector<PeriodStore::Point> line;
+        for (int k = 0; k < 2000; ++k)
+            line.push_back({double(k < 1000 ? k : k + 5000), double(k % 13)});
+        const std::vector<PeriodStore::Point> kept = ReduceChartPoints(WithGapBreaks(line), 50);
+        QVERIFY(kept.size() < line.size());
+        const auto marker = std::find_if(kept.begin(), kept.end(), [](auto p) { return std::isnan(p.y); });
+        QVERIFY(marker != kept.end());
+        QCOMPARE(std::count_if(kept.begin(), kept.end(), [](auto p) { return std::isnan(p.y); }), 1);
+        QCOMPARE((marker - 1)->x, 999.0);
+        QCOMPARE((marker + 1)->x, 6000.0);
     }
 };
 

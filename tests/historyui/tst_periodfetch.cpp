@@ -5,6 +5,7 @@
 #include "config/DeviceTable.h"
 #include "db/CDataBase.h"
 #include "history/PeriodStore.h"
+#include "history/SensorSummary.h"
 #include "history/TextPool.h"
 #include "historyview/PageStrip.h"
 #include "historyview/PeriodCommands.h"

@@ -2,9 +2,13 @@
 #include "common/NaiveDateTime.h"
 #include "common/WorkProgress.h"
 #include "history/PeriodStore.h"
+#include "history/SensorSummary.h"
+#include "historyview/PeriodCommands.h"
 #include "historyview/PeriodDateEdit.h"
 #include "historyview/ReportsTab.h"
 #include "historyview/TablePageControl.h"
+#include "historyview/TrendChart.h"
+#include "config/DeviceTable.h"
 
 #include <QLabel>
 #include <QProgressBar>
@@ -102,6 +106,79 @@ private slots:
         tab.panelButton()->setEnabled(false); // not connected: nothing to fetch
         QTest::keyClick(tab.endTimePicker(), Qt::Key_Return);
         QCOMPARE(fetches.size(), 3);
+    }
+
+    // A quick period's data follows the live rows: a row newer than the device's newest is
+    // added to its table, statistics and chart line, and the period's end moves on; an old
+    // or repeated row, or one before the period, adds nothing. Edited by hand, the period
+    // no longer ends now.
+    void liveRowsFollowAQuickPeriod()
+    {
+        DeviceTable devices;
+        for (const char *name : {"A", "B"}) {
+            DeviceRecord record;
+            record.dev_group = QStringLiteral("G");
+            record.dev_name = QString::fromLatin1(name);
+            record.dev_name_ext = QString::fromLatin1(name);
+            record.dev_decimal = 1;
+            QVERIFY(devices.append(record));
+        }
+        PeriodStore store;
+        ReportsTab tab(store);
+        tab.resize(1200, 600);
+        for (int i = 0; i < devices.count(); ++i)
+            tab.trendChart()->addLine(devices.at(i).dev_name_ext, Qt::red);
+        tab.BuildDataTables(devices, true);
+        tab.show();
+        QVERIFY(!tab.periodEndsNow());
+        tab.lastPeriodButton(0)->click(); // not connected: the "fetch" below stands in
+        QVERIFY(tab.periodEndsNow());
+        const QDateTime now = tab.periodEnd();
+        const QByteArray unit("mm");
+        store.startFetch();
+        for (int i = 0; i < 2; ++i) {
+            store.startScan(i);
+            for (int k = 3; k >= 1; --k) {
+                PeriodRowFields fields;
+                fields.dt = naiveToSeconds(now.addSecs(-600 * k));
+                fields.value = float(10 * k);
+                fields.unit = QByteArrayView(unit);
+                store.scanRow(i, fields);
+            }
+            store.finishScan(i);
+            tab.trendChart()->setPoints(i, store.chartPoints(i));
+        }
+        tab.tablePages()->reload();
+
+        const auto liveRow = [](const QDateTime &dt, float value) {
+            MeasurementRow row;
+            row.DTValue = dt;
+            row.VALUENumber = value;
+            row.VALUE = QString::number(value);
+            row.UNIT = QStringLiteral("mm");
+            return std::optional<MeasurementRow>(row);
+        };
+        const QDateTime later = now.addSecs(30);
+        std::vector<std::optional<MeasurementRow>> rows{liveRow(now.addSecs(-5), 99.5f), liveRow(now.addSecs(-1200), 1)};
+        QCOMPARE(FollowLiveRows(tab, rows, later), 1);
+        QCOMPARE(store.gridRowCount(0), 1 + 4);
+        QCOMPARE(store.gridRowCount(1), 1 + 3);
+        QCOMPARE(store.summary(0).count, 4u);
+        QCOMPARE(store.summary(0).max, 99.5f);
+        QCOMPARE(store.gridCell(0, 1, 1), QStringLiteral("99,5"));
+        QCOMPARE(tab.trendChart()->pointCount(0), 4);
+        QCOMPARE(tab.trendChart()->points(0).back().y, 99.5);
+        QCOMPARE(tab.periodEnd(), later);
+        QVERIFY(tab.periodEndsNow());
+
+        // The same row again, and a row from before the period: nothing.
+        rows = {liveRow(now.addSecs(-5), 99.5f), liveRow(tab.periodStart().addSecs(-60), 5)};
+        QCOMPARE(FollowLiveRows(tab, rows, later.addSecs(5)), 0);
+        QCOMPARE(store.gridRowCount(0), 1 + 4);
+        QCOMPARE(tab.trendChart()->pointCount(1), 3);
+
+        tab.endTimePicker()->setTime(tab.endTimePicker()->time().addSecs(-60));
+        QVERIFY(!tab.periodEndsNow());
     }
 
     void periodFromPickers()

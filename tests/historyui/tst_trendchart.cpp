@@ -1,10 +1,17 @@
 #include "config/DeviceColor.h"
 #include "config/Settings.h"
 #include "historyview/ChartLegend.h"
+#include "historyview/ChartLimits.h"
 #include "historyview/TrendChart.h"
 #include "TestLocale.h"
 
 #include <QLineEdit>
+#include <QMenu>
+#include <QPainter>
+#include <QSignalSpy>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QPushButton>
 #include <QToolTip>
 #include <QtTest>
@@ -298,6 +305,285 @@ private slots:
         plot.replot(QCustomPlot::rpImmediateRefresh);
         QVERIFY(!rendering().hasColorNear(pixel({points[200000].x, 100.0}), 3));
         chart.reset();
+    }
+
+    // With [Chart] Gaps a pause of readings breaks the line, in the picture drawn on the
+    // chart's thread as in the one drawn during the replot; without it the line runs across.
+    void gapBreaksTheLine_data()
+    {
+        QTest::addColumn<int>("gaps");
+        QTest::addColumn<int>("pointsPerPart");
+        QTest::newRow("off") << 0 << 100;
+        QTest::newRow("on") << 1 << 100;
+        QTest::newRow("on, drawn in the background") << 1 << 150000;
+    }
+    void gapBreaksTheLine()
+    {
+        QFETCH(int, gaps);
+        QFETCH(int, pointsPerPart);
+        TrendChart chart;
+        chart.resize(600, 400);
+        const QColor color(10, 120, 30);
+        chart.addLine(QStringLiteral("A"), color);
+        AppSettings settings = settingsWith(0);
+        settings.chartGaps = gaps;
+        chart.applyOptions(settings);
+        std::vector<PeriodStore::Point> points;
+        const double step = 60.0 * 100 / pointsPerPart;
+        for (int k = 0; k < pointsPerPart; ++k)
+            points.push_back({1.7e9 + step * k, 10.0});
+        const double resumed = points.back().x + 6000;
+        for (int k = 0; k < pointsPerPart; ++k)
+            points.push_back({resumed + step * k, 10.0});
+        chart.setPoints(0, points);
+        chart.rescale();
+        chart.plot()->yAxis->setRange(0, 20);
+        chart.show();
+        QCustomPlot &plot = *chart.plot();
+        plot.replot(QCustomPlot::rpImmediateRefresh);
+        QTRY_VERIFY(!chart.drawingInBackground());
+        const Rendering r = render(chart, color);
+        const auto pixel = [&](double x) {
+            return QPointF(plot.xAxis->coordToPixel(x), plot.yAxis->coordToPixel(10.0)).toPoint();
+        };
+        const double before = points[std::size_t(pointsPerPart) - 1].x;
+        QVERIFY(r.hasColorNear(pixel((points.front().x + before) / 2)));
+        QVERIFY(r.hasColorNear(pixel(resumed + 3000)));
+        QCOMPARE(r.hasColorNear(pixel((before + resumed) / 2)), gaps == 0);
+    }
+
+    // With [Chart] LegendSamples an entry starts with a sample of its line; a pale line's
+    // sample is outlined and its title written darker. Without, the title alone in the colour.
+    void legendLineSamples_data()
+    {
+        QTest::addColumn<int>("samples");
+        QTest::addColumn<QColor>("color");
+        QTest::newRow("off") << 0 << QColor(200, 0, 0);
+        QTest::newRow("on") << 1 << QColor(200, 0, 0);
+        QTest::newRow("on, pale") << 1 << QColor(255, 255, 120);
+    }
+    void legendLineSamples()
+    {
+        QFETCH(int, samples);
+        QFETCH(QColor, color);
+        TrendChart chart;
+        chart.resize(600, 400);
+        chart.addLine(QStringLiteral("Czujnik"), color);
+        AppSettings settings = settingsWith(0);
+        settings.chartLegendSamples = samples;
+        chart.applyOptions(settings);
+        chart.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&chart));
+        ChartLegend &legend = *chart.legend();
+        QTRY_VERIFY(!legend.entryRect(0).isEmpty());
+        const QRect entry = legend.entryRect(0);
+        const QImage image = legend.viewport()->grab().toImage();
+        const int box = legend.style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, &legend);
+        const int middle = entry.top() + entry.height() / 2;
+        const int sampleX = entry.left() + box + 4 + 10;
+        QCOMPARE(image.pixelColor(sampleX, middle) == color, samples != 0);
+        // The title's pixels: in the line's colour unless it is pale.
+        bool inLineColor = false, dark = false;
+        for (int y = entry.top(); y < entry.bottom(); ++y)
+            for (int x = entry.left() + box + 4 + (samples ? 24 : 0); x < entry.right(); ++x) {
+                const QColor p = image.pixelColor(x, y);
+                inLineColor |= p == color;
+                dark |= p.lightness() < 110;
+            }
+        QCOMPARE(inLineColor, !ChartLegend::isPale(color) || !samples);
+        QVERIFY(dark || !samples || !ChartLegend::isPale(color));
+        if (ChartLegend::isPale(color) && samples)
+            QCOMPARE(image.pixelColor(sampleX, middle - 2), QColor(90, 90, 90));
+    }
+
+    // With [Chart] LimitLines the limits of the only ticked line cross the chart in its
+    // order and styles, and stay in view; two lines ticked, or the key off: none.
+    void limitLinesOfTheOnlyTickedLine()
+    {
+        for (int on : {0, 1}) {
+            TwoLineChart f(1);
+            AppSettings settings = settingsWith(0, 1);
+            settings.chartLimitLines = on;
+            f.chart.applyOptions(settings);
+            DeviceRecord device;
+            device.dev_alarm_low = 5.0f;
+            device.dev_alarm_high = 25.0f;
+            device.dev_alarm_lowlow = 2.5f;
+            f.chart.setLineLimits(0, DeviceChartLimits(device));
+            QVERIFY(f.chart.shownLimitLines().empty());
+            f.chart.setLineVisible(1, false);
+            const std::vector<ChartLimit> shown = f.chart.shownLimitLines();
+            if (!on) {
+                QVERIFY(shown.empty());
+                QCOMPARE(f.values().lower, 10.0);
+                continue;
+            }
+            QCOMPARE(shown.size(), std::size_t(3));
+            QCOMPARE(shown[0].value, 5.0);
+            QCOMPARE(shown[0].style, Qt::DashDotLine);
+            QCOMPARE(shown[1].value, 25.0);
+            QCOMPARE(shown[2].value, 2.5);
+            QCOMPARE(shown[2].style, Qt::DashLine);
+            QVERIFY(f.values().lower <= 2.5 && f.values().upper >= 25.0);
+            // Drawn in the line's colour across the whole plot.
+            const Rendering r = render(f.chart, QColor(200, 0, 0));
+            const int y = f.pixel(0, 25.0).y();
+            const QRect area = f.chart.plot()->axisRect()->rect();
+            int coloured = 0;
+            for (int x = area.left(); x < area.right(); ++x)
+                coloured += r.hasColorNear({x, y}, 1);
+            QVERIFY(coloured > area.width() / 2);
+            f.chart.setLineVisible(0, false);
+            QVERIFY(f.chart.shownLimitLines().empty());
+        }
+    }
+
+    // The chart's context menu offers copy and save; the picture is written as PNG or SVG
+    // by its suffix, and a failure names the file and the cause.
+    void saveChart_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("error"); // a part of the message; empty: saved
+        QTest::newRow("png") << "wykres.png" << QString();
+        QTest::newRow("svg") << "wykres.SVG" << QString();
+        QTest::newRow("unknown suffix") << "wykres.bmp" << "nieznany format pliku";
+        QTest::newRow("missing folder") << "brak/wykres.png" << "Nie można zapisać wykresu do pliku";
+    }
+    void saveChart()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, error);
+        TwoLineChart f(1);
+        QStringList menu;
+        QTimer::singleShot(0, [&] {
+            if (auto *popup = qobject_cast<QMenu *>(QApplication::activePopupWidget())) {
+                for (QAction *action : popup->actions())
+                    menu << action->text();
+                popup->close();
+            }
+        });
+        emit f.chart.plot()->customContextMenuRequested(QPoint(50, 50));
+        QCOMPARE(menu, QStringList({QStringLiteral("Kopiuj wykres"), QStringLiteral("Zapisz wykres…")}));
+
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        QSignalSpy saved(&f.chart, &TrendChart::saved);
+        f.chart.saveChart(path);
+        QTRY_COMPARE(saved.size(), 1);
+        const QString message = saved.at(0).at(1).toString();
+        QVERIFY2(message.contains(error), qPrintable(message));
+        if (!error.isEmpty()) {
+            QVERIFY(message.contains(QDir::toNativeSeparators(path)));
+            QVERIFY(!QFile::exists(path));
+            return;
+        }
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray bytes = file.readAll();
+        if (name.endsWith(QLatin1String(".png"))) {
+            const QImage image = QImage::fromData(bytes, "PNG");
+            QCOMPARE(image.size(), f.chart.plot()->size());
+            QVERIFY((Rendering{image, QColor(200, 0, 0)}.hasColor()));
+        } else {
+            QSvgRenderer svg(bytes);
+            QVERIFY(svg.isValid());
+            QImage image(f.chart.plot()->size(), QImage::Format_ARGB32);
+            image.fill(Qt::white);
+            QPainter painter(&image);
+            svg.render(&painter);
+            painter.end();
+            int reddish = 0; // line A, drawn smooth
+            for (int y = 0; y < image.height(); ++y)
+                for (int x = 0; x < image.width(); ++x) {
+                    const QColor p = image.pixelColor(x, y);
+                    reddish += p.red() > 150 && p.green() < 90 && p.blue() < 90;
+                }
+            QVERIFY2(reddish > 100, qPrintable(QString::number(reddish)));
+        }
+    }
+
+    // With [Chart] UnitAxes ticked lines of different units get a value axis per unit (up
+    // to four, a further unit on the axis of the nearest range), so a 1000 hPa line no
+    // longer flattens the millimetre lines; off, one fixed or shared axis as before.
+    void valueAxisPerUnit_data()
+    {
+        QTest::addColumn<int>("unitAxes");
+        QTest::addColumn<int>("scale"); // [Chart] Scale with Min 0, Max 2000
+        QTest::addColumn<int>("axes");
+        QTest::newRow("off") << 0 << 0 << 1;
+        QTest::newRow("on") << 1 << 0 << 2;
+        QTest::newRow("on, fixed range") << 1 << 1 << 1;
+    }
+    void valueAxisPerUnit()
+    {
+        QFETCH(int, unitAxes);
+        QFETCH(int, scale);
+        QFETCH(int, axes);
+        TrendChart chart;
+        chart.resize(800, 500);
+        chart.addLine(QStringLiteral("Ciśnienie"), QColor(0, 0, 200), 0, QStringLiteral("hPa"));
+        chart.addLine(QStringLiteral("Szczelina 1"), QColor(200, 0, 0), 2, QStringLiteral("mm"));
+        chart.addLine(QStringLiteral("Szczelina 2"), QColor(0, 150, 0), 2, QStringLiteral("mm"));
+        AppSettings settings = settingsWith(0, 1, scale, 0, 2000);
+        settings.chartUnitAxes = unitAxes;
+        chart.applyOptions(settings);
+        std::vector<PeriodStore::Point> pressure, gap1, gap2;
+        for (int k = 0; k < 100; ++k) {
+            pressure.push_back({1.7e9 + 60.0 * k, 1000.0 + (k % 10)});
+            gap1.push_back({1.7e9 + 60.0 * k, 1.0 + 4.0 * (k % 2)});
+            gap2.push_back({1.7e9 + 60.0 * k, 2.0 + (k % 3)});
+        }
+        chart.setPoints(0, pressure);
+        chart.setPoints(1, gap1);
+        chart.setPoints(2, gap2);
+        chart.rescale();
+        chart.show();
+        chart.plot()->replot(QCustomPlot::rpImmediateRefresh);
+        QCOMPARE(int(chart.valueAxes().size()), axes);
+        QCOMPARE(chart.lineAxis(1), chart.lineAxis(2));
+        QCOMPARE(chart.lineAxis(0) != chart.lineAxis(1), axes > 1);
+        QCPAxis *mm = chart.valueAxes()[std::size_t(chart.lineAxis(1))];
+        const double span = std::abs(mm->coordToPixel(5.0) - mm->coordToPixel(1.0));
+        const double plotHeight = chart.plot()->axisRect()->height();
+        QCOMPARE(span > plotHeight / 2, axes > 1);
+        if (axes > 1) {
+            QCOMPARE(chart.valueAxes()[0]->label(), QStringLiteral("[hPa]"));
+            QCOMPARE(mm->label(), QStringLiteral("[mm]"));
+            // Drawn and hovered against its own axis.
+            const QPoint peak = QPointF(chart.plot()->xAxis->coordToPixel(gap1[1].x), mm->coordToPixel(5.0)).toPoint();
+            QVERIFY(render(chart, QColor(200, 0, 0)).hasColorNear(peak));
+            QVERIFY2(chart.hoverText(peak).startsWith(QStringLiteral("Szczelina 1\n")), qPrintable(chart.hoverText(peak)));
+            QVERIFY(chart.hoverText(peak).endsWith(QStringLiteral("5,00 mm")));
+        } else {
+            QVERIFY(chart.valueAxes()[0]->label().isEmpty());
+            QVERIFY(!chart.plot()->yAxis2->visible());
+        }
+
+        // Lines of six units: four axes; the other two on the axes of the nearest ranges.
+        if (unitAxes && !scale) {
+            const struct {
+                const char *unit;
+                double level;
+                double swing;
+            } more[] = {{"°C", 20, 5}, {"%", 60, 30}, {"cm", 1.5, 3}, {"kPa", 100, 1}};
+            for (const auto &m : more) {
+                const int line = chart.addLine(QString::fromUtf8(m.unit), Qt::black, 1, QString::fromUtf8(m.unit));
+                std::vector<PeriodStore::Point> points;
+                for (int k = 0; k < 10; ++k)
+                    points.push_back({1.7e9 + 60.0 * k, m.level + m.swing * (k % 2)});
+                chart.setPoints(line, points);
+            }
+            chart.rescale();
+            QCOMPARE(int(chart.valueAxes().size()), 4);
+            QCOMPARE(chart.lineAxis(5), chart.lineAxis(1)); // cm beside mm
+            QCOMPARE(chart.lineAxis(6), chart.lineAxis(4)); // kPa (about 100) beside % (60 to 90), not hPa
+            QCOMPARE(chart.valueAxes()[std::size_t(chart.lineAxis(5))]->label(), QStringLiteral("[mm, cm]"));
+            // Unticking all but the millimetre lines: one axis again.
+            for (int i : {0, 3, 4, 5, 6})
+                chart.setLineVisible(i, false);
+            QCOMPARE(int(chart.valueAxes().size()), 1);
+            QCOMPARE(chart.lineAxis(1), 0);
+        }
     }
 
     // Zoomed between two readings, the line still runs from edge to edge of the plot.

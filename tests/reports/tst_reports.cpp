@@ -4,6 +4,7 @@
 #include "common/AppError.h"
 #include "config/DeviceColor.h"
 #include "history/ChartPointReduction.h"
+#include "history/LineGaps.h"
 #include "reports/ReportPageLayout.h"
 #include "reports/PdfOneColumn.h"
 #include "reports/ReportChartDrawer.h"
@@ -714,6 +715,70 @@ private slots:
     // column and written as printed lines (per point column, on a grid, stretches buried by
     // later lines left out) print as the whole lines through the chart's own sampling, in a
     // smaller file.
+    // A pause in the readings, with the line's breaks put in as the snapshot puts them for
+    // [Chart] Gaps: the printed line stops at the pause and starts again after it.
+    void chartBreaksAtAGap_data()
+    {
+        QTest::addColumn<bool>("gaps");
+        QTest::addColumn<int>("points");
+        QTest::newRow("drawn across") << false << 200;
+        QTest::newRow("broken") << true << 200;
+        QTest::newRow("broken, reduced dense line") << true << 60000;
+    }
+    void chartBreaksAtAGap()
+    {
+        QFETCH(bool, gaps);
+        QFETCH(int, points);
+        ReportSnapshot snapshot = makeSnapshot(1);
+        ReportDevice &d = snapshot.devices[0];
+        const double x0 = double(PeriodStart.toSecsSinceEpoch());
+        const double step = 300000.0 / points;
+        std::vector<PeriodStore::Point> line;
+        for (int k = 0; k < points; ++k)
+            if (k < points * 2 / 5 || k >= points * 3 / 5) // nothing in the middle fifth
+                line.push_back({x0 + step * k, 50.0});
+        if (gaps)
+            line = WithGapBreaks(line);
+        line = ReduceChartPoints(line, ReportPageLayout::ChartColumns);
+        d.line.points.clear();
+        for (const PeriodStore::Point &p : line)
+            d.line.points.push_back({p.x, p.y});
+        const QString file = path(QStringLiteral("report002_gap.pdf"));
+        TFReport002().BuildReport(snapshot, file);
+        const QImage page = pageAt300Dpi(file, 1);
+        QVERIFY(!page.isNull());
+
+        // The row of the page with the most pixels of the line's colour is the line.
+        const QColor c = d.line.color;
+        const auto isLine = [&](int x, int y) {
+            const QColor p = page.pixelColor(x, y);
+            return qAbs(p.red() - c.red()) + qAbs(p.green() - c.green()) + qAbs(p.blue() - c.blue()) < 60;
+        };
+        int lineRow = -1, most = 0;
+        for (int y = 0; y < page.height(); ++y) {
+            int n = 0;
+            for (int x = 0; x < page.width(); ++x)
+                n += isLine(x, y);
+            if (n > most)
+                most = n, lineRow = y;
+        }
+        QVERIFY(most > 1000);
+        // Runs of columns along that row: one line, or two parts with the pause between.
+        QList<int> runs;
+        bool inRun = false;
+        for (int x = 0; x < page.width(); ++x) {
+            const bool on = isLine(x, lineRow);
+            if (on && !inRun)
+                runs << 0;
+            if (on)
+                ++runs.back();
+            inRun = on;
+        }
+        QCOMPARE(runs.size(), gaps ? 2 : 1);
+        if (gaps)
+            QVERIFY2(qAbs(runs[0] - runs[1]) < 20, qPrintable(QString::number(runs[0]) + " " + QString::number(runs[1])));
+    }
+
     void printedLinesPrintAsWholeLines_data()
     {
         QTest::addColumn<bool>("summaryReport");

@@ -319,102 +319,6 @@
         <translation>nieoczekiwany błąd: %1</translation>
     </message>
     <message>
-        <source>Usage: orvek-report [options]
-Fetches the readings of a period and writes the CSV files and the PDF reports of
-ORVEK Viewer, without a display. Prints the full path of each written file on
-standard output; messages go to standard error.
-
-Options:
-  --config-dir DIR   folder with connection.ini and config.ini (default: the
-                     viewer&apos;s: the program&apos;s folder, or, for the programs
-                     installed by the package, $XDG_CONFIG_HOME/orvek-viewer,
-                     else ~/.config/orvek-viewer); nothing there is created
-                     or changed.
-                     connection.ini and the device list it names must exist (a
-                     relative device list path is taken from DIR); without
-                     config.ini the viewer&apos;s default settings apply
-  --from &quot;YYYY-MM-DD HH:MM:SS&quot;  start of the period (default: the oldest reading)
-  --to &quot;YYYY-MM-DD HH:MM:SS&quot;    end of the period (default: now)
-  --last N{h|d}      the last N hours or days up to now, e.g. 24h or 7d (not
-                     together with --from or --to)
-                     without a period: from the oldest reading up to now
-  --csv              write the CSV files (one per device and data_all)
-  --sensor-report    write the sensor report (report001_*.pdf), a page per device
-  --summary-report   write the summary report (report002_*.pdf)
-                     none of the three: all three
-  --out DIR          write into DIR (it must exist) instead of the reports folder
-                     of config.ini (empty there: DIR/Reports of --config-dir)
-  --check            check the configuration and write nothing: the INI files,
-                     the device list (every skipped or repeated line), the
-                     output folder, the connection, the table and its columns,
-                     and the index on (SENSOR, DT); the findings go to standard
-                     output, the exit status is that of a run
-  --version          show the version
-  --help             show this text
-Date-times are the wall-clock times stored in the measurement table.
-A device list line that is skipped as invalid, or that repeats a device, is named
-in a warning on standard error.
-Messages are in Polish under a Polish locale, in English otherwise.
-
-Exit status:
-  0  done
-  1  unexpected failure
-  2  wrong arguments or configuration (INI files, device list, reports folder)
-  3  no connection to the database
-  4  a query failed
-  5  an output file could not be written (also: --out is not a writable folder)
-</source>
-        <translation>Użycie: orvek-report [opcje]
-Pobiera odczyty z okresu i zapisuje pliki CSV oraz raporty PDF programu ORVEK
-Viewer, bez ekranu. Wypisuje pełną ścieżkę każdego zapisanego pliku na
-standardowe wyjście; komunikaty trafiają na standardowe wyjście błędów.
-
-Opcje:
-  --config-dir DIR   folder z connection.ini i config.ini (domyślnie folder
-                     przeglądarki: folder programu albo, dla programów
-                     zainstalowanych z pakietu, $XDG_CONFIG_HOME/orvek-viewer,
-                     a bez niego ~/.config/orvek-viewer); nic w nim nie jest
-                     tworzone ani zmieniane.
-                     connection.ini i wskazana w nim lista urządzeń muszą
-                     istnieć (względna ścieżka listy liczy się od DIR); bez
-                     config.ini obowiązują domyślne ustawienia przeglądarki
-  --from &quot;YYYY-MM-DD HH:MM:SS&quot;  początek okresu (domyślnie najstarszy odczyt)
-  --to &quot;YYYY-MM-DD HH:MM:SS&quot;    koniec okresu (domyślnie teraz)
-  --last N{h|d}      ostatnie N godzin lub dni do teraz, np. 24h albo 7d (nie
-                     razem z --from ani --to)
-                     bez okresu: od najstarszego odczytu do teraz
-  --csv              zapisz pliki CSV (po jednym na urządzenie i data_all)
-  --sensor-report    zapisz raport czujników (report001_*.pdf), strona na
-                     urządzenie
-  --summary-report   zapisz raport zbiorczy (report002_*.pdf)
-                     żadna z trzech: wszystkie trzy
-  --out DIR          zapisuj do DIR (musi istnieć) zamiast do folderu raportów
-                     z config.ini (gdy tam pusto: DIR/Reports z --config-dir)
-  --check            sprawdź konfigurację, niczego nie zapisując: pliki INI,
-                     listę urządzeń (każdy pominięty lub powtórzony wiersz),
-                     folder wyjściowy, połączenie, tabelę i jej kolumny oraz
-                     indeks na (SENSOR, DT); wyniki trafiają na standardowe
-                     wyjście, kod wyjścia jest taki jak przy uruchomieniu
-  --version          pokaż wersję
-  --help             pokaż ten tekst
-Daty i czasy to czasy zegarowe zapisane w tabeli pomiarów.
-Wiersz listy urządzeń pominięty jako błędny albo powtarzający urządzenie jest
-wymieniony w ostrzeżeniu na standardowym wyjściu błędów.
-Komunikaty są po polsku przy polskich ustawieniach regionalnych, inaczej po
-angielsku.
-
-Kody wyjścia:
-  0  gotowe
-  1  nieoczekiwany błąd
-  2  błędne argumenty lub konfiguracja (pliki INI, lista urządzeń, folder
-     raportów)
-  3  brak połączenia z bazą danych
-  4  zapytanie nie powiodło się
-  5  nie można zapisać pliku wyjściowego (także: --out nie jest folderem, do
-     którego można zapisywać)
-</translation>
-    </message>
-    <message>
         <source>unexpected argument: %1</source>
         <translation>nieoczekiwany argument: %1</translation>
     </message>
@@ -445,6 +349,130 @@ Kody wyjścia:
     <message>
         <source>%1 (see orvek-report --help)</source>
         <translation>%1 (zobacz orvek-report --help)</translation>
+    </message>
+    <message>
+        <source>cannot write the temporary file %1: %2</source>
+        <translation>nie można zapisać pliku tymczasowego %1: %2</translation>
+    </message>
+    <message>
+        <source>cannot read the temporary file %1: %2</source>
+        <translation>nie można odczytać pliku tymczasowego %1: %2</translation>
+    </message>
+    <message>
+        <source>Usage: orvek-report [options]
+Fetches the readings of a period and writes the CSV files and the PDF reports of
+ORVEK Viewer, without a display. Prints the full path of each written file on
+standard output; messages go to standard error.
+
+Options:
+  --config-dir DIR   folder with connection.ini and config.ini (default: the
+                     viewer&apos;s: the program&apos;s folder, or, for the programs
+                     installed by the package, $XDG_CONFIG_HOME/orvek-viewer,
+                     else ~/.config/orvek-viewer); nothing there is created
+                     or changed.
+                     connection.ini and the device list it names must exist (a
+                     relative device list path is taken from DIR); without
+                     config.ini the viewer&apos;s default settings apply
+  --from &quot;YYYY-MM-DD HH:MM:SS&quot;  start of the period (default: the oldest reading)
+  --to &quot;YYYY-MM-DD HH:MM:SS&quot;    end of the period (default: now)
+  --last N{h|d}      the last N hours or days up to now, e.g. 24h or 7d (not
+                     together with --from or --to)
+                     without a period: from the oldest reading up to now
+  --csv              write the CSV files (one per device and data_all)
+  --sensor-report    write the sensor report (report001_*.pdf), a page per device
+  --summary-report   write the summary report (report002_*.pdf)
+                     none of the three: all three
+  --out DIR          write into DIR (it must exist) instead of the reports folder
+                     of config.ini (empty there: DIR/Reports of --config-dir)
+  --temp DIR         the folder of the temporary file that holds the period&apos;s
+                     readings during the run, about 60 bytes per reading
+                     (default: the output folder); a run whose period, by the
+                     server&apos;s estimate, needs more than the free space there
+                     stops before reading it (status 5)
+  --check            check the configuration and write nothing: the INI files,
+                     the device list (every skipped or repeated line), the
+                     output folder, the connection, the table and its columns,
+                     and the index on (SENSOR, DT); the findings go to standard
+                     output, the exit status is that of a run
+  --version          show the version
+  --help             show this text
+Date-times are the wall-clock times stored in the measurement table.
+A device list line that is skipped as invalid, or that repeats a device, is named
+in a warning on standard error.
+Messages are in Polish under a Polish locale, in English otherwise.
+
+Exit status:
+  0  done
+  1  unexpected failure
+  2  wrong arguments or configuration (INI files, device list, reports folder)
+  3  no connection to the database
+  4  a query failed
+  5  an output file or the temporary file could not be written, or too little
+     free space for the temporary file (also: --out is not a writable folder)
+</source>
+        <translation>Użycie: orvek-report [opcje]
+Pobiera odczyty z okresu i zapisuje pliki CSV oraz raporty PDF programu ORVEK
+Viewer, bez ekranu. Wypisuje pełną ścieżkę każdego zapisanego pliku na
+standardowe wyjście; komunikaty trafiają na standardowe wyjście błędów.
+
+Opcje:
+  --config-dir DIR   folder z connection.ini i config.ini (domyślnie folder
+                     przeglądarki: folder programu albo, dla programów
+                     zainstalowanych z pakietu, $XDG_CONFIG_HOME/orvek-viewer,
+                     a bez niego ~/.config/orvek-viewer); nic w nim nie jest
+                     tworzone ani zmieniane.
+                     connection.ini i wskazana w nim lista urządzeń muszą
+                     istnieć (względna ścieżka listy liczy się od DIR); bez
+                     config.ini obowiązują domyślne ustawienia przeglądarki
+  --from &quot;YYYY-MM-DD HH:MM:SS&quot;  początek okresu (domyślnie najstarszy odczyt)
+  --to &quot;YYYY-MM-DD HH:MM:SS&quot;    koniec okresu (domyślnie teraz)
+  --last N{h|d}      ostatnie N godzin lub dni do teraz, np. 24h albo 7d (nie
+                     razem z --from ani --to)
+                     bez okresu: od najstarszego odczytu do teraz
+  --csv              zapisz pliki CSV (po jednym na urządzenie i data_all)
+  --sensor-report    zapisz raport czujników (report001_*.pdf), strona na
+                     urządzenie
+  --summary-report   zapisz raport zbiorczy (report002_*.pdf)
+                     żadna z trzech: wszystkie trzy
+  --out DIR          zapisuj do DIR (musi istnieć) zamiast do folderu raportów
+                     z config.ini (gdy tam pusto: DIR/Reports z --config-dir)
+  --temp DIR         folder pliku tymczasowego, który w czasie pracy przechowuje
+                     odczyty okresu, około 60 bajtów na odczyt (domyślnie
+                     folder wyjściowy); gdy okres według szacunku serwera
+                     potrzebuje więcej niż wolne miejsce tam, praca kończy się
+                     przed jego odczytem (kod 5)
+  --check            sprawdź konfigurację, niczego nie zapisując: pliki INI,
+                     listę urządzeń (każdy pominięty lub powtórzony wiersz),
+                     folder wyjściowy, połączenie, tabelę i jej kolumny oraz
+                     indeks na (SENSOR, DT); wyniki trafiają na standardowe
+                     wyjście, kod wyjścia jest taki jak przy uruchomieniu
+  --version          pokaż wersję
+  --help             pokaż ten tekst
+Daty i czasy to czasy zegarowe zapisane w tabeli pomiarów.
+Wiersz listy urządzeń pominięty jako błędny albo powtarzający urządzenie jest
+wymieniony w ostrzeżeniu na standardowym wyjściu błędów.
+Komunikaty są po polsku przy polskich ustawieniach regionalnych, inaczej po
+angielsku.
+
+Kody wyjścia:
+  0  gotowe
+  1  nieoczekiwany błąd
+  2  błędne argumenty lub konfiguracja (pliki INI, lista urządzeń, folder
+     raportów)
+  3  brak połączenia z bazą danych
+  4  zapytanie nie powiodło się
+  5  nie można zapisać pliku wyjściowego ani pliku tymczasowego albo za mało
+     wolnego miejsca na plik tymczasowy (także: --out nie jest folderem, do
+     którego można zapisywać)
+</translation>
+    </message>
+    <message>
+        <source>--temp needs a folder</source>
+        <translation>--temp wymaga folderu</translation>
+    </message>
+    <message>
+        <source>table %1 holds a DT that is no date-time: %2</source>
+        <translation>tabela %1 zawiera DT, które nie jest datą i czasem: %2</translation>
     </message>
 </context>
 </TS>

@@ -1,0 +1,25 @@
+#include "common/CaughtError.h"
+
+#include "common/AppError.h"
+
+#include <new>
+
+namespace orvek {
+
+QString CaughtErrorText(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const AppError &e) {
+        if (!e.message().isEmpty())
+            return e.message();
+    } catch (const std::bad_alloc &) {
+        return QStringLiteral("Za mało pamięci, by dokończyć pracę.");
+    } catch (const std::exception &e) {
+        return QStringLiteral("Nieoczekiwany błąd programu: %1").arg(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+    }
+    return QStringLiteral("Nieoczekiwany błąd programu.");
+}
+
+} // namespace orvek
