@@ -106,6 +106,9 @@ private:
     void applyReportsPath();
     void applyChartOptions();
     void setCommandPanelEnabled(bool enabled);
+    // The status line's tooltip and a note on the "Raporty" tab name connection.ini and
+    // its folder (the note's link opens the folder).
+    void showConfigurationHelp();
     void showServerInUse(const QString &server);
 
     // The views, set going by ConnectDatabase in this order.

@@ -2,6 +2,7 @@
 
 #include "app/ErrorGuard.h"
 #include "common/AppError.h"
+#include "common/CountText.h"
 #include "common/WorkControl.h"
 #include "app/Prompts.h"
 #include "common/OutputStamp.h"
@@ -26,10 +27,10 @@ QString stoppedExportText(const QStringList &written, int total)
 {
     if (written.isEmpty())
         return QStringLiteral("Przerwano: nie zapisano żadnego pliku.");
-    QString text = QStringLiteral("Przerwano: zapisano %1 z %2 plików: %3")
-                       .arg(written.size())
-                       .arg(total)
-                       .arg(QFileInfo(written.first()).fileName());
+    // "z" takes the genitive: "z 1 pliku", "z 5 plików".
+    QString text = QStringLiteral("Przerwano: zapisano ") + GroupedCount(written.size()) + QStringLiteral(" z ")
+        + GroupedCount(total) + (total == 1 ? QStringLiteral(" pliku: ") : QStringLiteral(" plików: "))
+        + QFileInfo(written.first()).fileName();
     if (written.size() > 1)
         text += QStringLiteral(" … ") + QFileInfo(written.last()).fileName();
     return text + QLatin1Char('.');

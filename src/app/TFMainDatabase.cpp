@@ -1,7 +1,10 @@
 #include "app/TFMain.h"
 
+#include "app/Prompts.h"
 #include "db/CDataBase.h"
+#include "historyview/ReportsTab.h"
 
+#include <QDir>
 #include <QLabel>
 
 namespace orvek {
@@ -22,6 +25,8 @@ void TFMain::ConnectDatabase()
                                        : QStringLiteral("Błąd pliku konfiguracyjnego."),
                       false);
         setCommandPanelEnabled(false);
+        if (!deviceListLoaded)
+            showConfigurationHelp();
         return;
     }
     StatusBarField->setText(QStringLiteral("Baza danych :: ") + connectionSettings.name
@@ -37,6 +42,21 @@ void TFMain::ConnectDatabase()
     RefreshLiveView(connectionSettings.table, false);
     startRefreshTimer();
     RefreshLiveView(connectionSettings.table, true);
+}
+
+void TFMain::showConfigurationHelp()
+{
+    // Which file to edit, and where: a first start has only the files made with defaults.
+    const QString folder = QDir::toNativeSeparators(m_appFolder);
+    const QString file = QDir::toNativeSeparators(connectionIniPath);
+    LabelStatus->setToolTip(QStringLiteral("Nie wczytano listy urządzeń. Uzupełnij plik ") + file);
+    reportsTab->showSetupNote(
+        QStringLiteral("<p><b>Brak konfiguracji połączenia.</b></p>"
+                       "<p>W pliku <b>connection.ini</b> w folderze<br><tt>%1</tt><br>"
+                       "wpisz dane bazy danych (sekcja [DataBase]) i ścieżkę pliku listy urządzeń "
+                       "(sekcja [Config], klucz Path), a potem uruchom program ponownie.</p>"
+                       "<p><a href=\"folder\">Otwórz folder konfiguracji</a></p>")
+            .arg(folder.toHtmlEscaped()));
 }
 
 void TFMain::showServerInUse(const QString &server)

@@ -22,6 +22,6 @@ struct ViewerOptionsResult {
 ViewerOptionsResult ParseViewerOptions(const QStringList &arguments);
 
 QString ViewerUsageText();
-QString ViewerVersionText(); // "orvek-viewer 1.0.0.0"
+QString ViewerVersionText(); // "orvek-viewer 1.0.6"
 
 } // namespace orvek

@@ -19,11 +19,12 @@ inline VersionNumbers GetVersionNumbers()
     return {ORVEK_VERSION_MAJOR, ORVEK_VERSION_MINOR, ORVEK_VERSION_PATCH, ORVEK_VERSION_TWEAK};
 }
 
-// The full version of the build: "1.0.0.0".
+// The program's version as --version, the package and its metadata give it: "1.0.6".
+// The title's "1.00.06" is the same number (its ".06" is the release).
 inline QString ProgramVersion()
 {
     const VersionNumbers v = GetVersionNumbers();
-    return QStringLiteral("%1.%2.%3.%4").arg(v.major).arg(v.minor).arg(v.release).arg(v.build);
+    return QStringLiteral("%1.%2.%3").arg(v.major).arg(v.minor).arg(v.release);
 }
 
 // "wersja: 1.00.06": major, minor with at least two digits, then the fixed ".06".

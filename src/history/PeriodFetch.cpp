@@ -1,6 +1,7 @@
 #include "history/PeriodFetch.h"
 
 #include "common/AppError.h"
+#include "common/CountText.h"
 #include "common/NaiveDateTime.h"
 #include "db/MeasurementQueries.h"
 #include "db/PeriodScanQuery.h"
@@ -73,9 +74,9 @@ public:
     {
         if (m_budget && ++m_rows % RowsBetweenBudgetChecks == 0
             && m_store.memoryBytes() + m_rows * ChartBytesPerRow > m_budget)
-            throw AppError(QStringLiteral("Za mało pamięci na dane okresu: odczytano %1 wierszy. "
-                                          "Wybierz krótszy okres.")
-                               .arg(QLocale::c().toString(m_rows - 1)));
+            throw AppError(QStringLiteral("Za mało pamięci na dane okresu: odczytano ")
+                           + CountText(std::int64_t(m_rows - 1), nouns::rows)
+                           + QStringLiteral(". Wybierz krótszy okres."));
         for (const int device : devices)
             m_store.scanRow(device, fields);
     }

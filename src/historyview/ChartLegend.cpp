@@ -1,5 +1,7 @@
 #include "historyview/ChartLegend.h"
 
+#include "common/TextMatch.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -79,7 +81,7 @@ int ChartLegend::entryWidth(const QString &title) const
 void ChartLegend::addEntry(const QString &title, const QColor &color, bool checked)
 {
     m_entries.push_back({title, color, entryWidth(title), checked});
-    if (m_filter.isEmpty() || title.contains(m_filter, Qt::CaseInsensitive))
+    if (MatchesLoosely(title, m_filter))
         m_shown.push_back(count() - 1);
     scheduleRelayout();
 }
@@ -117,7 +119,7 @@ void ChartLegend::setFilterText(const QString &text)
     m_filter = filter;
     m_shown.clear();
     for (int i = 0; i < count(); ++i)
-        if (m_filter.isEmpty() || m_entries[std::size_t(i)].title.contains(m_filter, Qt::CaseInsensitive))
+        if (MatchesLoosely(m_entries[std::size_t(i)].title, m_filter))
             m_shown.push_back(i);
     if (shownPosition(m_current) < 0)
         m_current = m_shown.empty() ? -1 : m_shown.front();

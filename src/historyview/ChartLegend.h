@@ -27,7 +27,7 @@ public:
     bool isCheckable() const { return m_checkable; }
     void setCheckable(bool checkable);
 
-    // Shows only the entries whose title contains the text (case-insensitive); empty: all.
+    // Shows only the entries whose title contains the text (letter case and diacritics aside); empty: all.
     void setFilterText(const QString &text);
     // The entries the filter lets through, in order.
     const std::vector<int> &shownEntries() const { return m_shown; }

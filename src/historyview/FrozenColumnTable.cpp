@@ -1,5 +1,6 @@
 #include "historyview/FrozenColumnTable.h"
 
+#include "historyview/NameCellDelegate.h"
 #include "historyview/TableCopy.h"
 
 #include <QApplication>
@@ -23,6 +24,9 @@ FrozenColumnTable::FrozenColumnTable(QWidget *parent)
     m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_frozen->setVerticalScrollMode(ScrollPerPixel);
     m_frozen->setEditTriggers(NoEditTriggers);
+    // The summary grid's names, which differ at their end (the device key), are cut
+    // before it; a device grid's dates fit whole.
+    m_frozen->setItemDelegateForColumn(0, new NameCellDelegate(m_frozen));
     m_frozen->setStyleSheet(QStringLiteral("QTableView { border: none; }"));
     viewport()->stackUnder(m_frozen);
 

@@ -1,5 +1,8 @@
 #include "historyview/PageStrip.h"
 
+#include "common/NameElision.h"
+#include "common/TextMatch.h"
+#include "historyview/NameCellDelegate.h"
 #include "historyview/PageStripAccessible.h"
 
 #include <QAccessible>
@@ -26,6 +29,26 @@ constexpr int MaxTabWidth = 260;
 constexpr int ButtonWidth = 22;
 } // namespace
 
+// Captions that hold the filter text, letter case and diacritics aside.
+class LooseCaptionFilter : public QSortFilterProxyModel {
+public:
+    void setNeedle(const QString &text)
+    {
+        m_needle = MatchKey(text);
+        invalidateFilter();
+    }
+
+protected:
+    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    {
+        return m_needle.isEmpty()
+            || MatchKey(sourceModel()->index(row, 0, parent).data().toString()).contains(m_needle);
+    }
+
+private:
+    QString m_needle;
+};
+
 // The find list: a filter line over all captions; choosing one selects its page.
 class PageFindPopup : public QFrame {
 public:
@@ -43,16 +66,16 @@ public:
         m_list = new QListView(this);
         m_list->setObjectName(QStringLiteral("PageFindList"));
         m_list->setUniformItemSizes(true);
+        m_list->setItemDelegate(new NameCellDelegate(m_list)); // names keep their device key
         m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
         m_proxy.setSourceModel(&m_captions);
-        m_proxy.setFilterCaseSensitivity(Qt::CaseInsensitive);
         m_list->setModel(&m_proxy);
         layout->addWidget(m_filter);
         layout->addWidget(m_list);
         resize(320, 360);
 
         connect(m_filter, &QLineEdit::textChanged, this,
-                [this](const QString &text) { m_proxy.setFilterFixedString(text); });
+                [this](const QString &text) { m_proxy.setNeedle(text); });
         connect(m_filter, &QLineEdit::returnPressed, this, [this] {
             const QModelIndex index = m_list->currentIndex().isValid() ? m_list->currentIndex()
                                                                        : m_proxy.index(0, 0);
@@ -88,7 +111,7 @@ private:
     QLineEdit *m_filter;
     QListView *m_list;
     QStringListModel m_captions;
-    QSortFilterProxyModel m_proxy;
+    LooseCaptionFilter m_proxy;
 };
 
 PageStrip::PageStrip(QWidget *parent) : QWidget(parent)
@@ -158,9 +181,9 @@ QString PageStrip::tabText(int index) const
     if (index < 0 || index >= count())
         return {};
     const QRect rect(0, 0, m_starts[std::size_t(index) + 1] - m_starts[std::size_t(index)], tabHeight());
-    // Elided to the style's own text area: a text wider than it is centred and loses its
-    // first letters.
-    return fontMetrics().elidedText(m_captions[index], Qt::ElideRight, textWidth(tabOption(index, rect)));
+    // Elided to the style's own text area (a text wider than it is centred and loses its
+    // first letters) before the device key: names that start alike keep their different ends.
+    return ElideName(m_captions[index], QFontMetricsF(font()), textWidth(tabOption(index, rect)));
 }
 
 int PageStrip::textWidth(const QStyleOptionTab &tab) const

@@ -1,6 +1,7 @@
 #include "historyview/PeriodCommands.h"
 
 #include "common/AppError.h"
+#include "common/CountText.h"
 #include "common/NaiveDateTime.h"
 #include "db/CDataBase.h"
 #include "history/PeriodFetch.h"
@@ -50,8 +51,9 @@ void ShowFetchOutcome(ReportsTab &tab, PeriodFetchOutcome &outcome)
     }
     tab.tablePages()->setCurrentPage(0);
     tab.setWork(nullptr);
-    tab.setWorkStatus(outcome.stopped ? QStringLiteral("Przerwano: odczytano %1 wierszy.")
-                                            .arg(QLocale::c().toString(outcome.rowCount))
+    tab.setWorkStatus(outcome.stopped ? QStringLiteral("Przerwano: odczytano ")
+                                            + CountText(std::int64_t(outcome.rowCount), nouns::rows)
+                                            + QLatin1Char('.')
                                       : QString());
 }
 

@@ -2,6 +2,8 @@
 
 #include "common/LocaleRules.h"
 
+#include <QKeyEvent>
+
 namespace orvek {
 
 PeriodDateEdit::PeriodDateEdit(QWidget *parent) : QDateEdit(parent)
@@ -11,6 +13,17 @@ PeriodDateEdit::PeriodDateEdit(QWidget *parent) : QDateEdit(parent)
     setCalendarPopup(true);
     setDisplayFormat(LocaleRules::current().shortDateFormat);
     clearDate();
+}
+
+void PeriodDateEdit::keyPressEvent(QKeyEvent *event)
+{
+    if (m_typing.dropKey(*this, *event)) {
+        event->accept();
+        return;
+    }
+    const int section = currentSectionIndex();
+    QDateEdit::keyPressEvent(event);
+    m_typing.keyTaken(*this, *event, section);
 }
 
 QString PeriodDateEdit::hintText()

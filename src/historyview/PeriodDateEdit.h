@@ -1,5 +1,7 @@
 #pragma once
 
+#include "historyview/SectionTyping.h"
+
 #include <QDateEdit>
 
 namespace orvek {
@@ -15,6 +17,12 @@ public:
     void clearDate() { setDate(minimumDate()); }
 
     static QString hintText();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    SectionTyping m_typing;
 };
 
 } // namespace orvek

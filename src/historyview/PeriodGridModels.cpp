@@ -79,6 +79,9 @@ int SummaryModel::columnCount(const QModelIndex &parent) const
 
 QVariant SummaryModel::data(const QModelIndex &index, int role) const
 {
+    // A name cut in its column shows whole as the cell's tooltip.
+    if (role == Qt::ToolTipRole && index.column() == int(SummaryColumn::Name))
+        role = Qt::DisplayRole;
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rowCount())
         return {};
     return m_store.summaryCell(index.row() + 1, index.column());

@@ -1,15 +1,18 @@
 #include "historyview/ReportsTab.h"
 
 #include "common/NaiveDateTime.h"
+#include "common/CountText.h"
 #include "common/WorkProgress.h"
 #include "config/DeviceTable.h"
 #include "history/PeriodStore.h"
 #include "historyview/DrawnIcons.h"
 #include "historyview/PeriodDateEdit.h"
+#include "historyview/PeriodTimeEdit.h"
 #include "historyview/TablePageControl.h"
 #include "historyview/TrendChart.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
@@ -47,8 +50,7 @@ void stylePicker(QWidget *picker, const char *name, const QRect &geometry, bool 
 
 QTimeEdit *makeTimePicker(QWidget *parent, const char *name, int x)
 {
-    auto *picker = new QTimeEdit(parent);
-    picker->setDisplayFormat(QStringLiteral("HH:mm:ss"));
+    auto *picker = new PeriodTimeEdit(parent);
     stylePicker(picker, name, QRect(x, 4, 140, 40), false);
     return picker;
 }
@@ -63,18 +65,6 @@ QToolButton *makeButton(QWidget *parent, const char *name, int x, const QString 
     button->setIconSize(QSize(32, 32));
     button->setToolTip(hint);
     return button;
-}
-
-// A count with its digits in groups of three, as Polish writes them: a no-break space
-// between the groups, none in a number of four digits.
-QString groupedCount(qint64 count)
-{
-    QString digits = QString::number(count);
-    if (digits.size() <= 4)
-        return digits;
-    for (qsizetype at = digits.size() - 3; at > 0; at -= 3)
-        digits.insert(at, QChar(0x00A0));
-    return digits;
 }
 
 QProgressBar *makeProgressBar(QWidget *parent, const char *name)
@@ -114,7 +104,9 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
     m_csv = makeButton(m_panel, "SpeedButton1", 730, QStringLiteral("Zapisz do CSV"), csvIcon());
     m_pdf = makeButton(m_panel, "PfdButton", 776, QStringLiteral("Generuj raport PDF"), pdfIcon());
     m_pdf2 = makeButton(m_panel, "SpeedButton2", 822, QStringLiteral("Generuj raport PDF"), pdfIcon());
-    m_openFolder = makeButton(m_panel, "OpenFolderButton", 868, QStringLiteral("Otwórz folder raportów"),
+    // On the tab over the panel, not in it: it opens the folder also while the panel is
+    // disabled (no configuration, no connection). The panel stands at the tab's top left.
+    m_openFolder = makeButton(this, "OpenFolderButton", 868, QStringLiteral("Otwórz folder raportów"),
                               folderIcon());
 
     // The last day, week or month up to now, in one click; right of the command buttons.
@@ -140,6 +132,15 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
         connect(button, &QToolButton::clicked, this, [this, seconds] { setLastPeriod(seconds); });
         m_lastPeriod[std::size_t(i)] = button;
     }
+    m_lastPeriodMenu = new QMenu(m_getData);
+    m_lastPeriodMenu->setObjectName(QStringLiteral("LastPeriodMenu"));
+    for (const LastPeriod &period : lastPeriods) {
+        const qint64 seconds = period.seconds;
+        QString text = QString::fromUtf8(period.hint);
+        text.truncate(text.indexOf(u':'));
+        m_lastPeriodMenu->addAction(text, this, [this, seconds] { setLastPeriod(seconds); });
+    }
+    m_panel->installEventFilter(this);
     // A period edited by hand no longer ends now.
     for (QDateTimeEdit *picker : {static_cast<QDateTimeEdit *>(m_inDate), static_cast<QDateTimeEdit *>(m_inTime),
                                   static_cast<QDateTimeEdit *>(m_outDate), static_cast<QDateTimeEdit *>(m_outTime)})
@@ -152,6 +153,7 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
     // The data pages fill the middle; the area stays blank until the tables are built.
     auto *dataArea = new QWidget(this);
     auto *dataLayout = new QVBoxLayout(dataArea);
+    m_dataLayout = dataLayout;
     dataLayout->setContentsMargins(0, 0, 0, 0);
     m_pageControlData = new QTabWidget(dataArea);
     m_pageControlData->setObjectName(QStringLiteral("PageControlData"));
@@ -183,9 +185,6 @@ ReportsTab::ReportsTab(PeriodStore &store, QWidget *parent) : QWidget(parent), m
     m_stop->setToolTip(QStringLiteral("Przerwij pracę (Esc)"));
     m_stop->hide();
     connect(m_stop, &QPushButton::clicked, this, &ReportsTab::stopRequested);
-    m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), this, nullptr, nullptr, Qt::WidgetWithChildrenShortcut);
-    m_escape->setEnabled(false);
-    connect(m_escape, &QShortcut::activated, this, &ReportsTab::stopRequested);
     m_progressTimer = new QTimer(this);
     m_progressTimer->setInterval(50);
     connect(m_progressTimer, &QTimer::timeout, this, &ReportsTab::showProgress);
@@ -219,7 +218,15 @@ void ReportsTab::setWork(const WorkProgress *progress)
     for (QToolButton *button : m_lastPeriod)
         button->setEnabled(idle);
     m_stop->setVisible(!idle);
-    m_escape->setEnabled(!idle);
+    // Esc stops the work wherever the focus is in the window, also on another page.
+    if (!idle && (!m_escape || m_escape->parent() != window())) {
+        delete m_escape;
+        m_escape = new QShortcut(QKeySequence(Qt::Key_Escape), window(), nullptr, nullptr, Qt::WindowShortcut);
+        m_escape->setObjectName(QStringLiteral("StopShortcut"));
+        connect(m_escape, &QShortcut::activated, this, &ReportsTab::stopRequested);
+    }
+    if (m_escape)
+        m_escape->setEnabled(!idle);
     if (idle) {
         m_progressTimer->stop();
         if (m_showingRowEstimate)
@@ -235,6 +242,23 @@ void ReportsTab::setWork(const WorkProgress *progress)
     m_showingRowEstimate = false;
     showProgress();
     m_progressTimer->start();
+}
+
+void ReportsTab::showSetupNote(const QString &html)
+{
+    if (!m_setupNote) {
+        m_setupNote = new QLabel(this);
+        m_setupNote->setObjectName(QStringLiteral("SetupNote"));
+        m_setupNote->setTextFormat(Qt::RichText);
+        m_setupNote->setWordWrap(true);
+        m_setupNote->setAlignment(Qt::AlignCenter);
+        m_setupNote->setMargin(24);
+        m_setupNote->setTextInteractionFlags(Qt::TextBrowserInteraction);
+        connect(m_setupNote, &QLabel::linkActivated, this, &ReportsTab::setupLinkActivated);
+        m_dataLayout->addWidget(m_setupNote);
+    }
+    m_setupNote->setText(html);
+    m_setupNote->show();
 }
 
 void ReportsTab::setWorkStatus(const QString &text)
@@ -266,7 +290,7 @@ void ReportsTab::showProgress()
     m_progress->setValue(int(done >> shift));
     if (estimated) {
         setWorkStatus(QStringLiteral("Odczytano %1 z ~%2 wierszy")
-                          .arg(groupedCount(read), groupedCount(std::max(read, total))));
+                          .arg(GroupedCount(read), GroupedCount(std::max(read, total))));
         m_showingRowEstimate = true;
     } else if (m_showingRowEstimate) {
         setWorkStatus(QString());
@@ -285,6 +309,31 @@ void ReportsTab::setLastPeriod(qint64 seconds)
     m_getData->click();
 }
 
+bool ReportsTab::panelCompact() const
+{
+    return m_getData->menu() != nullptr;
+}
+
+void ReportsTab::arrangePanel(int width)
+{
+    constexpr int margin = 4;
+    constexpr int fetchX = 648, fetchWidth = 40, compactFetchWidth = 54;
+    QToolButton *const right[] = {m_csv, m_pdf, m_pdf2, m_openFolder};
+    constexpr int rightX[] = {730, 776, 822, 868};
+    const int fullWidth = m_lastPeriod.back()->geometry().right() + 1 + margin;
+    const bool compact = width < fullWidth;
+    for (QToolButton *button : m_lastPeriod)
+        button->setVisible(!compact);
+    m_getData->setMenu(compact ? m_lastPeriodMenu : nullptr);
+    m_getData->setPopupMode(compact ? QToolButton::MenuButtonPopup : QToolButton::DelayedPopup);
+    m_getData->setGeometry(fetchX, 4, compact ? compactFetchWidth : fetchWidth, 40);
+    // As far left as needed for the folder button to end inside the panel, not onto the fetch button.
+    const int overflow = rightX[3] + 40 + margin - width;
+    const int shift = std::clamp(overflow, 0, rightX[0] - (fetchX + compactFetchWidth + 2 * margin));
+    for (int i = 0; i < 4; ++i)
+        right[i]->move(rightX[i] - shift, 4);
+}
+
 void ReportsTab::followPeriodEnd(const QDateTime &naive)
 {
     setPeriodEnd(naive);
@@ -293,6 +342,8 @@ void ReportsTab::followPeriodEnd(const QDateTime &naive)
 
 bool ReportsTab::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == m_panel && event->type() == QEvent::Resize)
+        arrangePanel(m_panel->width());
     if (event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_panel->isEnabled() && !working()) {

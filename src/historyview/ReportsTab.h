@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDateTime>
+#include <QPointer>
 #include <QWidget>
 #include <array>
 
@@ -11,6 +12,8 @@ class QShortcut;
 class QTimer;
 class QTabWidget;
 class QTimeEdit;
+class QMenu;
+class QVBoxLayout;
 class QToolButton;
 
 namespace orvek {
@@ -69,6 +72,11 @@ public:
     // "24 h", "7 dni", "30 dni": the period ending now, then a fetch (a click on GetDataButton).
     QToolButton *lastPeriodButton(int index) const { return m_lastPeriod[std::size_t(index)]; }
     static constexpr int LastPeriodCount = 3;
+    // Where the panel is narrower than its row of controls (the first window, 900 pixels),
+    // the three buttons give way to a menu on the fetch button and the buttons right of it
+    // move left so the folder button stays whole.
+    QMenu *lastPeriodMenu() const { return m_lastPeriodMenu; }
+    bool panelCompact() const;
 
     QProgressBar *deviceProgress() const { return m_progressSens; } // ProgressBarSens
     QProgressBar *rowProgress() const { return m_progress; }        // ProgressBar
@@ -84,16 +92,23 @@ public:
     // What the last work says in the progress area ("Przerwano: ..."); empty hides it.
     void setWorkStatus(const QString &text);
     QLabel *workStatus() const { return m_workStatus; }
+    // A note in place of the data pages (rich text; its link asks for setupLinkActivated),
+    // for a program that has no configuration yet.
+    void showSetupNote(const QString &html);
+    QLabel *setupNote() const { return m_setupNote; }
 
 signals:
     // "Przerwij" or Esc while work runs.
     void stopRequested();
+    // The link of the setup note.
+    void setupLinkActivated();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setLastPeriod(qint64 seconds);
+    void arrangePanel(int width);
     void showProgress();
 
     PeriodStore &m_store;
@@ -110,6 +125,7 @@ private:
     QToolButton *m_pdf2;
     QToolButton *m_openFolder;
     std::array<QToolButton *, 3> m_lastPeriod{};
+    QMenu *m_lastPeriodMenu;
     QTabWidget *m_pageControlData;
     TablePageControl *m_tablePages;
     TrendChart *m_chart;
@@ -117,7 +133,9 @@ private:
     QProgressBar *m_progress;
     QPushButton *m_stop;
     QLabel *m_workStatus;
-    QShortcut *m_escape;
+    QLabel *m_setupNote = nullptr;
+    QVBoxLayout *m_dataLayout;
+    QPointer<QShortcut> m_escape; // on the window, made when work first starts
     QTimer *m_progressTimer;
     const WorkProgress *m_work = nullptr;
     bool m_periodEndsNow = false;

@@ -1,6 +1,6 @@
 #include "live/AlarmCounts.h"
 
-#include "common/LocaleRules.h"
+#include "common/CountText.h"
 #include "live/LiveViewModel.h"
 
 namespace orvek {
@@ -23,10 +23,9 @@ AlarmCounts CountAlarms(const LiveViewModel &model)
 
 QString AlarmCountsText(const AlarmCounts &counts)
 {
-    const QLocale &locale = LocaleRules::current().locale;
     return QStringLiteral("Alarm: %1 · Ostrzeżenie: %2 · Komunikacja: %3 / %4")
-        .arg(locale.toString(counts.alarm), locale.toString(counts.warning),
-             locale.toString(counts.communication), locale.toString(counts.devices));
+        .arg(GroupedCount(counts.alarm), GroupedCount(counts.warning), GroupedCount(counts.communication),
+             GroupedCount(counts.devices));
 }
 
 } // namespace orvek

@@ -1,11 +1,11 @@
 #include "live/DeviceInformation.h"
 
 #include "common/FormatFixed.h"
+#include "common/NameElision.h"
 
 #include <QDialog>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QScrollArea>
 #include <QStyle>
 
 namespace orvek {
@@ -16,6 +16,21 @@ QString limitText(float limit, const DeviceRecord &device)
 {
     const QString number = isLimitSet(limit) ? FormatFixed(double(limit), device.dev_decimal) : QStringLiteral("-");
     return number + QLatin1Char(' ') + device.dev_val_unit;
+}
+
+// The message with its name line cut to a width before the device key, so the fixed
+// window needs no scroll bar (the other lines wrap).
+QString fitNameLine(const QString &text, const QFont &font, int width)
+{
+    const QFontMetricsF metrics(font);
+    const QString namePrefix = QStringLiteral("Nazwa :: ");
+    QStringList lines = text.split(u'\n');
+    QString &line = lines.first();
+    if (line.startsWith(namePrefix) && metrics.horizontalAdvance(line) > width) {
+        const qreal room = width - metrics.horizontalAdvance(namePrefix);
+        line = namePrefix + ElideName(line.mid(namePrefix.size()), metrics, room);
+    }
+    return lines.join(u'\n');
 }
 
 } // namespace
@@ -51,20 +66,24 @@ QWidget *ShowDeviceInformation(const DeviceTable &devices, int index, bool fullN
     icon->setPixmap(window->style()->standardIcon(QStyle::SP_MessageBoxInformation, nullptr, window).pixmap(side, side));
     icon->setAlignment(Qt::AlignTop);
 
-    // A text longer than the fixed window scrolls.
-    auto *text = new QLabel(DeviceInformationText(devices.at(index), fullName));
+    constexpr int margin = 12;
+    const QString full = DeviceInformationText(devices.at(index), fullName);
+    auto *text = new QLabel(window);
     text->setObjectName(QStringLiteral("DeviceInformationText"));
     text->setTextFormat(Qt::PlainText);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    auto *scroll = new QScrollArea(window);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setWidget(text);
+    text->setWordWrap(true);
+    const int width = window->width() - 3 * margin - side;
+    text->setText(fitNameLine(full, text->font(), width));
+    if (text->text() != full)
+        text->setToolTip(DeviceDisplayName(devices.at(index), fullName));
 
     auto *layout = new QHBoxLayout(window);
+    layout->setContentsMargins(margin, margin, margin, margin);
+    layout->setSpacing(margin);
     layout->addWidget(icon, 0, Qt::AlignTop);
-    layout->addWidget(scroll, 1);
+    layout->addWidget(text, 1);
 
     window->setModal(false);
     window->show();

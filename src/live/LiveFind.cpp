@@ -1,5 +1,6 @@
 #include "live/LiveFind.h"
 
+#include "common/TextMatch.h"
 #include "live/LiveViewModel.h"
 
 namespace orvek {
@@ -13,7 +14,7 @@ void LiveFind::prepare() const
     m_names.clear();
     m_names.reserve(m_model.liveRowCount());
     for (int i = 0; i < m_model.liveRowCount(); ++i)
-        m_names << m_model.text(i, LivePart::Name).toCaseFolded();
+        m_names << MatchKey(m_model.text(i, LivePart::Name));
     m_prepared = true;
 }
 
@@ -24,7 +25,7 @@ std::optional<int> LiveFind::find(const QString &text, int from, Direction direc
     const int n = int(m_names.size());
     if (text.isEmpty() || n == 0)
         return std::nullopt;
-    const QString needle = text.toCaseFolded();
+    const QString needle = MatchKey(text);
     const int step = direction == Direction::Forward ? 1 : n - 1;
     int i = ((from % n) + n) % n;
     for (int visited = 0; visited < n; ++visited, i = (i + step) % n) {

@@ -9,8 +9,8 @@ namespace orvek {
 
 class LiveViewModel;
 
-// Finding devices in the live view by their display name (case-insensitive, Polish letters
-// included) and stepping through the devices whose indicator shows an alarm. Steps wrap
+// Finding devices in the live view by their display name (letter case and diacritics do
+// not count) and stepping through the devices whose indicator shows an alarm. Steps wrap
 // around the end of the list.
 class LiveFind {
 public:
@@ -31,7 +31,7 @@ private:
 
     const LiveViewModel &m_model;
     mutable bool m_prepared = false;
-    mutable QStringList m_names; // case-folded display names, built on first use
+    mutable QStringList m_names; // MatchKey of the display names, built on first use
 };
 
 // Whether an indicator counts as an alarm (alarm 1, alarm 2 or communication).

@@ -14,6 +14,8 @@ namespace orvek {
 
 namespace {
 
+constexpr int kGap = 4; // between the bar and the edges of the band it sits in
+
 QToolButton *button(QWidget *parent, const QString &text, const QString &tip)
 {
     auto *b = new QToolButton(parent);
@@ -59,7 +61,6 @@ LiveFindBar::LiveFindBar(LiveView &view) : QFrame(&view), m_view(view), m_find(v
     layout->addWidget(closer);
 
     connect(m_edit, &QLineEdit::textEdited, this, &LiveFindBar::textEdited);
-    connect(m_edit, &QLineEdit::returnPressed, this, &LiveFindBar::findNext);
     connect(previous, &QToolButton::clicked, this, &LiveFindBar::findPrevious);
     connect(next, &QToolButton::clicked, this, &LiveFindBar::findNext);
     connect(alarm, &QToolButton::clicked, this, &LiveFindBar::nextAlarm);
@@ -80,6 +81,9 @@ void LiveFindBar::open()
     place();
     QFrame::show();
     raise();
+    // The rows move down below the bar instead of hiding under it.
+    m_view.reserveTop(height() + 2 * kGap);
+    place();
     m_edit->setFocus(Qt::ShortcutFocusReason);
     m_edit->selectAll();
 }
@@ -87,6 +91,7 @@ void LiveFindBar::open()
 void LiveFindBar::dismiss()
 {
     hide();
+    m_view.reserveTop(0);
     m_message->clear();
     m_alarmsOnly->setChecked(false);
     m_view.setMarkedRow(std::nullopt);
@@ -135,8 +140,10 @@ void LiveFindBar::nextAlarm()
 void LiveFindBar::goTo(std::optional<int> device, const QString &missing)
 {
     setMessage(device ? QString() : missing);
-    if (!device)
+    if (!device) {
+        m_view.setMarkedRow(std::nullopt); // an earlier match must not look found
         return;
+    }
     m_view.setMarkedRow(device);
     m_view.scrollToRow(*device);
 }
@@ -154,7 +161,7 @@ void LiveFindBar::place()
 {
     adjustSize();
     const QRect area = m_view.viewport()->geometry();
-    move(area.right() - width() - 8, area.top() + 4);
+    move(area.right() - width() - 8, area.top() - m_view.reservedTop() + kGap);
 }
 
 bool LiveFindBar::eventFilter(QObject *watched, QEvent *event)
@@ -165,6 +172,15 @@ bool LiveFindBar::eventFilter(QObject *watched, QEvent *event)
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->key() == Qt::Key_Escape) {
             dismiss();
+            return true;
+        }
+        // A line edit passes Enter on to its parents, where the view would open the
+        // information window of its keyboard row.
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (key->modifiers() & Qt::ShiftModifier)
+                findPrevious();
+            else
+                findNext();
             return true;
         }
     }

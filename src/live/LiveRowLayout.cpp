@@ -38,6 +38,28 @@ const LiveRowLayout &LiveRowLayout::standard()
     return layout;
 }
 
+LiveRowLayout LiveRowLayout::widened(int name, int project, int stage) const
+{
+    LiveRowLayout layout = *this;
+    const auto shift = [&](LivePart part, int by) { layout.partOffsets[std::size_t(part)].rx() += by; };
+    for (LivePart part : {LivePart::Value, LivePart::Image, LivePart::Exceed1, LivePart::Exceed2, LivePart::Project})
+        shift(part, name);
+    shift(LivePart::Stage, name + project);
+    shift(LivePart::Date, name + project + stage);
+    return layout;
+}
+
+LiveColumnWidening SpreadSpareWidth(int spare, const LiveColumnWidening &lacking)
+{
+    const qint64 total = qint64(lacking.name) + lacking.project + lacking.stage;
+    if (spare <= 0 || total <= 0)
+        return {};
+    if (spare >= total)
+        return lacking;
+    const auto share = [&](int need) { return int(qint64(spare) * need / total); };
+    return {share(lacking.name), share(lacking.project), share(lacking.stage)};
+}
+
 int LiveRowLayout::lineWidth(int viewportWidth) const
 {
     return std::max(0, viewportWidth - lineInset);

@@ -54,6 +54,20 @@ struct LiveRowLayout {
     // The row whose indicator square holds a content point.
     std::optional<int> indicatorRowAt(const QPoint &content, int rowCount) const;
     int contentHeight(int rowCount) const;
+
+    // The same layout with the name, project and stage columns wider by these many
+    // pixels: the columns right of each one move by what it gained.
+    LiveRowLayout widened(int name, int project, int stage) const;
 };
+
+// How a width to spare goes to the columns whose texts are cut: to each in proportion to
+// what it lacks, never more than that.
+struct LiveColumnWidening {
+    int name = 0;
+    int project = 0;
+    int stage = 0;
+    bool operator==(const LiveColumnWidening &) const = default;
+};
+LiveColumnWidening SpreadSpareWidth(int spare, const LiveColumnWidening &lacking);
 
 } // namespace orvek

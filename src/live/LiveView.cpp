@@ -1,5 +1,6 @@
 #include "live/LiveView.h"
 
+#include "common/NameElision.h"
 #include "live/DeviceInformation.h"
 #include "live/IndicatorPictures.h"
 #include "live/LiveFind.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QToolTip>
 #include <algorithm>
+#include <cmath>
 
 namespace orvek {
 
@@ -45,7 +47,8 @@ const QColor kMarkedRowColour(255, 236, 150);
 
 } // namespace
 
-LiveView::LiveView(QWidget *parent, const LiveRowLayout &layout) : QAbstractScrollArea(parent), m_model(layout)
+LiveView::LiveView(QWidget *parent, const LiveRowLayout &layout)
+    : QAbstractScrollArea(parent), m_model(layout), m_standardLayout(layout)
 {
     viewport()->setBackgroundRole(QPalette::Window);
     viewport()->setMouseTracking(true);
@@ -81,6 +84,14 @@ void LiveView::setMarkedRow(std::optional<int> device)
     m_markedRow = device;
     if (m_markedRow)
         repaintRow(*m_markedRow);
+}
+
+void LiveView::reserveTop(int height)
+{
+    if (height == m_reservedTop)
+        return;
+    m_reservedTop = height;
+    setViewportMargins(0, height, 0, 0);
 }
 
 void LiveView::scrollToRow(int device)
@@ -212,6 +223,8 @@ void LiveView::build(const DeviceTable &devices, bool fullName)
     m_model.build(devices, fullName);
     m_order.showAll(m_model.liveRowCount());
     m_model.setViewportWidth(viewport()->width());
+    measureColumns();
+    widenColumns();
     updateScrollBars();
     viewport()->update();
 }
@@ -241,8 +254,40 @@ std::optional<int> LiveView::indicatorAt(const QPoint &viewportPos) const
 
 int LiveView::contentWidth() const
 {
+    return contentWidth(m_model.layout());
+}
+
+void LiveView::measureColumns()
+{
+    const auto lacking = [&](LivePart part) {
+        // Fractional widths, rounded up (elidedText cuts a text that is wider by a fraction),
+        // and a wider gap than the standard row's before the next column.
+        constexpr int extraGap = 12;
+        const QFontMetricsF metrics(LiveViewModel::font(part));
+        qreal widest = 0;
+        for (int i = 0; i < m_model.liveRowCount(); ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(m_model.text(i, part)));
+        return std::max(0, int(std::ceil(widest)) + extraGap - roomBeforeNextColumn(m_standardLayout, part));
+    };
+    m_lacking = {lacking(LivePart::Name), lacking(LivePart::Project), lacking(LivePart::Stage)};
+}
+
+void LiveView::widenColumns()
+{
+    // Up to the standard row's width the parts stand where they always have; beyond it the
+    // columns whose texts are cut get the width to spare.
+    const LiveColumnWidening widening =
+        SpreadSpareWidth(viewport()->width() - contentWidth(m_standardLayout), m_lacking);
+    if (widening == m_widening)
+        return;
+    m_widening = widening;
+    m_model.setLayout(m_standardLayout.widened(widening.name, widening.project, widening.stage));
+    viewport()->update();
+}
+
+int LiveView::contentWidth(const LiveRowLayout &layout) const
+{
     // The date column is the rightmost one; room for a full date-time and a margin.
-    const LiveRowLayout &layout = m_model.layout();
     const QFontMetrics fm(LiveViewModel::font(LivePart::Date));
     return layout.offset(LivePart::Date).x() + fm.horizontalAdvance(QStringLiteral("00.00.0000 00:00:00"))
         + layout.margin;
@@ -324,11 +369,10 @@ void LiveView::paintEvent(QPaintEvent *event)
             const bool dimmed = part == LivePart::Date && m_model.staleAge(i);
             painter.setPen(palette().color(dimmed ? QPalette::Disabled : QPalette::Active, QPalette::WindowText));
             // A long text ends with "…" before the next column instead of running into it; a
-            // name loses its middle, so the "[group_name]" at its end stays readable.
-            const QString text = room > 0 ? metrics.elidedText(m_model.text(i, part),
-                                                               part == LivePart::Name ? Qt::ElideMiddle : Qt::ElideRight,
-                                                               room)
-                                          : m_model.text(i, part);
+            // name is cut before its "[group_name]", which stays readable.
+            const QString text = room <= 0              ? m_model.text(i, part)
+                : part == LivePart::Name ? ElideName(m_model.text(i, part), QFontMetricsF(font), room)
+                                         : metrics.elidedText(m_model.text(i, part), Qt::ElideRight, room);
             painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
         }
     }
@@ -349,6 +393,7 @@ void LiveView::resizeEvent(QResizeEvent *event)
 {
     QAbstractScrollArea::resizeEvent(event);
     m_model.setViewportWidth(viewport()->width());
+    widenColumns();
     updateScrollBars();
 }
 
@@ -368,7 +413,8 @@ void LiveView::mouseMoveEvent(QMouseEvent *event)
 
 bool LiveView::nameShortened(int device) const
 {
-    const QFontMetrics metrics(LiveViewModel::font(LivePart::Name));
+    // The measure ElideName cuts by.
+    const QFontMetricsF metrics(LiveViewModel::font(LivePart::Name));
     return metrics.horizontalAdvance(m_model.text(device, LivePart::Name))
         > roomBeforeNextColumn(m_model.layout(), LivePart::Name);
 }
@@ -385,10 +431,12 @@ bool LiveView::viewportEvent(QEvent *event)
         const auto *help = static_cast<QHelpEvent *>(event);
         const auto device = rowAt(help->pos());
         QStringList lines;
+        const auto age = device ? m_model.staleAge(*device) : std::nullopt;
+        // A stale row's tooltip names the device whole, wherever it is shown on the row.
         if (device && nameShortened(*device)
-            && viewportRect(*device, LivePart::Name).contains(help->pos()))
+            && (age || viewportRect(*device, LivePart::Name).contains(help->pos())))
             lines << m_model.text(*device, LivePart::Name);
-        if (const auto age = device ? m_model.staleAge(*device) : std::nullopt)
+        if (age)
             lines << StaleTooltip(*age);
         if (!lines.isEmpty())
             QToolTip::showText(help->globalPos(), lines.join(u'\n'), viewport());

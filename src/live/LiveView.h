@@ -34,6 +34,9 @@ public:
     // whole name is the tooltip of the name).
     bool nameShortened(int device) const;
     int contentWidth() const;
+    // How much the name, project and stage columns have widened beyond the standard row
+    // (the window is wider than it and some of their texts are cut there).
+    LiveColumnWidening columnWidening() const { return m_widening; }
 
     // The row found by the find bar, painted marked; nullopt for none.
     void setMarkedRow(std::optional<int> device);
@@ -42,6 +45,9 @@ public:
     void scrollToRow(int device);
     // Ctrl+F opens it, F4 goes to the next device in alarm.
     LiveFindBar *findBar() const { return m_findBar; }
+    // A band of this height above the rows (for the find bar); 0 gives the rows the whole view.
+    void reserveTop(int height);
+    int reservedTop() const { return m_reservedTop; }
 
     // "Tylko alarmy": only the devices whose indicator shows an alarm, kept up to date after
     // every pass; the device at the top of the view stays there when it is switched.
@@ -79,6 +85,9 @@ protected:
 
 private:
     void updateScrollBars();
+    int contentWidth(const LiveRowLayout &layout) const;
+    void measureColumns();
+    void widenColumns();
     void repaintRow(int device);
     // How far a device's parts move from their place in the full list (content pixels).
     int shiftOf(int device) const;
@@ -88,11 +97,15 @@ private:
     void announceCurrentRow();
 
     LiveViewModel m_model;
+    LiveRowLayout m_standardLayout; // what the columns widen from
+    LiveColumnWidening m_lacking;   // how much each widening column lacks for its widest text
+    LiveColumnWidening m_widening;
     LiveRowOrder m_order;
     bool m_orderUpdatePending = false;
     std::optional<int> m_currentRow;
     std::optional<int> m_markedRow;
     LiveFindBar *m_findBar = nullptr;
+    int m_reservedTop = 0;
 };
 
 } // namespace orvek

@@ -48,6 +48,8 @@ public:
     static std::optional<LivePartAddress> parsePartName(const QString &name);
     static QFont font(LivePart part);
     const LiveRowLayout &layout() const { return m_layout; }
+    // Places the parts anew (the view widens its columns with the window).
+    void setLayout(const LiveRowLayout &layout) { m_layout = layout; }
 
     // Creates the rows of all devices once; a second call leaves the first rows in place.
     void build(const DeviceTable &devices, bool fullName);

@@ -80,8 +80,8 @@ void ReportChart::addLine(const ReportChartLine &line, const QPen &pen)
     graph->setPen(pen);
     graph->setVisible(line.visible);
     graph->setAdaptiveSampling(true);
-    // The legend lists as many titles as its column can hold.
-    if (m_plot->legend->visible() && m_plot->legend->itemCount() < legendRoom())
+    // The legend lists the drawn lines, as many as its column can hold.
+    if (line.visible && m_plot->legend->visible() && m_plot->legend->itemCount() < legendRoom())
         graph->addToLegend();
 }
 
@@ -115,17 +115,26 @@ void ReportChart::setLegendShown(bool shown, double height)
     m_legendHeight = height;
     QCustomPlot &plot = *m_plot;
     QCPLayoutGrid *layout = plot.plotLayout();
-    // The legend stands in its own column right of the axis rect.
+    // The legend stands in its own column right of the axis rect, at the column's top (an
+    // empty element below it takes the height that a few titles leave).
     if (shown && layout->columnCount() < 2) {
         plot.axisRect()->insetLayout()->take(plot.legend);
-        layout->addElement(0, 1, plot.legend);
+        auto *column = new QCPLayoutGrid;
+        layout->addElement(0, 1, column);
         layout->setColumnStretchFactor(1, 0.001);
+        column->addElement(0, 0, plot.legend);
+        column->addElement(1, 0, new QCPLayoutElement(&plot));
+        column->setRowStretchFactor(0, 0.001);
+        column->setRowSpacing(0);
         plot.legend->setMargins(QMargins(4, 6, 4, 6));
         plot.legend->setMaximumSize(220, QWIDGETSIZE_MAX);
     }
     plot.legend->setVisible(shown);
     if (!shown && layout->columnCount() > 1) {
-        layout->take(plot.legend);
+        if (auto *column = qobject_cast<QCPLayoutGrid *>(layout->element(0, 1))) {
+            column->take(plot.legend);
+            layout->remove(column);
+        }
         layout->simplify();
         plot.axisRect()->insetLayout()->addElement(plot.legend, Qt::AlignRight | Qt::AlignTop);
     }

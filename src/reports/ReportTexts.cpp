@@ -1,6 +1,7 @@
 #include "reports/ReportTexts.h"
 
 #include "common/LocaleRules.h"
+#include "common/NameElision.h"
 #include "config/DeviceTable.h"
 
 #include <algorithm>
@@ -12,6 +13,11 @@ QString ShortenText(const QString &text, int n)
     if (text.size() <= n)
         return text;
     return text.left(std::max(0, n - 4)) + QStringLiteral("...") + text.back();
+}
+
+QString FitNameToWidth(const QString &name, const QFont &font, double width, QPaintDevice *device)
+{
+    return ElideName(name, QFontMetricsF(font, device), width);
 }
 
 QString ReportDateTimeText(const QDateTime &naive)

@@ -39,7 +39,7 @@ constexpr bool Value = false;
 
 constexpr SensorReportRow kRows[] = {
     {u"OPIS", Section, nullptr},
-    {u"Nazwa", Value, [](Source s) { return ShortenText(s.device.displayName, 18); }},
+    {u"Nazwa", Value, [](Source s) { return s.device.displayName; }, SensorReportRow::Fit::Name},
     {u"Projekt", Value, [](Source s) { return orDash(s.device.record.dev_project); }},
     {u"Etap", Value, [](Source s) { return orDash(s.device.record.dev_stage); }},
     {u"Jednostka", Value, [](Source s) { return orDash(s.device.record.dev_val_unit); }},

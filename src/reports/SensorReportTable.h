@@ -16,9 +16,13 @@ struct SensorReportSource {
 // One row of the sensor report's table, described once: the label of column 0, whether it
 // is a section header (black, bold, no value), and how the value of column 1 is written.
 struct SensorReportRow {
+    // How the printed value fits its cell: whole (running on past it), or cut as a name.
+    enum class Fit { Whole, Name };
+
     const char16_t *label;
     bool section;
     QString (*value)(const SensorReportSource &source); // null for a section header
+    Fit fit = Fit::Whole;
 };
 
 // The sensor report's grid (TFReport001) is drawn for this many rows: a row added or

@@ -45,8 +45,11 @@ void drawGrid(QPainter &painter, const QStringList &labels, const QStringList &v
             const QPointF cell(GridLeft + GridWidth * column / 2,
                                GridTop + GridHeight * row / RowCount);
             L::drawCellRect(painter, QRectF(cell, cellSize), section ? Qt::black : Qt::white);
-            const QString &text = column == 0 ? labels[row] : values[row];
-            L::drawLabel(painter, QRectF(cell + TextInset, textSize), text,
+            const QRectF box(cell + TextInset, textSize);
+            QString text = column == 0 ? labels[row] : values[row];
+            if (column == 1 && rows[std::size_t(row)].fit == SensorReportRow::Fit::Name)
+                text = FitNameToWidth(text, regular, box.width(), painter.device());
+            L::drawLabel(painter, box, text,
                          section ? bold : regular, Qt::AlignLeft,
                          section ? Qt::white : Qt::black);
         }

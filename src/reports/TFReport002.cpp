@@ -47,9 +47,12 @@ void drawTable(QPainter &painter, const ReportSnapshot &snapshot, int firstRow, 
         for (int c = 0; c < columns; ++c) {
             const QPointF cell(GridLeft + GridWidth * c / columns, GridTop + RowHeight * row);
             L::drawCellRect(painter, QRectF(cell, cellSize), header ? Qt::black : Qt::white);
-            L::drawLabel(painter, QRectF(cell + QPointF(CellPadding, CellPadding), textSize),
-                         cellText(texts, printed[std::size_t(c)]),
-                         header ? bold : regular, Qt::AlignLeft,
+            const QRectF box(cell + QPointF(CellPadding, CellPadding), textSize);
+            QString text = cellText(texts, printed[std::size_t(c)]);
+            // The next cell would hide the end of a long name: it is cut before its key.
+            if (!header && printed[std::size_t(c)] == SummaryColumn::Name)
+                text = FitNameToWidth(text, regular, box.width(), painter.device());
+            L::drawLabel(painter, box, text, header ? bold : regular, Qt::AlignLeft,
                          header ? Qt::white : Qt::black);
         }
     }

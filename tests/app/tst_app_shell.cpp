@@ -9,11 +9,13 @@
 #include "common/VersionInfo.h"
 #include "common/AppError.h"
 #include "db/CDataBase.h"
+#include "historyview/ReportsTab.h"
 
 #include <QLabel>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTabWidget>
+#include <QToolButton>
 #include <QTemporaryDir>
 #include <QtTest>
 #include <new>
@@ -75,6 +77,9 @@ private slots:
         QCOMPARE(main.windowTitle(), QStringLiteral("ORVEK Viewer wersja: 1.00.06"));
         QCOMPARE(main.pos(), QPoint(0, 0));
         QCOMPARE(main.size(), QSize(900, 600));
+        const QWidget *panel = main.reportsTab->panelButton();
+        QTRY_VERIFY(panel->rect().contains(main.reportsTab->openFolderButton()->geometry()));
+        QVERIFY(main.reportsTab->panelCompact());
         QCOMPARE(main.LabelStatus->text(), QStringLiteral("Błąd pliku konfiguracyjnego."));
         QCOMPARE(main.LabelStatus->palette().color(QPalette::Window), QColor(253, 124, 102));
         QCOMPARE(main.StatusBarField->text(), QStringLiteral("Baza danych: -"));
@@ -85,6 +90,20 @@ private slots:
         QVERIFY(!main.database->connected());
         QVERIFY(prompts.errors.isEmpty());
         QVERIFY(prompts.notices.isEmpty());
+
+        // What to edit, and where; the folders open although the panel is disabled.
+        const QString ini = QDir::toNativeSeparators(dir.filePath(QStringLiteral("connection.ini")));
+        QVERIFY2(main.LabelStatus->toolTip().contains(ini), qPrintable(main.LabelStatus->toolTip()));
+        QLabel *note = main.reportsTab->setupNote();
+        QVERIFY(note && note->isVisible());
+        QVERIFY(note->text().contains(QStringLiteral("connection.ini")));
+        QVERIFY(note->text().contains(QDir::toNativeSeparators(dir.path()).toHtmlEscaped()));
+        QVERIFY(!main.reportsTab->panelButton()->isEnabled());
+        QToolButton *folder = main.reportsTab->openFolderButton();
+        QVERIFY(folder->isEnabled());
+        QTest::mouseClick(folder, Qt::LeftButton);
+        emit note->linkActivated(QStringLiteral("folder"));
+        QCOMPARE(prompts.opened, QStringList({main.ReportsFolder, QDir(dir.path()).absolutePath()}));
     }
 
     void titleAndReportsFolder_data()
@@ -148,6 +167,18 @@ private slots:
         QFETCH(int, minor);
         QFETCH(QString, text);
         QCOMPARE(VersionText({major, minor, 0, 0}), text);
+    }
+
+    // The title's fixed ".06" is the release number: the title and --version name one version.
+    void titleAndProgramVersionAgree()
+    {
+        const VersionNumbers v = GetVersionNumbers();
+        QCOMPARE(v.release, 6);
+        const QStringList title = VersionText(v).mid(QStringLiteral("wersja: ").size()).split(u'.');
+        const QStringList program = ProgramVersion().split(u'.');
+        QCOMPARE(program.size(), 3);
+        for (int i = 0; i < 3; ++i)
+            QCOMPARE(title[i].toInt(), program[i].toInt());
     }
 
     void closingAsksAndSavesPlacement()

@@ -6,6 +6,7 @@
 #include "WorkWait.h"
 #include "app/ErrorGuard.h"
 #include "app/TFMain.h"
+#include "common/CountText.h"
 #include "common/FileTimeStamp.h"
 #include "common/NaiveDateTime.h"
 #include "common/OutputStamp.h"
@@ -491,7 +492,7 @@ private slots:
         }
         QVERIFY(rows > 0);
         QVERIFY(rows < SlowTable::Devices * SlowTable::RowsPerDevice);
-        QCOMPARE(tab.workStatus()->text(), QStringLiteral("Przerwano: odczytano %1 wierszy.").arg(rows));
+        QCOMPARE(tab.workStatus()->text(), QStringLiteral("Przerwano: odczytano ") + CountText(rows, nouns::rows) + u'.');
         QVERIFY(tab.workStatus()->isVisibleTo(&tab));
 
         prompts.answer = false;

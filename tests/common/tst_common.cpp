@@ -1,9 +1,11 @@
+#include "common/CountText.h"
 #include "common/FileTimeStamp.h"
 #include "common/FormatFixed.h"
 #include "common/LocaleRules.h"
 #include "common/NaiveDateTime.h"
 #include "common/OutputStamp.h"
 #include "common/TextHelpers.h"
+#include "common/TextMatch.h"
 #include "common/Windows1250.h"
 #include "TestLocale.h"
 
@@ -50,6 +52,59 @@ private slots:
         QFETCH(int, d);
         QFETCH(QString, expected);
         QCOMPARE(FormatFixed(x, d), expected);
+    }
+
+    void countText_data()
+    {
+        QTest::addColumn<qint64>("n");
+        QTest::addColumn<QString>("expected");
+        const QString nb(QChar(0x00A0));
+        QTest::newRow("0") << qint64(0) << "0 wierszy";
+        QTest::newRow("1") << qint64(1) << "1 wiersz";
+        QTest::newRow("2") << qint64(2) << "2 wiersze";
+        QTest::newRow("4") << qint64(4) << "4 wiersze";
+        QTest::newRow("5") << qint64(5) << "5 wierszy";
+        QTest::newRow("11") << qint64(11) << "11 wierszy";
+        QTest::newRow("12") << qint64(12) << "12 wierszy";
+        QTest::newRow("14") << qint64(14) << "14 wierszy";
+        QTest::newRow("21") << qint64(21) << "21 wierszy";
+        QTest::newRow("22") << qint64(22) << "22 wiersze";
+        QTest::newRow("101") << qint64(101) << "101 wierszy";
+        QTest::newRow("112") << qint64(112) << "112 wierszy";
+        QTest::newRow("1 000") << qint64(1000) << "1" + nb + "000 wierszy";
+        QTest::newRow("1 002") << qint64(1002) << "1" + nb + "002 wiersze";
+        QTest::newRow("440 570") << qint64(440570) << "440" + nb + "570 wierszy";
+        QTest::newRow("5 000 000") << qint64(5000000) << "5" + nb + "000" + nb + "000 wierszy";
+        QTest::newRow("-3") << qint64(-3) << "-3 wierszy";
+        QTest::newRow("min") << std::numeric_limits<qint64>::min()
+                             << "-9" + nb + "223" + nb + "372" + nb + "036" + nb + "854" + nb + "775" + nb + "808 wierszy";
+    }
+    void countText()
+    {
+        QFETCH(qint64, n);
+        QFETCH(QString, expected);
+        QCOMPARE(CountText(n, nouns::rows), expected);
+    }
+
+    void matchKey_data()
+    {
+        QTest::addColumn<QString>("haystack");
+        QTest::addColumn<QString>("needle");
+        QTest::addColumn<bool>("matches");
+        QTest::newRow("plain letters find Polish ones") << "CZUJNIK PRZĘSŁA 3" << "przesla" << true;
+        QTest::newRow("Polish letters find themselves") << "czujnik przęsła 3" << "PRZĘSŁA" << true;
+        QTest::newRow("every Polish letter")
+            << "ĄĆĘŁŃÓŚŹŻ ąćęłńóśźż" << "acelnoszz ACELNOSZZ" << true;
+        QTest::newRow("Polish letter in the needle, plain in the name") << "Strefa polnocna" << "północna" << true;
+        QTest::newRow("other text misses") << "Temperatura hali" << "przesla" << false;
+        QTest::newRow("empty needle") << "x" << "" << true;
+    }
+    void matchKey()
+    {
+        QFETCH(QString, haystack);
+        QFETCH(QString, needle);
+        QFETCH(bool, matches);
+        QCOMPARE(MatchesLoosely(haystack, needle), matches);
     }
 
     void zeroPadAndUnsigned()

@@ -35,6 +35,8 @@ public:
     QString focusedWindow() const;
     // Types keys into the focused window (xdotool key names: "Escape", "Return").
     void key(const QString &keys) const;
+    // Types a text into the focused window, key by key (Shift pressed where a character needs it).
+    void type(const QString &text) const;
     // Asks the window manager to close the window, as its close button does.
     void requestClose(const QString &window) const;
     // Clicks at a point given relative to the window's top-left corner.

@@ -79,6 +79,7 @@ private slots:
     void splashEndsOnEscapeAndCloseAsks();
     void boxCaptions();
     void secondInstanceShowsOnlyItsNotice();
+    void typedTimesLandAsTyped();
 
 private:
     // The visible window of the process whose title is exactly `title`, waited for.
@@ -245,6 +246,62 @@ void DesktopTest::secondInstanceShowsOnlyItsNotice()
         60000);
     QVERIFY2(ended && seen.isEmpty(), qPrintable(QStringLiteral("also shown: ") + seen.join(QStringLiteral(", "))));
     QCOMPARE(second.exitCode(), 0);
+}
+
+// Select all and type a time into each time picker with real keys: the sensor report's
+// period line shows the times as typed.
+void DesktopTest::typedTimesLandAsTyped()
+{
+    if (!test::TestDatabase::serverAvailable())
+        QSKIP("no private database server (run through scripts/test)");
+    test::TestDatabase db(QStringLiteral("desktop_typing"));
+    db.createMeasurementTable();
+    db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-05-01 10:00:00', 'HALA_T1', 21.5)"));
+
+    Viewer viewer(m_runtime.path());
+    const QString listPath = QDir(viewer.folder()).filePath(QStringLiteral("urzadzenia.csv"));
+    QVERIFY(viewer.write(QStringLiteral("urzadzenia.csv"), DeviceList));
+    QVERIFY(viewer.write(QStringLiteral("connection.ini"),
+                         QStringLiteral("[DataBase]\nName=%1\nPassword=%2\nUser=%3\nHost=%4\nTable=pomiary\n"
+                                        "[Config]\nPath=%5\n")
+                             .arg(db.name(), db.password(), db.user(), db.host(), listPath)
+                             .toUtf8()));
+    QVERIFY(viewer.start(*m_desktop));
+    passSplash(viewer);
+    if (QTest::currentTestFailed())
+        return;
+    const QString main = waitForWindow(viewer, MainTitle);
+    QVERIFY(!main.isEmpty());
+
+    // The hour part of each time picker (the "Raporty" tab is on top), then all of it.
+    const auto typeTime = [&](int x, const QString &time) {
+        m_desktop->click(main, x, 102);
+        if (!typeInto(main, QStringLiteral("ctrl+a")))
+            return false;
+        m_desktop->type(time);
+        return true;
+    };
+    QVERIFY(typeTime(180, QStringLiteral("06:00:00")));
+    QVERIFY(typeTime(513, QStringLiteral("14:19:59")));
+
+    const QString question = [&] {
+        QString found;
+        waitUntil(
+            [&] {
+                m_desktop->click(main, 796, 102);
+                found = waitForWindow(viewer, QStringLiteral("Generowanie raportu"), 2000);
+                return !found.isEmpty();
+            },
+            60000);
+        return found;
+    }();
+    QVERIFY2(!question.isEmpty(), qPrintable(m_desktop->run("wmctrl", {"-l"})));
+    QVERIFY(typeInto(question, QStringLiteral("Escape")));
+    const QDir reports(QDir(viewer.folder()).filePath("Reports"));
+    const QStringList pdfs = reports.entryList({"report001_*.pdf"});
+    QCOMPARE(pdfs.size(), 1);
+    const QString text = m_desktop->run(QStringLiteral("pdftotext"), {reports.filePath(pdfs.first()), QStringLiteral("-")});
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("\\d 06:00:00 - \\S+ 14:19:59"))), qPrintable(text));
 }
 
 QTEST_GUILESS_MAIN(DesktopTest)

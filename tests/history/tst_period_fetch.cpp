@@ -365,7 +365,7 @@ private slots:
         QVERIFY2(message.contains(QStringLiteral("odczytano")) && message.contains(QStringLiteral("krótszy okres")),
                  qPrintable(message));
         const qsizetype at = message.indexOf(QStringLiteral("odczytano ")) + 10;
-        const quint64 read = message.mid(at).section(QLatin1Char(' '), 0, 0).toULongLong();
+        const quint64 read = message.mid(at).section(QLatin1Char(' '), 0, 0).remove(QChar(0x00A0)).toULongLong();
         const auto &a = store.deviceRows(0).rows;
         QVERIFY(read > 0 && read < 200000);
         QCOMPARE(quint64(a.size() + store.deviceRows(1).rows.size()), read);

@@ -97,14 +97,15 @@ private slots:
         QVERIFY(!list->child(list->childCount()));
     }
 
-    // Labels are shortened at their end, only when they do not fit, to the style's own text
+    // Labels are shortened in their middle (names that start alike keep their different
+    // ends, the device key), only when they do not fit, to the style's own text
     // area (a wider text is centred and loses its first letters), selected or not.
     void labelsFitTheirTabs()
     {
         PageStrip strip;
         strip.resize(900, 40);
         const QString longCaption =
-            QStringLiteral("Temperatura hali – strefa północna [HALA_T01] przy bramie numer 2");
+            QStringLiteral("Temperatura hali – strefa północna przy bramie numer 2 [HALA_T01]");
         strip.setPages({QStringLiteral("Podsumowanie"), longCaption, QStringLiteral("Czujnik B")});
         strip.show();
         QVERIFY(QTest::qWaitForWindowExposed(&strip));
@@ -113,7 +114,8 @@ private slots:
             QCOMPARE(strip.tabText(0), QStringLiteral("Podsumowanie"));
             QCOMPARE(strip.tabText(2), QStringLiteral("Czujnik B"));
             const QString shown = strip.tabText(1);
-            QVERIFY2(shown.startsWith(QStringLiteral("Temperatura hali")) && shown.endsWith(QChar(0x2026)),
+            QVERIFY2(shown.startsWith(QStringLiteral("Temp")) && shown.contains(QChar(0x2026))
+                         && shown.endsWith(QStringLiteral("[HALA_T01]")),
                      qPrintable(shown));
             for (int i = 0; i < strip.count(); ++i) {
                 const QStyleOptionTab tab = strip.tabOption(i, strip.tabRect(i));
@@ -128,6 +130,7 @@ private slots:
         QStringList captions;
         for (int i = 0; i < 2000; ++i)
             captions << QStringLiteral("Czujnik %1").arg(i, 4, 10, QLatin1Char('0'));
+        captions[42] = QStringLiteral("Czujnik 0042 przęsła");
         captions << QStringLiteral("Podsumowanie");
         PageStrip strip;
         strip.resize(600, 40);
@@ -162,7 +165,7 @@ private slots:
         QTest::mouseClick(find, Qt::LeftButton);
         auto *filter = strip.findChild<QLineEdit *>(QStringLiteral("PageFindFilter"));
         QVERIFY(filter && filter->isVisible());
-        QTest::keyClicks(filter, QStringLiteral("czujnik 0042"));
+        QTest::keyClicks(filter, QStringLiteral("CZUJNIK 0042 PRZESLA")); // without diacritics
         QCOMPARE(strip.findChild<QListView *>(QStringLiteral("PageFindList"))->model()->rowCount(), 1);
         QTest::keyClick(filter, Qt::Key_Return);
         QCOMPARE(strip.currentIndex(), 42);

@@ -11,12 +11,15 @@
 #include "config/DeviceTable.h"
 
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimeEdit>
 #include <QToolButton>
 #include <QSignalSpy>
+#include <QLineEdit>
+#include <QTabBar>
 #include <QtTest>
 
 using namespace orvek;
@@ -53,6 +56,97 @@ private slots:
         QCOMPARE(control->toolTip(), hint);
         if (auto *button = qobject_cast<QToolButton *>(control))
             QVERIFY(!button->icon().isNull());
+    }
+
+    // Every control of the panel whole and apart from the others: at the first window's
+    // width the quick periods are a menu on the fetch button; where there is room, the
+    // controls stand where they always have.
+    void panelFitsItsWidth_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("first window") << 896 << true;
+        QTest::newRow("narrower") << 890 << true;
+        QTest::newRow("room for all") << 1200 << false;
+    }
+    void panelFitsItsWidth()
+    {
+        QFETCH(int, width);
+        QFETCH(bool, compact);
+        PeriodStore store;
+        ReportsTab tab(store);
+        tab.resize(width, 560);
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QCOMPARE(tab.panelCompact(), compact);
+        QList<QWidget *> shown;
+        for (QWidget *child : tab.panelButton()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            if (child->isVisibleTo(&tab) && child->objectName() != QLatin1String("Label1")) // the dash
+                shown << child;
+        // The folder button stands on the tab over the panel (enabled without the panel).
+        QCOMPARE(tab.panelButton()->pos(), QPoint(0, 0));
+        shown << tab.openFolderButton();
+        for (QWidget *a : shown) {
+            QVERIFY2(tab.panelButton()->rect().contains(a->geometry()), qPrintable(a->objectName()));
+            for (QWidget *b : shown)
+                QVERIFY2(a == b || !a->geometry().intersects(b->geometry()),
+                         qPrintable(a->objectName() + " / " + b->objectName()));
+        }
+        if (!compact) {
+            QCOMPARE(tab.getDataButton()->geometry(), QRect(648, 4, 40, 40));
+            QCOMPARE(tab.openFolderButton()->geometry(), QRect(868, 4, 40, 40));
+            QVERIFY(tab.lastPeriodButton(2)->isVisible());
+            return;
+        }
+        QVERIFY(!tab.lastPeriodButton(0)->isVisible());
+        const QList<QAction *> periods = tab.lastPeriodMenu()->actions();
+        QCOMPARE(periods.size(), 3);
+        QCOMPARE(periods[1]->text(), QStringLiteral("Ostatnie 7 dni"));
+        QSignalSpy fetches(tab.getDataButton(), &QToolButton::clicked);
+        periods[1]->trigger();
+        QCOMPARE(fetches.size(), 1);
+        QCOMPARE(tab.periodStart().secsTo(tab.periodEnd()), qint64(7 * 86400));
+    }
+
+    // A time or date typed over the selected text, separators included, lands as typed.
+    void typedOverSelection_data()
+    {
+        QTest::addColumn<bool>("time");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("hour") << true << "06:00:00" << "06:00:00";
+        QTest::newRow("afternoon") << true << "14:19:59" << "14:19:59";
+        QTest::newRow("digits only") << true << "235958" << "23:59:58";
+        QTest::newRow("one-digit hour") << true << "7:05:00" << "07:05:00";
+        QTest::newRow("date") << false << "01.12.2026" << "01.12.2026";
+        QTest::newRow("short date") << false << "3.1.2027" << "03.01.2027";
+    }
+    void typedOverSelection()
+    {
+        QFETCH(bool, time);
+        QFETCH(QString, typed);
+        QFETCH(QString, shown);
+        PeriodStore store;
+        ReportsTab tab(store);
+        tab.resize(1200, 600);
+        tab.setPeriodStart(QDateTime(QDate(2026, 12, 5), QTime(8, 4, 4), Qt::UTC));
+        tab.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&tab));
+        QDateTimeEdit *picker = time ? static_cast<QDateTimeEdit *>(tab.startTimePicker()) : tab.startDatePicker();
+        picker->setFocus();
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        // As a keyboard types them: Shift pressed on its own before a ":".
+        for (const QChar c : typed) {
+            if (c == u':') {
+                QTest::keyPress(picker, Qt::Key_Shift);
+                QTest::keyClick(picker, c.toLatin1(), Qt::ShiftModifier);
+                QTest::keyRelease(picker, Qt::Key_Shift, Qt::ShiftModifier);
+            } else {
+                QTest::keyClick(picker, c.toLatin1());
+            }
+        }
+        QCOMPARE(time ? picker->time().toString(QStringLiteral("HH:mm:ss")) : picker->date().toString(QStringLiteral("dd.MM.yyyy")),
+                 shown);
     }
 
     void layoutBeforeTablesAreBuilt()
@@ -267,6 +361,42 @@ private slots:
         QTRY_VERIFY(!tab.workStatus()->isVisible());
         QCOMPARE(tab.rowProgress()->maximum(), 120);
         tab.setWork(nullptr);
+    }
+
+    // Esc stops the work from anywhere in the window: after "Przerwij" was clicked (the
+    // button hides and the focus leaves the page) and with another page shown.
+    void escapeStopsFromAnywhereInTheWindow()
+    {
+        PeriodStore store;
+        QTabWidget window;
+        auto *other = new QLineEdit;
+        window.addTab(other, QStringLiteral("Podgląd"));
+        auto *tab = new ReportsTab(store);
+        window.addTab(tab, QStringLiteral("Raporty"));
+        window.setCurrentWidget(tab);
+        window.resize(1200, 600);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QSignalSpy stops(tab, &ReportsTab::stopRequested);
+        WorkProgress progress;
+        tab->setWork(&progress);
+        tab->stopButton()->setFocus();
+        tab->stopButton()->click();
+        tab->setWork(nullptr);
+        QTest::keyClick(other, Qt::Key_Escape);
+        QCOMPARE(stops.size(), 1); // no work: Esc is the field's
+
+        tab->setWork(&progress); // a later fetch
+        window.setCurrentWidget(other);
+        other->setFocus();
+        QTRY_COMPARE(QApplication::focusWidget(), other);
+        QTest::keyClick(other, Qt::Key_Escape);
+        QCOMPARE(stops.size(), 2);
+        window.setCurrentWidget(tab);
+        QTest::keyClick(window.tabBar(), Qt::Key_Escape);
+        QCOMPARE(stops.size(), 3);
+        tab->setWork(nullptr);
     }
 };
 

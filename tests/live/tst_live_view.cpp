@@ -1,4 +1,5 @@
 #include "LiveFixtures.h"
+#include "common/NameElision.h"
 #include "TestLocale.h"
 #include "live/DeviceInformation.h"
 #include "live/AlarmCounts.h"
@@ -9,6 +10,7 @@
 #include "live/LiveRowFormat.h"
 #include "live/LiveView.h"
 
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QAccessibleActionInterface>
 #include <QApplication>
@@ -391,6 +393,32 @@ private slots:
         QVERIFY(view.isEnabled()); // the main window stays usable
     }
 
+    // A name too long for the fixed window is cut before its key, a long comment wraps: the
+    // window needs no scroll bar; the tooltip names the device whole.
+    void informationWindowFitsLongName()
+    {
+        DeviceTable devices;
+        DeviceRecord d = test::liveDevice(QStringLiteral("MOST_PRZESLO_03_T1"));
+        d.dev_name_ext = QStringLiteral("Temperatura konstrukcji – przęsło nurtowe strefa północna");
+        d.dev_description = QStringLiteral("Czujnik na dolnym pasie dźwigara, od strony wody, opis bardzo długi");
+        devices.append(d);
+        auto *window = qobject_cast<QDialog *>(ShowDeviceInformation(devices, 0, true, nullptr));
+        QVERIFY(window);
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        auto *label = window->findChild<QLabel *>(QStringLiteral("DeviceInformationText"));
+        const QStringList lines = label->text().split(u'\n');
+        QVERIFY2(lines.first().contains(QChar(0x2026)) && lines.first().endsWith(QStringLiteral(" [G1_MOST_PRZESLO_03_T1]")),
+                 qPrintable(lines.first()));
+        QCOMPARE(lines.last(), QStringLiteral("Komentarz :: ") + d.dev_description);
+        QVERIFY2(label->fontMetrics().horizontalAdvance(lines.first()) <= label->contentsRect().width(),
+                 qPrintable(lines.first()));
+        QVERIFY(label->heightForWidth(label->width()) <= label->height());
+        QVERIFY(window->findChildren<QAbstractScrollArea *>().isEmpty());
+        QVERIFY(label->geometry().bottom() < window->height());
+        QCOMPARE(label->toolTip(), DeviceDisplayName(d, true));
+        delete window;
+    }
+
     void informationText_data()
     {
         QTest::addColumn<DeviceRecord>("device");
@@ -426,6 +454,36 @@ private slots:
         QCOMPARE(DeviceInformationText(device, true), expected);
     }
 
+    // A name cut to a width: the key in brackets stays whole while there is room for it and
+    // some letters; the result always fits.
+    void elideName_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<QString>("expectedEnd"); // empty: any end
+        const QString north = QStringLiteral("Temperatura hali – strefa północna [HALA_T1]");
+        QTest::newRow("fits: whole") << north << 2000 << north;
+        QTest::newRow("key kept") << north << 200 << " [HALA_T1]";
+        QTest::newRow("no room for key and letters: middle") << north << 70 << "";
+        QTest::newRow("no key: middle") << "Temperatura hali strefa północna przy bramie" << 150 << "amie";
+        QTest::newRow("bracket not a key") << "[HALA_T1] temperatura hali strefa północna" << 150 << "ocna";
+    }
+    void elideName()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, width);
+        QFETCH(QString, expectedEnd);
+        const QFontMetricsF metrics(LiveViewModel::font(LivePart::Name));
+        const QString shown = ElideName(name, metrics, width);
+        QVERIFY2(metrics.horizontalAdvance(shown) <= width, qPrintable(shown));
+        QVERIFY2(shown == name || shown.contains(QChar(0x2026)), qPrintable(shown));
+        QVERIFY2(shown.endsWith(expectedEnd), qPrintable(shown));
+        if (expectedEnd == QLatin1String(" [HALA_T1]"))
+            QVERIFY2(shown.startsWith(QStringLiteral("Temp")) && !shown.contains(QStringLiteral("…]")), qPrintable(shown));
+        if (expectedEnd.isEmpty())
+            QVERIFY2(!shown.endsWith(QStringLiteral(" [HALA_T1]")), qPrintable(shown));
+    }
+
     void find_data()
     {
         QTest::addColumn<QString>("text");
@@ -435,6 +493,8 @@ private slots:
         QTest::newRow("first match") << "czujnik" << 0 << true << 0;
         QTest::newRow("Polish capital folds") << "ŁÓDŹ" << 0 << true << 2;
         QTest::newRow("Polish small folds") << "żuraw" << 0 << true << 3;
+        QTest::newRow("without diacritics") << "lodz" << 0 << true << 2;
+        QTest::newRow("capitals without diacritics") << "ZURAW" << 0 << true << 3;
         QTest::newRow("key in brackets") << "[g1_d04]" << 0 << true << 4;
         QTest::newRow("from the row itself") << "czujnik" << 1 << true << 1;
         QTest::newRow("wraps forward") << "łódź" << 3 << true << 2;
@@ -454,6 +514,69 @@ private slots:
         const LiveFind finder(view.model());
         const auto result = finder.find(text, from, forward ? LiveFind::Direction::Forward : LiveFind::Direction::Backward);
         QCOMPARE(result.value_or(-1), found);
+    }
+
+    void spreadSpareWidth_data()
+    {
+        QTest::addColumn<int>("spare");
+        QTest::addColumn<QList<int>>("lacking");
+        QTest::addColumn<QList<int>>("given");
+        QTest::newRow("no spare width") << 0 << QList<int>{100, 50, 10} << QList<int>{0, 0, 0};
+        QTest::newRow("narrower than the row") << -200 << QList<int>{100, 50, 10} << QList<int>{0, 0, 0};
+        QTest::newRow("nothing cut") << 300 << QList<int>{0, 0, 0} << QList<int>{0, 0, 0};
+        QTest::newRow("enough for all") << 300 << QList<int>{100, 50, 10} << QList<int>{100, 50, 10};
+        QTest::newRow("in proportion") << 80 << QList<int>{100, 50, 10} << QList<int>{50, 25, 5};
+        QTest::newRow("one column") << 40 << QList<int>{0, 90, 0} << QList<int>{0, 40, 0};
+    }
+    void spreadSpareWidth()
+    {
+        QFETCH(int, spare);
+        QFETCH(QList<int>, lacking);
+        QFETCH(QList<int>, given);
+        const LiveColumnWidening result = SpreadSpareWidth(spare, {lacking[0], lacking[1], lacking[2]});
+        QCOMPARE(QList<int>({result.name, result.project, result.stage}), given);
+    }
+
+    // Up to the standard row's width the parts stand where they always have; a wider
+    // window widens the columns whose texts are cut, and every text then fits.
+    void columnsWidenWithTheWindow()
+    {
+        DeviceTable devices;
+        for (int i = 0; i < 3; ++i) {
+            DeviceRecord d = test::liveDevice(QStringLiteral("D%1").arg(i));
+            if (i == 1) {
+                d.dev_name_ext = QStringLiteral("Temperatura konstrukcji – przęsło nurtowe strefa północna");
+                d.dev_project = QStringLiteral("Zapora Zielona Dolina");
+                d.dev_stage = QStringLiteral("Monitoring stały");
+            }
+            devices.append(d);
+        }
+        LiveView view(nullptr);
+        view.build(devices, true);
+        view.resize(1000, 300);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QCOMPARE(view.viewportRect(1, LivePart::Project).topLeft(), QPoint(720, 68));
+        QCOMPARE(view.viewportRect(1, LivePart::Stage).topLeft(), QPoint(920, 68));
+        QVERIFY(view.nameShortened(1));
+
+        view.resize(1600, 300);
+        QTRY_COMPARE(view.viewport()->width(), 1600 - 2 * view.frameWidth());
+        const auto left = [&](LivePart part) { return view.viewportRect(1, part).left(); };
+        const auto fits = [&](LivePart part, LivePart next) {
+            return QFontMetrics(LiveViewModel::font(part)).horizontalAdvance(view.model().text(1, part))
+                <= left(next) - left(part) - 8;
+        };
+        QVERIFY(left(LivePart::Project) > 720 && left(LivePart::Stage) > 920 && left(LivePart::Date) > 1020);
+        QVERIFY(fits(LivePart::Project, LivePart::Stage));
+        QVERIFY(fits(LivePart::Stage, LivePart::Date));
+        QVERIFY(!view.nameShortened(1));
+        QVERIFY(view.viewportRect(1, LivePart::Date).right() < view.viewport()->width());
+        QCOMPARE(view.horizontalScrollBar()->maximum(), 0);
+        QCOMPARE(view.rowAt(view.viewportRect(1, LivePart::Stage).center()), std::optional<int>(1));
+
+        view.resize(1000, 300); // back to the standard row
+        QTRY_COMPARE(view.viewportRect(1, LivePart::Stage).topLeft(), QPoint(920, 68));
     }
 
     // Ctrl+F, typing, F3, Shift+F3, F4 and Esc as a user presses them; the found row is
@@ -480,21 +603,37 @@ private slots:
         QCOMPARE(AlarmCountsText(counts), QStringLiteral("Alarm: 1 · Ostrzeżenie: 1 · Komunikacja: 1 / 300"));
 
         LiveFindBar *bar = view.findBar();
+        // A clicked row has the keyboard row: Enter in the bar must not open its window.
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.viewportRect(2, LivePart::Name).center());
+        QCOMPARE(view.currentRow(), std::optional<int>(2));
+        const int nameTop = view.viewport()->mapTo(&view, view.viewportRect(0, LivePart::Name).topLeft()).y();
         QTest::keyClick(&view, Qt::Key_F, Qt::ControlModifier);
         QVERIFY(bar->isVisible());
         QTRY_COMPARE(QApplication::focusWidget(), bar->edit());
+        // The rows move down below the bar.
+        const QRect firstName(view.viewport()->mapTo(&view, view.viewportRect(0, LivePart::Name).topLeft()),
+                              view.viewportRect(0, LivePart::Name).size());
+        QVERIFY(firstName.top() > nameTop);
+        QVERIFY2(!firstName.intersects(bar->geometry()) && firstName.top() > bar->geometry().bottom(),
+                 qPrintable(QStringLiteral("bar %1, first name at %2").arg(bar->geometry().bottom()).arg(firstName.top())));
         QTest::keyClicks(bar->edit(), QStringLiteral("zbiornik"));
         QCOMPARE(view.markedRow(), std::optional<int>(250));
         QVERIFY(view.viewport()->rect().contains(view.viewportRect(250, LivePart::Name)));
         QTest::keyClick(bar->edit(), Qt::Key_Return);
         QCOMPARE(view.markedRow(), std::optional<int>(280));
+        QTest::keyClick(bar->edit(), Qt::Key_Enter, Qt::KeypadModifier);
+        QCOMPARE(view.markedRow(), std::optional<int>(250));
+        QTest::keyClick(bar->edit(), Qt::Key_Return);
+        QCOMPARE(view.markedRow(), std::optional<int>(280));
+        QCoreApplication::processEvents();
+        QVERIFY(informationWindows().isEmpty());
         QTest::keyClick(bar->edit(), Qt::Key_F3);
         QCOMPARE(view.markedRow(), std::optional<int>(250)); // wrapped round
         QTest::keyClick(bar->edit(), Qt::Key_F3, Qt::ShiftModifier);
         QCOMPARE(view.markedRow(), std::optional<int>(280));
         QTest::keyClicks(bar->edit(), QStringLiteral("xyz"));
         QCOMPARE(bar->message(), QStringLiteral("Nie znaleziono"));
-        QCOMPARE(view.markedRow(), std::optional<int>(280)); // stays where it was
+        QCOMPARE(view.markedRow(), std::nullopt); // no earlier match stays marked
 
         QTest::keyClick(bar->edit(), Qt::Key_F4);
         QCOMPARE(view.markedRow(), std::optional<int>(20)); // the next alarm, wrapped round
@@ -510,6 +649,7 @@ private slots:
         QVERIFY(!bar->isVisible());
         QCOMPARE(view.markedRow(), std::nullopt);
         QCOMPARE(view.shownRowCount(), 300);
+        QCOMPARE(view.viewport()->geometry().top(), view.frameWidth()); // the band is gone
     }
 
     // "Tylko alarmy": only the devices whose indicator is not green, in their order and
@@ -574,7 +714,7 @@ private slots:
         findBar->alarmsOnlySwitch()->setChecked(false);
         QCOMPARE(view.shownRowCount(), 400);
         QCOMPARE(bar->value(), 300 * LiveRowLayout::standard().pitch + 10);
-        QCOMPARE(bar->maximum(), fullHeight);
+        QCOMPARE(bar->maximum(), fullHeight + view.reservedTop()); // the find bar's band is open
 
         // Closing the bar switches it off.
         findBar->alarmsOnlySwitch()->setChecked(true);

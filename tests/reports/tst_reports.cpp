@@ -349,7 +349,7 @@ private slots:
         QCOMPARE(TFReport001::rowValues(snapshot, d).size(), TFReport001::rowLabels().size());
         QCOMPARE(TFReport001::subtitle(d), QStringLiteral("Etap 1 :: Czujnik nr 123 abcd"));
         const auto value = [&](const QString &label) { return sensorValue(snapshot, d, label); };
-        QCOMPARE(value("Nazwa"), QStringLiteral("Czujnik nr 123...d"));
+        QCOMPARE(value("Nazwa"), QStringLiteral("Czujnik nr 123 abcd")); // fitted to its cell when printed
         QCOMPARE(value("Projekt"), QStringLiteral("-"));
         QCOMPARE(value("Etap"), QStringLiteral("Etap 1"));
         QCOMPARE(value("Próg górny 1"), QStringLiteral("58,00"));
@@ -540,7 +540,9 @@ private slots:
                                      "www.orvek.pl", QStringLiteral("Strona 1/%1").arg(pages)},
                          &missing),
                  qPrintable(missing + "\n" + chartPage));
-        QVERIFY2(chartPage.contains("Czujnik 1 [G_S001]"), qPrintable(chartPage)); // legend, hidden line too
+        QVERIFY2(!chartPage.contains("Czujnik 1 [G_S001]"), qPrintable(chartPage)); // the legend: drawn lines only
+        if (devices > 1)
+            QVERIFY2(chartPage.contains("Czujnik 2 [G_S002]"), qPrintable(chartPage));
 
         // Every device once, in order, on the table pages; the last page holds the rest.
         const QRegularExpression deviceRow(QStringLiteral("^\\s*Czujnik (\\d+) \\[G_S\\d+\\]\\s+r\\1c3\\s+r\\1c4"),
@@ -556,6 +558,66 @@ private slots:
             QCOMPARE(rows, p == pages ? lastPageRows : 31);
         }
         QCOMPARE(expected, devices + 1);
+    }
+
+    // Three lines ticked of forty: the legend names those three and no other.
+    void summaryLegendListsDrawnLines()
+    {
+        ReportSnapshot snapshot = makeSnapshot(40);
+        for (ReportDevice &device : snapshot.devices)
+            device.line.visible = false;
+        for (int shown : {4, 16, 32})
+            snapshot.devices[std::size_t(shown)].line.visible = true;
+        const QString file = path(QStringLiteral("report002_legend.pdf"));
+        TFReport002().BuildReport(snapshot, file);
+        const QString chartPage = Probe::text(file, 1);
+        QStringList titles;
+        const QRegularExpression title(QStringLiteral("Czujnik \\d+ \\[G_S\\d+\\]"));
+        for (auto it = title.globalMatch(chartPage); it.hasNext();)
+            titles << it.next().captured();
+        titles.sort();
+        QCOMPARE(titles, QStringList({"Czujnik 17 [G_S017]", "Czujnik 33 [G_S033]", "Czujnik 5 [G_S005]"}));
+    }
+
+    // Names that start alike and do not fit their cell: both reports print them cut in the
+    // middle, so the device keys at their ends stay and the two rows differ; a short name
+    // prints whole.
+    void longNamesKeepTheirEnds()
+    {
+        ReportSnapshot snapshot = makeSnapshot(3);
+        const QStringList names{QStringLiteral("Temperatura hali – strefa północna [HALA_T1]"),
+                                QStringLiteral("Temperatura hali – strefa południowa [HALA_T2]")};
+        for (int i = 0; i < 2; ++i) {
+            ReportDevice &d = snapshot.devices[std::size_t(i)];
+            d.displayName = names[i];
+            d.summaryRow[int(SummaryColumn::Name)] = names[i];
+        }
+        const QString summary = path(QStringLiteral("report002_names.pdf"));
+        TFReport002().BuildReport(snapshot, summary);
+        const QString table = Probe::text(summary, 2);
+        const QRegularExpression row(QStringLiteral("^\\s*(Te\\S*….*?\\[HALA_T(\\d)\\])"), QRegularExpression::MultilineOption);
+        QStringList printed;
+        for (auto it = row.globalMatch(table); it.hasNext();) {
+            const QRegularExpressionMatch m = it.next();
+            QVERIFY2(m.captured(1).contains(u'…'), qPrintable(m.captured(1)));
+            printed << m.captured(2);
+        }
+        QCOMPARE(printed, QStringList({"1", "2"}));
+        QVERIFY2(table.contains(QRegularExpression("^\\s*Czujnik 3 \\[G_S003\\]", QRegularExpression::MultilineOption)),
+                 qPrintable(table));
+
+        const QString sensor = path(QStringLiteral("report001_names.pdf"));
+        snapshot.settings.allCharts = 1;
+        TFReport001().BuildReport(snapshot, sensor);
+        for (int page = 1; page <= 2; ++page) {
+            const QString text = Probe::text(sensor, page);
+            const QRegularExpressionMatch name =
+                QRegularExpression(QStringLiteral("Nazwa +(\\S.*\\S)\\s*$"), QRegularExpression::MultilineOption).match(text);
+            QVERIFY2(name.hasMatch(), qPrintable(text));
+            QVERIFY2(name.captured(1).startsWith(QStringLiteral("Temperat")) && name.captured(1).contains(u'…')
+                         && name.captured(1).endsWith(QStringLiteral("[HALA_T%1]").arg(page)),
+                     qPrintable(name.captured(1)));
+        }
     }
 
     void summaryTableColumns()
