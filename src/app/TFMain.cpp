@@ -29,6 +29,7 @@ namespace orvek {
 namespace {
 
 const QString kInstanceName = QStringLiteral("ORVEK Viewer.exe");
+constexpr int FramePaintWaitMs = 500;
 
 QString withSeparator(QString folder)
 {
@@ -236,6 +237,29 @@ void TFMain::setStatusLine(const QString &text, bool ok)
     palette.setColor(QPalette::WindowText, Qt::black);
     LabelStatus->setPalette(palette);
     LabelStatus->setText(text);
+}
+
+void TFMain::ShowThenConnect()
+{
+    m_connectAfterPaint = true;
+    show();
+    // A window system that never exposes the window does not hold the connection up.
+    QTimer::singleShot(FramePaintWaitMs, this, [this] { connectAfterPaint(); });
+}
+
+void TFMain::paintEvent(QPaintEvent *event)
+{
+    QMainWindow::paintEvent(event);
+    if (m_connectAfterPaint) // once the painted frame is on the screen
+        QTimer::singleShot(0, this, [this] { connectAfterPaint(); });
+}
+
+void TFMain::connectAfterPaint()
+{
+    if (!m_connectAfterPaint)
+        return;
+    m_connectAfterPaint = false;
+    RunGuarded([&] { ConnectDatabase(); });
 }
 
 void TFMain::closeEvent(QCloseEvent *event)

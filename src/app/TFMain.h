@@ -40,6 +40,9 @@ public:
     void FormCreate();
     // Opens the database once, when the splash ends, and sets the views going.
     void ConnectDatabase();
+    // The end of the splash: shows the window and runs ConnectDatabase once its frame has
+    // been painted (building the views of thousands of devices takes a moment).
+    void ShowThenConnect();
 
     bool terminateRequested() const { return m_terminateRequested; }
 
@@ -93,6 +96,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void buildFrame();
@@ -127,6 +131,8 @@ private:
     std::unique_ptr<SingleInstance> m_instance;
     std::unique_ptr<LiveErrorPrompt> m_liveErrorBox;
     bool m_terminateRequested = false;
+    bool m_connectAfterPaint = false;
+    void connectAfterPaint();
     BackgroundTask *m_task = nullptr;
     std::function<void()> m_stopWork;
 };

@@ -117,8 +117,10 @@ void TFMain::runReportCommand(Report &report, const QString &prefix)
                 const OutputStamp stamp = OutputStamp::reserve(
                     folder, exportTime, [&](const QString &s) { return QStringList{fileName(s)}; });
                 run->file = folder + fileName(stamp.text());
+                // The sensor report takes each page's line from the store as it goes.
                 const ReportSnapshot snapshot =
-                    BuildReportSnapshot(devices, store, visibility, settings, exportTime, periodStart, periodEnd);
+                    BuildReportSnapshot(devices, store, visibility, settings, exportTime, periodStart, periodEnd,
+                                        Report::LinesOnePageAtATime ? SnapshotLines::FromStore : SnapshotLines::Copied);
                 run->progress.startSteps(Report::pageCount(snapshot));
                 ReportChartHandOff handOff(run->stop);
                 ReportPageWatch watch([run](int page) {

@@ -75,10 +75,8 @@ int main(int argc, char *argv[])
 
     QPointer<TFMain> window(&main);
     auto *splash = new TFIntro([window] {
-        if (!window)
-            return;
-        window->show();
-        RunGuarded([&] { window->ConnectDatabase(); });
+        if (window)
+            window->ShowThenConnect();
     });
     splash->show();
     app.exec();

@@ -35,6 +35,7 @@ public:
 
     long long leadingValue() const { return m_leading; }
     QByteArrayView leadingBytes() const; // valid until the next fetch()
+    bool leadingIsNull() const { return m_leadingSlot.isNull; }
     // The SENSOR text as the server sent it, nullopt for NULL; valid until the next fetch().
     std::optional<QByteArrayView> sensorBytes() const { return optionalText(MeasurementColumn::SENSOR); }
     MeasurementRow row(const LocaleRules &rules) const;

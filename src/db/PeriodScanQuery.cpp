@@ -6,6 +6,9 @@
 #include "db/MeasurementResult.h"
 #include "db/Statement.h"
 
+#include <algorithm>
+#include <array>
+
 namespace orvek {
 
 namespace {
@@ -65,24 +68,177 @@ std::optional<std::pair<QByteArray, QByteArray>> sensorCollation(MYSQL *mysql, c
 
 } // namespace
 
+PeriodScanShape ChoosePeriodScanShape(std::size_t keyCount, std::optional<quint64> distinctSensors)
+{
+    // From about this many keys the server's ranges (or the table of values it turns a long
+    // IN list into) cost more than one pass, whatever share of the table they hold.
+    constexpr std::size_t ManyKeys = 1000;
+    // A row read through a SENSOR range costs about as much as this many rows of one pass
+    // when the table does not fit the server's memory.
+    constexpr quint64 RangeRowCost = 32;
+    if (keyCount >= ManyKeys)
+        return PeriodScanShape::DtRange;
+    if (!distinctSensors || *distinctSensors == 0)
+        return PeriodScanShape::KeyList; // the server reads one pass either way and filters
+    return quint64(keyCount) * RangeRowCost < *distinctSensors ? PeriodScanShape::KeyList
+                                                               : PeriodScanShape::DtRange;
+}
+
+namespace {
+
+QByteArray periodScanSql(const QString &table, std::size_t keyCount, PeriodScanShape shape)
+{
+    // The alias names the statement for whoever looks at the server's process list.
+    QByteArray sql = "SELECT m.SENSOR AS orvek_sensor, m.* FROM " + QuoteIdentifier(table).toUtf8() + " AS m WHERE ";
+    if (shape == PeriodScanShape::KeyList) {
+        sql.reserve(sql.size() + qsizetype(keyCount) * 2 + 64);
+        sql += "m.SENSOR IN (";
+        for (std::size_t i = 0; i < keyCount; ++i)
+            sql += i == 0 ? "?" : ",?";
+        sql += ") AND ";
+    }
+    sql += "m.DT >= ? AND m.DT <= ?";
+    return sql;
+}
+
+void bindPeriodScan(Statement &statement, const std::vector<QByteArray> &keys, PeriodScanShape shape,
+                    const QDateTime &start, const QDateTime &end)
+{
+    if (shape == PeriodScanShape::KeyList)
+        for (const QByteArray &key : keys)
+            statement.addText(QString::fromUtf8(key));
+    statement.addDateTime(start);
+    statement.addDateTime(end);
+}
+
+// The cardinality of the table's index that starts with SENSOR, nullopt when none does.
+std::optional<quint64> readDistinctSensorEstimate(MYSQL *mysql, const QString &table)
+{
+    Statement statement(mysql, "SELECT MAX(COALESCE(CARDINALITY, 0)), COUNT(*) FROM information_schema.STATISTICS "
+                               "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ? AND SEQ_IN_INDEX = 1 "
+                               "AND COLUMN_NAME = 'SENSOR'");
+    statement.addText(table);
+    statement.execute();
+    long long values[2] = {0, 0};
+    my_bool nulls[2] = {1, 1};
+    MYSQL_BIND binds[2]{};
+    for (int i = 0; i < 2; ++i) {
+        binds[i].buffer_type = MYSQL_TYPE_LONGLONG;
+        binds[i].buffer = &values[i];
+        binds[i].is_null = &nulls[i];
+    }
+    if (mysql_stmt_bind_result(statement.handle(), binds) != 0)
+        statement.fail();
+    statement.storeResult();
+    const int status = mysql_stmt_fetch(statement.handle());
+    if (status == 1)
+        statement.fail();
+    if (status != 0 || nulls[1] || values[1] <= 0)
+        return std::nullopt;
+    return quint64(nulls[0] || values[0] < 0 ? 0 : values[0]);
+}
+
+// The same, nullopt when the server cannot tell (the choice then goes by the key count).
+std::optional<quint64> distinctSensorEstimate(MYSQL *mysql, const QString &table)
+{
+    try {
+        return readDistinctSensorEstimate(mysql, table);
+    } catch (const AppError &) {
+        return std::nullopt;
+    }
+}
+
+// EXPLAIN of the scan: how the server reads the table and how many rows it expects.
+void explainPeriodScan(MYSQL *mysql, const QString &table, const std::vector<QByteArray> &keys,
+                       const QDateTime &start, const QDateTime &end, PeriodScanPlan &plan)
+{
+    Statement statement(mysql, "EXPLAIN " + periodScanSql(table, keys.size(), plan.shape));
+    bindPeriodScan(statement, keys, plan.shape, start, end);
+    statement.execute();
+    const ResultHandle metadata(mysql_stmt_result_metadata(statement.handle()));
+    if (!metadata)
+        return;
+    const unsigned int count = mysql_num_fields(metadata.get());
+    const MYSQL_FIELD *fields = mysql_fetch_fields(metadata.get());
+    std::vector<std::array<char, 256>> cells(count);
+    std::vector<unsigned long> lengths(count, 0);
+    std::vector<my_bool> nulls(count, 1);
+    std::vector<MYSQL_BIND> binds(count);
+    int tableColumn = -1, typeColumn = -1, rowsColumn = -1;
+    for (unsigned int i = 0; i < count; ++i) {
+        binds[i] = MYSQL_BIND{};
+        binds[i].buffer_type = MYSQL_TYPE_STRING;
+        binds[i].buffer = cells[i].data();
+        binds[i].buffer_length = cells[i].size();
+        binds[i].length = &lengths[i];
+        binds[i].is_null = &nulls[i];
+        const QByteArray name(fields[i].name, qsizetype(fields[i].name_length));
+        if (name.compare("table", Qt::CaseInsensitive) == 0)
+            tableColumn = int(i);
+        else if (name.compare("type", Qt::CaseInsensitive) == 0)
+            typeColumn = int(i);
+        else if (name.compare("rows", Qt::CaseInsensitive) == 0)
+            rowsColumn = int(i);
+    }
+    if (tableColumn < 0 || typeColumn < 0 || rowsColumn < 0)
+        return;
+    if (mysql_stmt_bind_result(statement.handle(), binds.data()) != 0)
+        statement.fail();
+    statement.storeResult();
+    auto text = [&](int column) {
+        const auto c = std::size_t(column);
+        return nulls[c] ? QByteArray() : QByteArray(cells[c].data(), qsizetype(std::min<unsigned long>(lengths[c], 255)));
+    };
+    int status;
+    while ((status = mysql_stmt_fetch(statement.handle())) == 0 || status == MYSQL_DATA_TRUNCATED) {
+        if (text(tableColumn) != "m")
+            continue;
+        bool ok = false;
+        const quint64 rows = text(rowsColumn).toULongLong(&ok);
+        if (!ok)
+            continue;
+        const QByteArray type = text(typeColumn).toLower();
+        if (type == "all" || type == "index")
+            plan.tableRows = rows;
+        else
+            plan.rangeRows = rows;
+    }
+    if (status == 1)
+        statement.fail();
+}
+
+} // namespace
+
+PeriodScanPlan PlanPeriodScan(CDataBase &db, const QString &table, const std::vector<QByteArray> &keys,
+                              const QDateTime &start, const QDateTime &end, PeriodScanShape shape)
+{
+    MYSQL *mysql = openHandle(db);
+    PeriodScanPlan plan;
+    plan.shape = shape != PeriodScanShape::Chosen ? shape
+                                                  : ChoosePeriodScanShape(keys.size(), distinctSensorEstimate(mysql, table));
+    if (plan.shape == PeriodScanShape::KeyList && keys.size() > MaxTexts)
+        return plan; // the scan itself says so
+    try {
+        explainPeriodScan(mysql, table, keys, start, end, plan);
+    } catch (const AppError &) {
+        // Without an estimate the progress follows the period's time instead.
+        plan.rangeRows.reset();
+        plan.tableRows.reset();
+    }
+    return plan;
+}
+
 quint64 QueryPeriodScan(CDataBase &db, const QString &table, const std::vector<QByteArray> &keys,
-                        const QDateTime &start, const QDateTime &end, PeriodScanSink &sink)
+                        const QDateTime &start, const QDateTime &end, PeriodScanShape shape, PeriodScanSink &sink)
 {
     if (keys.empty())
         return 0;
-    if (keys.size() > MaxTexts)
+    if (shape == PeriodScanShape::Chosen)
+        shape = ChoosePeriodScanShape(keys.size(), distinctSensorEstimate(openHandle(db), table));
+    if (shape == PeriodScanShape::KeyList && keys.size() > MaxTexts)
         throw AppError(QStringLiteral("Zbyt wiele urządzeń w jednym zapytaniu."));
-    QByteArray sql = "SELECT m.SENSOR AS orvek_sensor, m.* FROM " + QuoteIdentifier(table).toUtf8()
-        + " AS m WHERE m.SENSOR IN (";
-    sql.reserve(sql.size() + qsizetype(keys.size()) * 2 + 64);
-    for (std::size_t i = 0; i < keys.size(); ++i)
-        sql += i == 0 ? "?" : ",?";
-    sql += ") AND m.DT >= ? AND m.DT <= ?";
-    Statement statement(openHandle(db), sql);
-    for (const QByteArray &key : keys)
-        statement.addText(QString::fromUtf8(key));
-    statement.addDateTime(start);
-    statement.addDateTime(end);
+    Statement statement(openHandle(db), periodScanSql(table, keys.size(), shape));
+    bindPeriodScan(statement, keys, shape, start, end);
     statement.execute();
     MeasurementResult result(statement, MeasurementResult::Purpose::ForPeriod, MeasurementResult::Leading::Text);
     // Rows are taken as the server sends them: nothing of the result is buffered here.
@@ -90,6 +246,8 @@ quint64 QueryPeriodScan(CDataBase &db, const QString &table, const std::vector<Q
     PeriodRowFields fields;
     quint64 delivered = 0;
     while (result.fetch()) {
+        if (result.leadingIsNull())
+            continue; // a row of no device
         result.periodFields(rules, fields);
         sink.row(result.leadingBytes(), fields);
         ++delivered;
@@ -149,6 +307,36 @@ std::optional<std::vector<bool>> SensorTextsWithCollationTwin(CDataBase &db, con
         // Servers before window functions (MySQL 5.7, MariaDB 10.1) cannot tell.
         return std::nullopt;
     }
+    return twin;
+}
+
+} // namespace orvek
+
+namespace orvek {
+
+std::optional<std::vector<bool>> SensorKeysWithCollationTwin(CDataBase &db, const QString &table,
+                                                             const std::vector<QByteArray> &keys,
+                                                             const std::vector<QByteArray> &others)
+{
+    if (keys.size() >= MaxTexts)
+        return std::nullopt;
+    // Every share holds all keys, so a twin among the keys shows in each and a twin of a
+    // key among the others in the share that holds it.
+    const std::size_t share = MaxTexts - keys.size();
+    std::vector<bool> twin(keys.size(), false);
+    std::size_t from = 0;
+    do {
+        const std::size_t to = std::min(others.size(), from + share);
+        std::vector<QByteArray> texts(keys);
+        texts.insert(texts.end(), others.begin() + std::ptrdiff_t(from), others.begin() + std::ptrdiff_t(to));
+        const std::optional<std::vector<bool>> found = SensorTextsWithCollationTwin(db, table, texts);
+        if (!found)
+            return std::nullopt;
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            if ((*found)[i])
+                twin[i] = true;
+        from = to;
+    } while (from < others.size());
     return twin;
 }
 

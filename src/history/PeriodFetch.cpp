@@ -6,6 +6,7 @@
 #include "db/MeasurementQueries.h"
 #include "db/PeriodScanQuery.h"
 #include "history/PeriodSpool.h"
+#include "history/ScanProgress.h"
 #include "history/StoredRow.h"
 
 #include <QLocale>
@@ -128,11 +129,12 @@ private:
 };
 
 // Hands every scanned row to the devices whose key is its SENSOR text byte for byte and
-// notes the other texts (they equal some key only under the column's collation).
+// notes the other texts (rows of other devices, or texts that equal some key only under
+// the column's collation).
 class ScanDistributor final : public PeriodScanSink {
 public:
-    ScanDistributor(KeyMap &keys, ScanTarget &target, FetchObserver &observer)
-        : m_keys(keys), m_target(target), m_observer(observer) {}
+    ScanDistributor(KeyMap &keys, ScanTarget &target, FetchObserver &observer, ScanProgress progress)
+        : m_keys(keys), m_target(target), m_observer(observer), m_progress(progress) {}
 
     void row(QByteArrayView sensor, const PeriodRowFields &fields) override
     {
@@ -140,9 +142,10 @@ public:
         if (m_last == nullptr || m_lastText != text) {
             const auto found = m_keys.find(text);
             if (found == m_keys.end()) {
-                m_others.emplace(text, ScanKey());
+                if (m_others.find(text) == m_others.end())
+                    m_others.emplace(text, ScanKey());
                 m_last = nullptr;
-                m_observer.scanRowRead(++m_rows);
+                counted(fields);
                 return;
             }
             m_last = &found->second;
@@ -150,15 +153,26 @@ public:
         }
         m_last->matched = true;
         m_target.add(m_last->devices, fields);
-        m_observer.scanRowRead(++m_rows);
+        counted(fields);
     }
 
     const KeyMap &others() const { return m_others; }
 
 private:
+    void counted(const PeriodRowFields &fields)
+    {
+        m_progress.row(fields.dt);
+        ++m_rows;
+        if (m_rows % RowsBetweenEstimates == 1)
+            m_observer.scanEstimated(m_rows, m_progress.estimatedTotal());
+        m_observer.scanRowRead(m_rows);
+    }
+
+    static constexpr quint64 RowsBetweenEstimates = 4096;
     KeyMap &m_keys;
     ScanTarget &m_target;
     FetchObserver &m_observer;
+    ScanProgress m_progress;
     KeyMap m_others;
     ScanKey *m_last = nullptr;
     std::string_view m_lastText;
@@ -179,9 +193,11 @@ void markCollationTwins(CDataBase &db, const QString &table, KeyMap &keys, const
     }
     if (texts.empty())
         return;
+    std::vector<QByteArray> otherTexts;
+    otherTexts.reserve(others.size());
     for (const auto &other : others)
-        texts.emplace_back(other.first.data(), qsizetype(other.first.size()));
-    const std::optional<std::vector<bool>> twins = SensorTextsWithCollationTwin(db, table, texts);
+        otherTexts.emplace_back(other.first.data(), qsizetype(other.first.size()));
+    const std::optional<std::vector<bool>> twins = SensorKeysWithCollationTwin(db, table, texts, otherTexts);
     for (std::size_t i = 0; i < owners.size(); ++i)
         if (!twins || (*twins)[i])
             owners[i]->matched = false;
@@ -189,7 +205,7 @@ void markCollationTwins(CDataBase &db, const QString &table, KeyMap &keys, const
 
 void fetchInto(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
                const QDateTime &end, FetchObserver &watch, ScanTarget &target,
-               const std::function<void(int)> &deviceReady)
+               const std::function<void(int)> &deviceReady, PeriodScanShape shape)
 {
     const DeviceTable &devices = *store.devices();
     const int count = store.deviceCount();
@@ -210,9 +226,12 @@ void fetchInto(CDataBase &db, const QString &table, PeriodStore &store, const QD
     store.startFetch();
     for (int i = 0; i < count; ++i)
         store.startScan(i);
-    ScanDistributor distributor(keys, target, watch);
     try {
-        QueryPeriodScan(db, table, keyList, start, end, distributor);
+        const PeriodScanPlan plan = PlanPeriodScan(db, table, keyList, start, end, shape);
+        ScanDistributor distributor(keys, target, watch,
+                                    ScanProgress(naiveToSeconds(start), naiveToSeconds(end), naiveToSeconds(naiveNow()),
+                                                 plan.rangeRows, plan.tableRows));
+        QueryPeriodScan(db, table, keyList, start, end, plan.shape, distributor);
         markCollationTwins(db, table, keys, distributor.others());
         watch.scanEnded();
     } catch (...) {
@@ -283,13 +302,13 @@ std::size_t PeriodMemoryBudget(int limitMb)
 }
 
 void FetchPeriod(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
-                 const QDateTime &end, FetchObserver *observer, std::size_t memoryBudget)
+                 const QDateTime &end, FetchObserver *observer, std::size_t memoryBudget, PeriodScanShape shape)
 {
     if (!db.connected() || !store.devices())
         return;
     FetchObserver quiet;
     StoreTarget target(store, memoryBudget);
-    fetchInto(db, table, store, start, end, observer ? *observer : quiet, target, {});
+    fetchInto(db, table, store, start, end, observer ? *observer : quiet, target, {}, shape);
 }
 
 ScannedRows::ScannedRows(std::shared_ptr<PeriodSpool> spool, std::vector<bool> held, TextPool texts)
@@ -311,14 +330,14 @@ void ScannedRows::takeNewestFirst(int device, DeviceRows &rows)
 void FetchPeriodStreamed(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
                          const QDateTime &end, std::shared_ptr<PeriodSpool> spool, FetchObserver *observer,
                          const std::function<void(int)> &deviceReady,
-                         const std::function<void(std::shared_ptr<ScannedRows>)> &scanKept)
+                         const std::function<void(std::shared_ptr<ScannedRows>)> &scanKept, PeriodScanShape shape)
 {
     if (!db.connected() || !store.devices())
         return;
     FetchObserver quiet;
     SpoolTarget target(store, std::move(spool), scanKept);
     fetchInto(db, table, store, start, end, observer ? *observer : quiet, target,
-              deviceReady ? deviceReady : [](int) {});
+              deviceReady ? deviceReady : [](int) {}, shape);
 }
 
 } // namespace orvek

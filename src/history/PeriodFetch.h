@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/CDataBase.h"
+#include "db/PeriodScanQuery.h"
 #include "history/PeriodStore.h"
 #include "history/TextPool.h"
 
@@ -18,6 +19,9 @@ public:
     virtual ~FetchObserver() = default;
     // During the one scan of the period, before any device starts: rows read so far.
     virtual void scanRowRead(quint64 /*rows*/) {}
+    // During the scan, at its first row and every few thousand after: rows read so far and
+    // the estimate of all the scan will read (ScanProgress), never below `rows`.
+    virtual void scanEstimated(quint64 /*rows*/, quint64 /*estimatedRows*/) {}
     // After the scan, before the first device; an exception here keeps every scanned row.
     virtual void scanEnded() {}
     virtual void deviceStarted(int /*device*/, quint64 /*rowCount*/) {}
@@ -30,7 +34,7 @@ public:
 QDateTime OldestReadingOrNow(CDataBase &db, const QString &table);
 
 // Reads the rows of [start, end] of every device of the store into the store: one scan of
-// the period for all devices, then per device in device order its rows newest first, the
+// the period for all devices (its shape as `shape` says, chosen by default), then per device in device order its rows newest first, the
 // same rows as QueryPeriodRows gives for its key (a key that the scan cannot match byte for
 // byte gets that statement). Does nothing while the database is not connected. An
 // AppError (query failure, unparsable DT) ends the fetch there; what was already read
@@ -38,7 +42,8 @@ QDateTime OldestReadingOrNow(CDataBase &db, const QString &table);
 // With a memoryBudget (bytes, 0: none), a fetch whose rows would hold more (the store plus a
 // chart point per row) stops with an AppError naming the rows read; what was read stays.
 void FetchPeriod(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
-                 const QDateTime &end, FetchObserver *observer = nullptr, std::size_t memoryBudget = 0);
+                 const QDateTime &end, FetchObserver *observer = nullptr, std::size_t memoryBudget = 0,
+                 PeriodScanShape shape = PeriodScanShape::Chosen);
 
 // The memory budget of a viewer fetch: limitMb megabytes when above 0, otherwise half of
 // the physical memory.
@@ -79,6 +84,7 @@ private:
 void FetchPeriodStreamed(CDataBase &db, const QString &table, PeriodStore &store, const QDateTime &start,
                          const QDateTime &end, std::shared_ptr<PeriodSpool> spool, FetchObserver *observer,
                          const std::function<void(int device)> &deviceReady,
-                         const std::function<void(std::shared_ptr<ScannedRows>)> &scanKept = {});
+                         const std::function<void(std::shared_ptr<ScannedRows>)> &scanKept = {},
+                         PeriodScanShape shape = PeriodScanShape::Chosen);
 
 } // namespace orvek

@@ -23,6 +23,11 @@ public:
         }
         m_job.m_progress.partsDone.store(std::int64_t(rows), std::memory_order_relaxed);
     }
+    void scanEstimated(quint64 rows, quint64 estimatedRows) override
+    {
+        if (estimatedRows > 0)
+            m_job.m_progress.estimateParts(std::int64_t(rows), std::int64_t(estimatedRows));
+    }
     void scanEnded() override { m_job.m_stop.throwIfRequested(); }
     void deviceStarted(int, quint64 rowCount) override
     {

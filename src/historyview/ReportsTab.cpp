@@ -1,6 +1,7 @@
 #include "historyview/ReportsTab.h"
 
 #include "common/NaiveDateTime.h"
+#include "common/CountText.h"
 #include "common/WorkProgress.h"
 #include "config/DeviceTable.h"
 #include "history/PeriodStore.h"
@@ -228,6 +229,9 @@ void ReportsTab::setWork(const WorkProgress *progress)
         m_escape->setEnabled(!idle);
     if (idle) {
         m_progressTimer->stop();
+        if (m_showingRowEstimate)
+            setWorkStatus(QString());
+        m_showingRowEstimate = false;
         m_progressSens->setRange(0, 100);
         m_progressSens->setValue(0);
         m_progress->setRange(0, 100);
@@ -235,6 +239,7 @@ void ReportsTab::setWork(const WorkProgress *progress)
         return;
     }
     setWorkStatus(QString());
+    m_showingRowEstimate = false;
     showProgress();
     m_progressTimer->start();
 }
@@ -270,6 +275,7 @@ void ReportsTab::showProgress()
     m_progressSens->setRange(0, std::max(steps, 1));
     m_progressSens->setValue(std::min(m_work->stepsDone.load(std::memory_order_relaxed), std::max(steps, 1)));
     const std::int64_t total = m_work->partTotal.load(std::memory_order_relaxed);
+    const bool estimated = m_work->partsEstimated.load(std::memory_order_relaxed);
     if (total < 0) {
         m_progress->setRange(0, 0); // busy: the count is not known yet
         return;
@@ -278,9 +284,18 @@ void ReportsTab::showProgress()
     int shift = 0;
     while ((total >> shift) > std::numeric_limits<int>::max())
         ++shift;
-    const std::int64_t done = std::min(m_work->partsDone.load(std::memory_order_relaxed), total);
+    const std::int64_t read = m_work->partsDone.load(std::memory_order_relaxed);
+    const std::int64_t done = std::min(read, total);
     m_progress->setRange(0, std::max(1, int(total >> shift)));
     m_progress->setValue(int(done >> shift));
+    if (estimated) {
+        setWorkStatus(QStringLiteral("Odczytano %1 z ~%2 wierszy")
+                          .arg(GroupedCount(read), GroupedCount(std::max(read, total))));
+        m_showingRowEstimate = true;
+    } else if (m_showingRowEstimate) {
+        setWorkStatus(QString());
+        m_showingRowEstimate = false;
+    }
 }
 
 ReportsTab::~ReportsTab() = default;

@@ -84,7 +84,8 @@ public:
     // Work on another thread (fetch, CSV, reports): while it runs, the commands that read
     // the period's data are disabled, "Przerwij" shows beside the progress bars (Esc on
     // the tab does the same) and the bars follow `progress` (steps on the device bar,
-    // parts on the row bar). Null: the work has ended, bars back to 0.
+    // parts on the row bar; rows of a scan with their estimate also as "Odczytano N z ~M
+    // wierszy" in the work status). Null: the work has ended, bars back to 0.
     void setWork(const WorkProgress *progress);
     bool working() const { return m_work != nullptr; }
     QPushButton *stopButton() const { return m_stop; }
@@ -138,6 +139,7 @@ private:
     QTimer *m_progressTimer;
     const WorkProgress *m_work = nullptr;
     bool m_periodEndsNow = false;
+    bool m_showingRowEstimate = false; // the work status holds "Odczytano N z ~M wierszy"
 };
 
 } // namespace orvek

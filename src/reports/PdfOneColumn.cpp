@@ -41,21 +41,21 @@ QByteArray capture(const QByteArray &text, const char *pattern)
 
 } // namespace
 
-QByteArray AppendOneColumnLayout(const QByteArray &pdf)
+QByteArray OneColumnLayoutUpdate(const QByteArray &head, const QByteArray &tail, qint64 fileSize)
 {
-    const qsizetype startxref = pdf.lastIndexOf("startxref");
+    const qsizetype startxref = tail.lastIndexOf("startxref");
     if (startxref < 0)
         fail("brak startxref");
     const QByteArray previousXref =
-        capture(pdf.mid(startxref, 40), "startxref\\s+(\\d+)");
-    const qsizetype trailer = pdf.lastIndexOf("trailer", startxref);
+        capture(tail.mid(startxref, 40), "startxref\\s+(\\d+)");
+    const qsizetype trailer = tail.lastIndexOf("trailer", startxref);
     if (previousXref.isEmpty() || trailer < 0)
         fail("brak trailer");
-    const qsizetype trailerOpen = pdf.indexOf("<<", trailer);
-    const qsizetype trailerClose = trailerOpen < 0 ? -1 : dictionaryEnd(pdf, trailerOpen);
+    const qsizetype trailerOpen = tail.indexOf("<<", trailer);
+    const qsizetype trailerClose = trailerOpen < 0 ? -1 : dictionaryEnd(tail, trailerOpen);
     if (trailerClose < 0)
         fail("niepełny trailer");
-    const QByteArray trailerDict = pdf.mid(trailerOpen, trailerClose - trailerOpen);
+    const QByteArray trailerDict = tail.mid(trailerOpen, trailerClose - trailerOpen);
 
     const QByteArray size = capture(trailerDict, "/Size\\s+(\\d+)");
     const QByteArray rootNumber = capture(trailerDict, "/Root\\s+(\\d+)\\s+\\d+\\s+R");
@@ -65,27 +65,34 @@ QByteArray AppendOneColumnLayout(const QByteArray &pdf)
     const QByteArray info = capture(trailerDict, "(/Info\\s+\\d+\\s+\\d+\\s+R)");
     const QByteArray id = capture(trailerDict, "(/ID\\s*\\[[^\\]]*\\])");
 
-    // The catalog's current body, the last definition of the root object.
+    // The catalog's current body, the last definition of the root object: near the end,
+    // or where the writer put it first.
     const QByteArray header = rootNumber + ' ' + rootGeneration + " obj";
-    qsizetype object = pdf.lastIndexOf(header, trailer);
-    while (object > 0 && pdf[object - 1] != '\n' && pdf[object - 1] != '\r')
-        object = pdf.lastIndexOf(header, object - 1);
-    if (object < 0)
+    auto catalogEntries = [&header](const QByteArray &text, qsizetype before, QByteArray &entries) {
+        qsizetype object = text.lastIndexOf(header, before);
+        while (object > 0 && text[object - 1] != '\n' && text[object - 1] != '\r')
+            object = text.lastIndexOf(header, object - 1);
+        if (object < 0)
+            return false;
+        const qsizetype bodyOpen = text.indexOf("<<", object);
+        const qsizetype bodyClose = bodyOpen < 0 ? -1 : dictionaryEnd(text, bodyOpen);
+        if (bodyClose < 0)
+            fail("niepełny katalog");
+        entries = text.mid(bodyOpen + 2, bodyClose - bodyOpen - 4);
+        return true;
+    };
+    QByteArray entries;
+    if (!catalogEntries(tail, trailer, entries) && !catalogEntries(head, head.size(), entries))
         fail("brak katalogu");
-    const qsizetype bodyOpen = pdf.indexOf("<<", object);
-    const qsizetype bodyClose = bodyOpen < 0 ? -1 : dictionaryEnd(pdf, bodyOpen);
-    if (bodyClose < 0)
-        fail("niepełny katalog");
-    QByteArray entries = pdf.mid(bodyOpen + 2, bodyClose - bodyOpen - 4);
     static const QRegularExpression oldLayout(QStringLiteral("/PageLayout\\s*/[A-Za-z]+"));
     entries = QString::fromLatin1(entries).remove(oldLayout).toLatin1();
 
-    QByteArray out = pdf;
-    if (!out.endsWith('\n'))
+    QByteArray out;
+    if (!tail.endsWith('\n'))
         out += '\n';
-    const qsizetype objectOffset = out.size();
+    const qint64 objectOffset = fileSize + out.size();
     out += header + "\n<<" + entries + "\n/PageLayout /OneColumn\n>>\nendobj\n";
-    const qsizetype xrefOffset = out.size();
+    const qint64 xrefOffset = fileSize + out.size();
     out += "xref\n" + rootNumber + " 1\n";
     out += QByteArray::number(objectOffset).rightJustified(10, '0') + ' '
         + rootGeneration.rightJustified(5, '0') + " n\r\n";
@@ -97,6 +104,11 @@ QByteArray AppendOneColumnLayout(const QByteArray &pdf)
     out += " /Prev " + previousXref + " >>\nstartxref\n" + QByteArray::number(xrefOffset)
         + "\n%%EOF\n";
     return out;
+}
+
+QByteArray AppendOneColumnLayout(const QByteArray &pdf)
+{
+    return pdf + OneColumnLayoutUpdate(pdf, pdf, pdf.size());
 }
 
 } // namespace orvek

@@ -10,4 +10,9 @@ namespace orvek {
 // be found.
 QByteArray AppendOneColumnLayout(const QByteArray &pdf);
 
+// The same update for a file too big to hold in memory: `head` and `tail` its first and
+// last bytes (the trailer, and the catalog wherever the writer put it), fileSize its
+// length. Returns the bytes to append.
+QByteArray OneColumnLayoutUpdate(const QByteArray &head, const QByteArray &tail, qint64 fileSize);
+
 } // namespace orvek

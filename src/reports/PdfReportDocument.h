@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QBuffer>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -10,14 +9,18 @@ class QCPPainter;
 
 namespace orvek {
 
+class PdfFileDevice;
+
 // A report document of landscape A4 pages (842 x 596 points, one painter unit = one
-// point, no margins) built in memory and written to its file only when complete.
+// point, no margins) written page by page into a temporary file beside fileName, which
+// takes the name only when the document is complete (memory does not grow with the pages).
+// Throws AppError when the file cannot be created.
 class PdfReportDocument {
 public:
     static constexpr double PageWidth = 842.0;
     static constexpr double PageHeight = 596.0;
 
-    explicit PdfReportDocument(const QString &title);
+    PdfReportDocument(const QString &title, const QString &fileName);
     ~PdfReportDocument();
     PdfReportDocument(const PdfReportDocument &) = delete;
     PdfReportDocument &operator=(const PdfReportDocument &) = delete;
@@ -26,13 +29,13 @@ public:
     QCPPainter &beginPage();
     int pageCount() const { return m_pages; }
 
-    // Finishes the document, asks viewers for one continuous column and writes it through
-    // a temporary file beside fileName, renamed when complete. Throws AppError when the
-    // file cannot be written; nothing is left behind then.
-    void save(const QString &fileName);
+    // Finishes the document, asks viewers for one continuous column and gives the file its
+    // name. Throws AppError when the file cannot be written; nothing is left behind then
+    // (nor when the document goes unsaved).
+    void save();
 
 private:
-    QBuffer m_buffer;
+    std::unique_ptr<PdfFileDevice> m_file;
     std::unique_ptr<QPdfWriter> m_writer;
     std::unique_ptr<QCPPainter> m_painter;
     int m_pages = 0;

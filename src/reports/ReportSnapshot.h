@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 namespace orvek {
@@ -48,13 +49,22 @@ struct ReportSnapshot {
     QDateTime exportTime;
     QDateTime periodStart;
     QDateTime periodEnd;
+    // When set, the devices' line points are left empty and come from here, one device at
+    // a time, while its page is drawn (a sensor report of thousands of pages then never
+    // holds every line at once).
+    std::function<std::vector<ReportPoint>(int device)> linePoints;
 };
+
+// How BuildReportSnapshot gives the chart lines' points: copied into every device, or
+// through ReportSnapshot::linePoints from the store (which must not change meanwhile).
+enum class SnapshotLines { Copied, FromStore };
 
 // Copies the state of the devices, the period store and the chart lines.
 // lineVisible[i] is whether line i is shown; missing entries count as shown.
 ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore &store,
                                    const std::vector<bool> &lineVisible,
                                    const AppSettings &settings, const QDateTime &exportTime,
-                                   const QDateTime &periodStart, const QDateTime &periodEnd);
+                                   const QDateTime &periodStart, const QDateTime &periodEnd,
+                                   SnapshotLines lines = SnapshotLines::Copied);
 
 } // namespace orvek

@@ -11,10 +11,28 @@
 
 namespace orvek {
 
+namespace {
+
+// What the printed charts can show of the line, as orvek-report keeps it.
+std::vector<ReportPoint> reportLinePoints(const PeriodStore &store, int device, bool gapBreaks)
+{
+    const std::vector<PeriodStore::Point> points =
+        ReduceChartPoints(gapBreaks ? WithGapBreaks(store.chartPoints(device)) : store.chartPoints(device),
+                          ReportPageLayout::ChartColumns);
+    std::vector<ReportPoint> line;
+    line.reserve(points.size());
+    for (const PeriodStore::Point &p : points)
+        line.push_back({p.x, p.y});
+    return line;
+}
+
+} // namespace
+
 ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore &store,
                                    const std::vector<bool> &lineVisible,
                                    const AppSettings &settings, const QDateTime &exportTime,
-                                   const QDateTime &periodStart, const QDateTime &periodEnd)
+                                   const QDateTime &periodStart, const QDateTime &periodEnd,
+                                   SnapshotLines lines)
 {
     ReportSnapshot snapshot;
     snapshot.settings = settings;
@@ -38,15 +56,14 @@ ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore
         device.line.title = device.displayName;
         device.line.color = DeviceColor(device.record);
         device.line.visible = std::size_t(i) >= lineVisible.size() || lineVisible[std::size_t(i)];
-        // What the printed charts can show of the line, as orvek-report keeps it.
-        const std::vector<PeriodStore::Point> points =
-            ReduceChartPoints(settings.chartGaps ? WithGapBreaks(store.chartPoints(i)) : store.chartPoints(i),
-                              ReportPageLayout::ChartColumns);
-        device.line.points.reserve(points.size());
-        for (const PeriodStore::Point &p : points)
-            device.line.points.push_back({p.x, p.y});
+        if (lines == SnapshotLines::Copied)
+            device.line.points = reportLinePoints(store, i, settings.chartGaps);
         snapshot.devices.push_back(std::move(device));
     }
+    if (lines == SnapshotLines::FromStore)
+        snapshot.linePoints = [&store, gapBreaks = settings.chartGaps](int device) {
+            return reportLinePoints(store, device, gapBreaks);
+        };
     return snapshot;
 }
 

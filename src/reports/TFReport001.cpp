@@ -154,7 +154,7 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         throw AppError(QStringLiteral(
             "Brak urządzeń do raportu: zaznacz co najmniej jeden przebieg na wykresie."));
 
-    PdfReportDocument document(QStringLiteral("RAPORT"));
+    PdfReportDocument document(QStringLiteral("RAPORT"), fileName);
     ReportChartDrawer charts(lineDrawing);
     const QStringList labels = rowLabels();
     L::Frame frame;
@@ -167,7 +167,12 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         if (!isSelected(snapshot, i))
             continue;
         currentDevice = i;
-        const ReportDevice &device = snapshot.devices[std::size_t(i)];
+        ReportDevice withLine;
+        if (snapshot.linePoints) {
+            withLine = snapshot.devices[std::size_t(i)];
+            withLine.line.points = snapshot.linePoints(i);
+        }
+        const ReportDevice &device = snapshot.linePoints ? withLine : snapshot.devices[std::size_t(i)];
         QCPPainter &painter = document.beginPage();
         frame.page = QStringLiteral("Strona %1/%2").arg(document.pageCount()).arg(pages);
         frame.subtitle = subtitle(device);
@@ -180,7 +185,7 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         drawGrid(painter, labels, rowValues(snapshot, device));
         painter.restore();
     }
-    document.save(fileName);
+    document.save();
 }
 
 } // namespace orvek

@@ -21,6 +21,8 @@ public:
     // Device i gets a page: its line is shown, or allCharts is on.
     static bool isSelected(const ReportSnapshot &snapshot, int device);
     static int pageCount(const ReportSnapshot &snapshot);
+    // Draws each page from its own device's line: takes ReportSnapshot::linePoints.
+    static constexpr bool LinesOnePageAtATime = true;
     // Project, stage and display name, as under the title.
     static QString subtitle(const ReportDevice &device);
     // The table's cell texts of a device: column 0 and column 1, one per row of

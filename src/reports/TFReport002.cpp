@@ -85,7 +85,7 @@ void TFReport002::BuildReport(const ReportSnapshot &snapshot, const QString &fil
     const int tablePages = tablePageCount(n);
     const int pages = tablePages + 1;
 
-    PdfReportDocument document(QStringLiteral("RAPORT"));
+    PdfReportDocument document(QStringLiteral("RAPORT"), fileName);
     L::Frame frame;
     frame.subtitle = L::vendorAddress();
     frame.date = ReportDateTimeText(snapshot.exportTime);
@@ -123,7 +123,7 @@ void TFReport002::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         drawTable(painter, snapshot, firstRow, rows);
         painter.restore();
     }
-    document.save(fileName);
+    document.save();
 }
 
 } // namespace orvek

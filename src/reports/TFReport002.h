@@ -27,6 +27,8 @@ public:
     static int tablePageCount(int n) { return (n + rowsPerPage - 1) / rowsPerPage; }
     // The chart page and the table pages.
     static int pageCount(const ReportSnapshot &snapshot);
+    // Its chart shows every line at once: needs the points in the snapshot's devices.
+    static constexpr bool LinesOnePageAtATime = false;
 
     int firstRow = 0; // the first device of the table page printed last
     LineDrawing lineDrawing = LineDrawing::Printed; // how the chart lines are written

@@ -324,6 +324,34 @@ private slots:
         full->show();
         QTRY_COMPARE_WITH_TIMEOUT(finished, 2, 10000);
     }
+
+    // After the splash the window's frame is painted first; the connection (and the views
+    // of every device it builds) follows once, after that paint.
+    void frameIsPaintedBeforeTheConnection()
+    {
+        QTemporaryDir dir;
+        test::RecordingPrompts prompts;
+        TFMain main(dir.path());
+        main.FormCreate();
+        struct PaintWatch : QObject {
+            const QLabel *status = nullptr;
+            int paintsBeforeConnect = 0;
+            bool eventFilter(QObject *, QEvent *event) override
+            {
+                if (event->type() == QEvent::Paint && status->text().isEmpty())
+                    ++paintsBeforeConnect;
+                return false;
+            }
+        } watch;
+        watch.status = main.LabelStatus;
+        main.installEventFilter(&watch);
+        main.ShowThenConnect();
+        QVERIFY(main.isVisible());
+        QVERIFY(main.LabelStatus->text().isEmpty());
+        QTRY_COMPARE(main.LabelStatus->text(), QStringLiteral("Błąd pliku konfiguracyjnego."));
+        QVERIFY(watch.paintsBeforeConnect > 0);
+        main.removeEventFilter(&watch);
+    }
 };
 
 int main(int argc, char *argv[])

@@ -5,6 +5,7 @@
 #include "history/PeriodSpool.h"
 #include "history/CsvExport.h"
 #include "history/PeriodStore.h"
+#include "history/ScanProgress.h"
 #include "history/ScannedRowsCsv.h"
 #include "history/StoredRow.h"
 #include "StoreFixture.h"
@@ -16,6 +17,9 @@
 #include <mutex>
 
 using namespace orvek;
+
+Q_DECLARE_METATYPE(orvek::PeriodScanShape)
+Q_DECLARE_METATYPE(std::optional<quint64>)
 
 namespace {
 
@@ -52,7 +56,14 @@ struct CountingObserver : FetchObserver {
     std::vector<quint64> announced, read;
     std::vector<int> done;
     explicit CountingObserver(int devices) : announced(std::size_t(devices)), read(std::size_t(devices)) {}
+    quint64 estimates = 0;
+    bool estimateBelowRows = false;
     void scanRowRead(quint64 rows) override { scanned = rows; }
+    void scanEstimated(quint64 rows, quint64 estimated) override
+    {
+        ++estimates;
+        estimateBelowRows = estimateBelowRows || estimated < rows;
+    }
     void deviceStarted(int device, quint64 rows) override { announced[std::size_t(device)] = rows; }
     void rowRead(int device) override { ++read[std::size_t(device)]; }
     void deviceDone(int device) override { done.push_back(device); }
@@ -89,17 +100,26 @@ private slots:
     {
         QTest::addColumn<QString>("keys");
         QTest::addColumn<QString>("collation");
-        QTest::newRow("index on SENSOR, DT") << "KEY sensor_dt (SENSOR, DT)" << "utf8mb4_general_ci";
-        QTest::newRow("index on DT") << "KEY dt (DT)" << "utf8mb4_general_ci";
-        QTest::newRow("primary key only") << "" << "utf8mb4_general_ci";
-        QTest::newRow("binary collation") << "KEY sensor_dt (SENSOR, DT)" << "utf8mb4_bin";
-        QTest::newRow("no-pad collation") << "" << "utf8mb4_nopad_bin";
-        QTest::newRow("latin2 column") << "KEY dt (DT)" << "latin2_general_ci";
+        QTest::addColumn<PeriodScanShape>("shape");
+        const auto chosen = PeriodScanShape::Chosen, keyList = PeriodScanShape::KeyList, dtRange = PeriodScanShape::DtRange;
+        QTest::newRow("index on SENSOR, DT") << "KEY sensor_dt (SENSOR, DT)" << "utf8mb4_general_ci" << chosen;
+        QTest::newRow("index on DT") << "KEY dt (DT)" << "utf8mb4_general_ci" << chosen;
+        QTest::newRow("primary key only") << "" << "utf8mb4_general_ci" << chosen;
+        QTest::newRow("binary collation") << "KEY sensor_dt (SENSOR, DT)" << "utf8mb4_bin" << chosen;
+        QTest::newRow("no-pad collation") << "" << "utf8mb4_nopad_bin" << chosen;
+        QTest::newRow("latin2 column") << "KEY dt (DT)" << "latin2_general_ci" << chosen;
+        // The two shapes of the scan, each where the other would be chosen.
+        QTest::newRow("key list, index on SENSOR, DT") << "KEY sensor_dt (SENSOR, DT)" << "utf8mb4_general_ci" << keyList;
+        QTest::newRow("DT range, index on DT") << "KEY dt (DT)" << "utf8mb4_general_ci" << dtRange;
+        QTest::newRow("DT range, primary key only") << "" << "utf8mb4_general_ci" << dtRange;
+        QTest::newRow("DT range, no-pad collation") << "" << "utf8mb4_nopad_bin" << dtRange;
+        QTest::newRow("DT range, latin2 column") << "KEY dt (DT)" << "latin2_general_ci" << dtRange;
     }
     void sameRowsAsPerDeviceStatement()
     {
         QFETCH(QString, keys);
         QFETCH(QString, collation);
+        QFETCH(PeriodScanShape, shape);
         const QString table = QStringLiteral("okres %1").arg(QString::fromLatin1(QTest::currentDataTag()));
         const QString charset = collation.section(QLatin1Char('_'), 0, 0);
         m_db->exec(QStringLiteral(
@@ -147,7 +167,7 @@ private slots:
         PeriodStore store;
         store.reset(&m_devices, true);
         CountingObserver observer(m_devices.count());
-        FetchPeriod(m_conn, table, store, start, end, &observer);
+        FetchPeriod(m_conn, table, store, start, end, &observer, 0, shape);
 
         QCOMPARE(int(observer.done.size()), m_devices.count());
         for (int i = 0; i < m_devices.count(); ++i) {
@@ -187,7 +207,8 @@ private slots:
             [&](std::shared_ptr<ScannedRows> rows) {
                 kept = rows;
                 files.start(std::move(rows));
-            });
+            },
+            shape);
         QCOMPARE(int(ready.size()), m_devices.count());
         files.finish();
         QVERIFY(kept);
@@ -211,6 +232,80 @@ private slots:
         QCOMPARE(store.deviceRows(0).rows.size(), std::size_t(4));
         QCOMPARE(store.summary(0).count, 4u);
         QVERIFY(observer.scanned >= 4);
+    }
+
+    // One pass over the period for many devices: a key that the table also holds in
+    // another letter case gets its own statement even when that text is one of a hundred
+    // thousand other devices' texts (more than one statement can compare at once); the
+    // other keys keep what the scan read.
+    void twinsAmongManyOtherDevices()
+    {
+        m_db->createMeasurementTable(QStringLiteral("wiele"));
+        m_db->exec(QStringLiteral("INSERT INTO wiele (DT, SENSOR, VALUE) SELECT '2024-03-01 00:00:00' + INTERVAL (seq DIV 2) SECOND,"
+                                  " CONCAT('X_', seq), seq FROM seq_0_to_119999"));
+        m_db->exec(QStringLiteral("INSERT INTO wiele (DT, SENSOR, VALUE) VALUES ('2024-03-01 20:00:00', 'A_1', 1),"
+                                  " ('2024-03-01 20:00:00', 'B_1', 1), ('2024-03-01 20:00:00', 'C_1', 1),"
+                                  " ('2024-03-01 20:00:00', 'D_1', 1), ('2024-03-01 20:00:00', 'E_1', 1),"
+                                  " ('2024-03-01 20:00:00', 'F_''x', 1), ('2024-03-01 20:00:00', 'G_1', 1),"
+                                  " ('2024-03-01 20:00:00', 'H_1', 1), ('2024-03-01 20:00:00', 'Ł_ż', 1),"
+                                  " ('2024-03-01 21:00:00', 'a_1', 2), ('2024-03-01 21:00:00', 'c_1', 2),"
+                                  " ('2024-03-01 21:00:00', 'e_1', 2), ('2024-03-01 21:00:00', 'g_1', 2),"
+                                  " ('2024-03-01 21:00:00', 'h_1', 2), ('2024-03-01 21:00:00', 'ł_Ż', 2)"));
+        PeriodStore store;
+        store.reset(&m_devices, true);
+        CountingObserver observer(m_devices.count());
+        std::shared_ptr<ScannedRows> kept;
+        QTemporaryDir folder;
+        FetchPeriodStreamed(
+            m_conn, QStringLiteral("wiele"), store, test::at(2024, 3, 1, 0, 0, 0), test::at(2024, 3, 2, 0, 0, 0),
+            std::make_shared<PeriodSpool>(folder.path(), store.deviceCount()), &observer, {},
+            [&](std::shared_ptr<ScannedRows> rows) { kept = std::move(rows); }, PeriodScanShape::DtRange);
+        QVERIFY(kept);
+        for (int i = 0; i < m_devices.count(); ++i) {
+            const QByteArray key = SensorKey(m_devices.at(i)).toUtf8();
+            const bool twinned = !QByteArrayList{"B_1", "D_1", "F_'x"}.contains(key);
+            QVERIFY2(kept->holds(i) == !twinned, key);
+            QVERIFY2(store.summary(i).count == (twinned ? 2u : 1u), key);
+        }
+        QCOMPARE(observer.scanned, quint64(120015));
+        QVERIFY(observer.estimates >= 120015 / 4096);
+        QVERIFY(!observer.estimateBelowRows);
+    }
+
+    // The estimate of a scan's rows: from the share of the period covered while rows come
+    // in time order and the server's estimate of its range (else of its table), the lower.
+    void scanEstimates_data()
+    {
+        QTest::addColumn<bool>("inOrder");
+        QTest::addColumn<qint64>("nowAfterStart");
+        QTest::addColumn<std::optional<quint64>>("rangeRows");
+        QTest::addColumn<std::optional<quint64>>("tableRows");
+        QTest::addColumn<quint64>("expected");
+        const std::optional<quint64> none, range(9000), table(20000);
+        // 4,000 rows, two a second, over the first half of a period of 4,000 seconds.
+        QTest::newRow("in time order") << true << qint64(5000) << range << none << quint64(8000);
+        QTest::newRow("period reaching past now") << true << qint64(1999) << none << none << quint64(4000);
+        QTest::newRow("period reaching past the newest reading") << true << qint64(5000) << none
+                                                                 << std::optional<quint64>(5000) << quint64(5000);
+        QTest::newRow("out of order: range") << false << qint64(5000) << range << table << quint64(9000);
+        QTest::newRow("out of order: table") << false << qint64(5000) << none << table << quint64(20000);
+        QTest::newRow("out of order: nothing known") << false << qint64(5000) << none << none << quint64(4000);
+    }
+    void scanEstimates()
+    {
+        QFETCH(bool, inOrder);
+        QFETCH(qint64, nowAfterStart);
+        QFETCH(std::optional<quint64>, rangeRows);
+        QFETCH(std::optional<quint64>, tableRows);
+        QFETCH(quint64, expected);
+        const NaiveSeconds start = 1'700'000'000, end = start + 3999;
+        ScanProgress progress(start, end, start + nowAfterStart, rangeRows, tableRows);
+        QCOMPARE(progress.estimatedTotal(), 0ULL);
+        for (int i = 0; i < 4000; ++i)
+            progress.row(inOrder ? start + i / 2 : (i % 2 ? start : end - i / 2));
+        QCOMPARE(progress.rows(), 4000ULL);
+        QVERIFY2(std::abs(double(progress.estimatedTotal()) - double(expected)) <= double(expected) / 100,
+                 qPrintable(QString::number(progress.estimatedTotal())));
     }
 
     // The scan's CSV files appear in device order: after one that cannot be written, the

@@ -334,6 +334,35 @@ private slots:
         QCOMPARE(stops.size(), 2);
     }
 
+    // A period scan: busy stripes until its first row, then the rows read of the estimate
+    // on the bar and beside it; the text goes when the devices' own counts follow.
+    void scanShowsRowsOfEstimate()
+    {
+        PeriodStore store;
+        ReportsTab tab(store);
+        tab.resize(1200, 600);
+        tab.show();
+        WorkProgress progress;
+        progress.startSteps(9997);
+        progress.startParts(-1);
+        tab.setWork(&progress);
+        QCOMPARE(tab.rowProgress()->maximum(), 0);
+        QVERIFY(!tab.workStatus()->isVisible());
+
+        progress.estimateParts(1234567, 4938268);
+        QTRY_COMPARE(tab.workStatus()->text(),
+                     QString::fromUtf8("Odczytano 1\u00a0234\u00a0567 z ~4\u00a0938\u00a0268 wierszy"));
+        QVERIFY(tab.workStatus()->isVisible());
+        QCOMPARE(double(tab.rowProgress()->value()) / tab.rowProgress()->maximum(), 0.25);
+        progress.partsDone = 5000000; // more than the estimate: never "N z ~M" with M below N
+        QTRY_VERIFY(tab.workStatus()->text().endsWith(QString::fromUtf8("z ~5\u00a0000\u00a0000 wierszy")));
+
+        progress.startParts(120);
+        QTRY_VERIFY(!tab.workStatus()->isVisible());
+        QCOMPARE(tab.rowProgress()->maximum(), 120);
+        tab.setWork(nullptr);
+    }
+
     // Esc stops the work from anywhere in the window: after "Przerwij" was clicked (the
     // button hides and the focus leaves the page) and with another page shown.
     void escapeStopsFromAnywhereInTheWindow()

@@ -84,6 +84,15 @@ private slots:
         QCOMPARE(points[1].y, 2.5);
         QCOMPARE(s.devices[1].summary.count, 2u);
         QVERIFY(s.devices[0].line.points.empty());
+        QVERIFY(!s.linePoints);
+        // Lines taken from the store page by page: none in the devices, the same points on asking.
+        const ReportSnapshot paged =
+            BuildReportSnapshot(devices, store, {true, false}, settings, now, start, end, SnapshotLines::FromStore);
+        QVERIFY(paged.linePoints && paged.devices[1].line.points.empty());
+        const std::vector<ReportPoint> asked = paged.linePoints(1);
+        QCOMPARE(int(asked.size()), 2);
+        QCOMPARE(asked[0].y, 1.5);
+        QCOMPARE(asked[1].x, points[1].x);
 
         // The sensor report prints the statistics as the summary grid writes them.
         const ReportDevice &filled = s.devices[1];

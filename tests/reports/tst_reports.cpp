@@ -259,6 +259,24 @@ private slots:
         QCOMPARE(ReportDateTimeText(instant), expected);
     }
 
+    // A snapshot that gives each page its line from the store prints the same pages as one
+    // that holds every line.
+    void sensorReportWithLinesFromStore()
+    {
+        const ReportSnapshot copied = makeSnapshot(3);
+        ReportSnapshot deferred = copied;
+        std::vector<std::vector<ReportPoint>> lines;
+        for (ReportDevice &device : deferred.devices)
+            lines.push_back(std::exchange(device.line.points, {}));
+        deferred.linePoints = [&lines](int device) { return lines[std::size_t(device)]; };
+        const QString a = path(QStringLiteral("report001_copied.pdf"));
+        const QString b = path(QStringLiteral("report001_deferred.pdf"));
+        TFReport001().BuildReport(copied, a);
+        TFReport001().BuildReport(deferred, b);
+        for (int page = 1; page <= 3; ++page)
+            QCOMPARE(differingShare(pageAt300Dpi(a, page), pageAt300Dpi(b, page)), 0.0);
+    }
+
     void sensorReportDocument()
     {
         const QString file = path(QStringLiteral("report001_layout.pdf"));
