@@ -16,11 +16,13 @@
 // ORVEK_BENCH_BIG_ROWS overrides the row count (for trying things out).
 #include "BenchLine.h"
 #include "ProcessMemory.h"
+#include "ClientScan.h"
 #include "SiteTable.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
 #include "app/ErrorGuard.h"
 #include "app/LightStyle.h"
+#include "BenchPrompts.h"
 #include "app/Prompts.h"
 #include "app/TFIntro.h"
 #include "app/TFMain.h"
@@ -52,24 +54,6 @@ namespace {
 
 constexpr int DeviceCount = 9997;
 const QString Table = QStringLiteral("pomiary");
-
-class BenchPrompts final : public Prompts {
-public:
-    bool askYesNo(const QString &, const QString &, bool) override { return false; }
-    void notice(const QString &text) override { std::fprintf(stderr, "bench_big_site: %s\n", qPrintable(text)); }
-    void error(const QString &text, const QString &) override
-    {
-        std::fprintf(stderr, "bench_big_site: error: %s\n", qPrintable(text));
-        failed = true;
-    }
-    std::unique_ptr<ShownBox> showError(const QString &text, const QString &caption) override
-    {
-        error(text, caption);
-        return nullptr;
-    }
-    void open(const QString &) override {}
-    bool failed = false;
-};
 
 void waitUntil(const std::function<bool()> &done)
 {
@@ -117,28 +101,6 @@ void resetPeak()
         refs.write("5");
 }
 
-double clientScanSeconds(const test::TestDatabase &db, const QDateTime &start, const QDateTime &end)
-{
-    const QString sql = QStringLiteral("SELECT * FROM `%1` WHERE DT BETWEEN '%2' AND '%3'")
-                            .arg(Table, start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                 end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), db.password());
-    client.setProcessEnvironment(env);
-    client.setStandardOutputFile(QProcess::nullDevice());
-    const QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--quick"), QStringLiteral("--batch"),
-                           QStringLiteral("--protocol=TCP"), QStringLiteral("--host=127.0.0.1"),
-                           QStringLiteral("--port=%1").arg(db.port()), QStringLiteral("--user=%1").arg(db.user()),
-                           QStringLiteral("--database=%1").arg(db.name()), QStringLiteral("--execute=%1").arg(sql)};
-    QElapsedTimer timer;
-    timer.start();
-    client.start(QStringLiteral("mariadb"), args);
-    if (!client.waitForFinished(1800000) || client.exitCode() != 0)
-        throw std::runtime_error("mariadb client failed");
-    return secondsOf(timer);
-}
-
 const char *const DeviceListHeader =
     "dev_enable;dev_group;dev_name;dev_name_ext;dev_project;dev_stage;dev_ip;dev_port;"
     "dev_protocol;dev_slave_id;dev_function;dev_address;dev_datatype;dev_decimal;dev_alarm_low;"
@@ -170,7 +132,7 @@ int runStartup(int argc, char **argv, const QString &folder)
 {
     ReportUncaughtErrors();
     QApplication app(argc, argv);
-    BenchPrompts prompts;
+    bench::BenchPrompts prompts("bench_big_site");
     Prompts::install(&prompts);
     ApplyLightStyle(app);
     InstallPolishQtTexts(app);
@@ -244,7 +206,7 @@ int main(int argc, char **argv)
     const qint64 rowCount = qEnvironmentVariableIntValue("ORVEK_BENCH_BIG_ROWS") > 0
         ? qEnvironmentVariableIntValue("ORVEK_BENCH_BIG_ROWS")
         : 10000000;
-    BenchPrompts prompts;
+    bench::BenchPrompts prompts("bench_big_site");
     Prompts::install(&prompts);
     try {
         test::TestDatabase db(QStringLiteral("bigsite"));
@@ -326,7 +288,9 @@ int main(int argc, char **argv)
             QTemporaryDir out;
             double best = 0, client = 0;
             for (int run = 0; run < 2; ++run) {
-                const double c = clientScanSeconds(db, start, end);
+                const double c = bench::ClientScanSeconds(db, Table, start, end);
+                if (c < 0)
+                    throw std::runtime_error("mariadb client failed");
                 const double r = reportSeconds({QStringLiteral("--config-dir"), folder.path(), QStringLiteral("--out"),
                                                 out.path(), QStringLiteral("--from"), start.toString(format),
                                                 QStringLiteral("--to"), end.toString(format)});
@@ -357,7 +321,9 @@ int main(int argc, char **argv)
             }
             double best = 0, client = 0;
             for (int run = 0; run < 2; ++run) {
-                const double c = clientScanSeconds(db, start, end);
+                const double c = bench::ClientScanSeconds(db, Table, start, end);
+                if (c < 0)
+                    throw std::runtime_error("mariadb client failed");
                 const double f = fetch(nullptr);
                 best = run == 0 ? f : std::min(best, f);
                 client = run == 0 ? c : std::min(client, c);

@@ -15,6 +15,7 @@
 //   report_rss_growth          report_all_peak_rss_mb / the same on the first 1,000,000 rows
 // ORVEK_BENCH_SCAN_ROWS overrides the row count (for trying things out).
 #include "BenchLine.h"
+#include "ClientScan.h"
 #include "SiteTable.h"
 #include "TestDatabase.h"
 #include "common/NaiveDateTime.h"
@@ -53,31 +54,6 @@ void print(const char *name, double value)
 double seconds(const QElapsedTimer &timer)
 {
     return double(timer.nsecsElapsed()) / 1e9;
-}
-
-// The client's one scan of the period, rows thrown away as they come.
-double clientScanSeconds(const test::TestDatabase &db, const QDateTime &start, const QDateTime &end)
-{
-    const QString sql = QStringLiteral("SELECT * FROM `%1` WHERE DT BETWEEN '%2' AND '%3'")
-                            .arg(Table, start.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                 end.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
-    QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("MYSQL_PWD"), db.password());
-    client.setProcessEnvironment(env);
-    client.setStandardOutputFile(QProcess::nullDevice());
-    const QStringList args{QStringLiteral("--no-defaults"), QStringLiteral("--quick"), QStringLiteral("--batch"),
-                           QStringLiteral("--protocol=TCP"), QStringLiteral("--host=127.0.0.1"),
-                           QStringLiteral("--port=%1").arg(db.port()), QStringLiteral("--user=%1").arg(db.user()),
-                           QStringLiteral("--database=%1").arg(db.name()), QStringLiteral("--execute=%1").arg(sql)};
-    QElapsedTimer timer;
-    timer.start();
-    client.start(QStringLiteral("mariadb"), args);
-    if (!client.waitForFinished(600000) || client.exitCode() != 0) {
-        std::fprintf(stderr, "mariadb client failed: %s\n", client.readAllStandardError().constData());
-        return -1;
-    }
-    return seconds(timer);
 }
 
 struct ChildRun {
@@ -189,7 +165,7 @@ int main(int argc, char **argv)
             double fetch = 0;
             double client = 0;
             for (int run = 0; run < 2; ++run) {
-                const double c = clientScanSeconds(db, start, end);
+                const double c = bench::ClientScanSeconds(db, Table, start, end, 600000);
                 QElapsedTimer timer;
                 timer.start();
                 FetchPeriodData(tab, connection, Table);
@@ -230,7 +206,7 @@ int main(int argc, char **argv)
         double scan = -1;
         ChildRun all;
         for (int run = 0; run < 2; ++run) {
-            const double c = clientScanSeconds(db, start, end);
+            const double c = bench::ClientScanSeconds(db, Table, start, end, 600000);
             const ChildRun a = report({}, end);
             scan = run == 0 ? c : std::min(scan, c);
             all.seconds = run == 0 ? a.seconds : std::min(all.seconds, a.seconds);

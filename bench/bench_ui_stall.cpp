@@ -17,6 +17,7 @@
 #include "TestDatabase.h"
 #include "TestLocale.h"
 #include "app/BackgroundTask.h"
+#include "BenchPrompts.h"
 #include "app/Prompts.h"
 #include "app/TFMain.h"
 #include "common/NaiveDateTime.h"
@@ -40,25 +41,6 @@ namespace {
 
 constexpr int DeviceCount = 9997;
 const QString Table = QStringLiteral("pomiary");
-
-// Answers every box at once (a box would wait for a click that never comes).
-class BenchPrompts final : public Prompts {
-public:
-    bool askYesNo(const QString &, const QString &, bool) override { return false; }
-    void notice(const QString &text) override { std::fprintf(stderr, "bench_ui_stall: %s\n", qPrintable(text)); }
-    void error(const QString &text, const QString &) override
-    {
-        std::fprintf(stderr, "bench_ui_stall: error: %s\n", qPrintable(text));
-        failed = true;
-    }
-    std::unique_ptr<ShownBox> showError(const QString &text, const QString &caption) override
-    {
-        error(text, caption);
-        return nullptr;
-    }
-    void open(const QString &) override {}
-    bool failed = false;
-};
 
 // The longest gap between two ticks of a 10 ms timer on this thread.
 class StallMeter {
@@ -141,7 +123,7 @@ int main(int argc, char **argv)
     const qint64 rowCount = qEnvironmentVariableIntValue("ORVEK_BENCH_STALL_ROWS") > 0
         ? qEnvironmentVariableIntValue("ORVEK_BENCH_STALL_ROWS")
         : 10000000;
-    BenchPrompts prompts;
+    bench::BenchPrompts prompts("bench_ui_stall");
     Prompts::install(&prompts);
     try {
         test::TestDatabase db(QStringLiteral("stall"));
