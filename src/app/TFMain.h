@@ -15,6 +15,8 @@
 
 class QLabel;
 class QTabWidget;
+class QThread;
+class QTimer;
 
 namespace orvek {
 
@@ -111,6 +113,10 @@ private:
     void RefreshLiveView(const QString &table, bool refresh);
     void createLiveUpdater();
     void startRefreshTimer();
+    // Start-up without a server: tries again on a worker every refresh interval, backing off
+    // to 30 s, and runs ConnectDatabase once a server answers.
+    void scheduleConnectRetry();
+    void probeServer();
     template <typename Report>
     void runReportCommand(Report &report, const QString &prefix);
     // Starts `work` on the worker with the tab showing `progress` and the stop control;
@@ -126,6 +132,10 @@ private:
     bool m_terminateRequested = false;
     BackgroundTask *m_task = nullptr;
     std::function<void()> m_stopWork;
+    QTimer *m_connectRetry = nullptr;
+    QThread *m_connectProbe = nullptr;
+    int m_connectRetryMs = 0;
+    QString m_lastGoodRefresh; // "Odświeżono: " and the time of the last good pass
 };
 
 } // namespace orvek

@@ -1,8 +1,21 @@
 #include "app/TFMain.h"
 
+#include "app/ErrorGuard.h"
+#include "common/AppError.h"
+
 #include <QLabel>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+#include <memory>
 
 namespace orvek {
+
+namespace {
+
+constexpr int MaxConnectRetryMs = 30000;
+
+} // namespace
 
 void TFMain::ConnectDatabase()
 {
@@ -19,9 +32,16 @@ void TFMain::ConnectDatabase()
         setStatusLine(deviceListLoaded ? QStringLiteral("Błąd połączenia z baza danych.")
                                        : QStringLiteral("Błąd pliku konfiguracyjnego."),
                       false);
+        // The client library's reason (server, TLS, login, host), the password masked.
+        LabelStatus->setToolTip(deviceListLoaded ? database->lastError() : QString());
         setCommandPanelEnabled(false);
+        if (deviceListLoaded)
+            scheduleConnectRetry();
         return;
     }
+    if (m_connectRetry)
+        m_connectRetry->stop();
+    LabelStatus->setToolTip(QString());
     StatusBarField->setText(QStringLiteral("Baza danych :: ") + connectionSettings.name
                             + QStringLiteral(" :: ") + connectionSettings.user
                             + QStringLiteral(" :: ****"));
@@ -31,10 +51,63 @@ void TFMain::ConnectDatabase()
     BuildLiveView(devices.count());
     BuildDataTables(devices.count());
     createLiveUpdater(); // before the preset, which may fail: the live view still refreshes
-    PresetPeriodStart(connectionSettings.table);
-    RefreshLiveView(connectionSettings.table, false);
+    // A failed preset is shown once the later steps have run: it stops none of them.
+    std::optional<QString> presetError;
+    try {
+        PresetPeriodStart(connectionSettings.table);
+    } catch (const AppError &e) {
+        presetError = e.message();
+    } catch (const std::exception &e) {
+        presetError = QString::fromUtf8(e.what());
+    }
+    RunGuarded([&] { RefreshLiveView(connectionSettings.table, false); });
     startRefreshTimer();
     RefreshLiveView(connectionSettings.table, true);
+    if (presetError)
+        ShowErrorBox(*presetError);
+}
+
+void TFMain::scheduleConnectRetry()
+{
+    if (!m_connectRetry) {
+        m_connectRetry = new QTimer(this);
+        m_connectRetry->setSingleShot(true);
+        connect(m_connectRetry, &QTimer::timeout, this, &TFMain::probeServer);
+        m_connectRetryMs = appSettings.refresh > 0 ? int(std::min<qint64>(qint64(appSettings.refresh) * 1000, MaxConnectRetryMs))
+                                                   : MaxConnectRetryMs;
+    }
+    else {
+        m_connectRetryMs = std::min(m_connectRetryMs * 3 / 2, MaxConnectRetryMs);
+    }
+    m_connectRetry->start(m_connectRetryMs);
+}
+
+void TFMain::probeServer()
+{
+    if (m_connectProbe || database->connected())
+        return;
+    // The attempt may wait for a connect time-out: it runs on a worker, and only a server
+    // that answered is opened again here.
+    auto probe = std::make_shared<CDataBase>();
+    probe->CopyParameters(*database);
+    const unsigned int timeout = unsigned(std::clamp(m_connectRetryMs / 1000, 2, 10));
+    probe->SetTimeouts(timeout, timeout);
+    auto opened = std::make_shared<bool>(false);
+    m_connectProbe = QThread::create([probe, opened] {
+        *opened = probe->Connect() == 0;
+        probe->Disconnect();
+    });
+    connect(m_connectProbe, &QThread::finished, this, [this, probe, opened] {
+        m_connectProbe->deleteLater();
+        m_connectProbe = nullptr;
+        if (*opened)
+            RunGuarded([&] { ConnectDatabase(); });
+        else {
+            LabelStatus->setToolTip(probe->lastError());
+            scheduleConnectRetry();
+        }
+    });
+    m_connectProbe->start();
 }
 
 void TFMain::showServerInUse(const QString &server)

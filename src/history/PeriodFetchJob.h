@@ -51,6 +51,7 @@ public:
 private:
     class Observer;
     void killStatement();
+    void noteConnection();
 
     CDataBase m_login; // parameters only, read by the threads that send a stop
     CDataBase m_db;    // the worker's connection
@@ -63,6 +64,10 @@ private:
     StopRequest m_stop;
     WorkProgress m_progress;
     std::atomic<unsigned long> m_threadId{0}; // the server's id of m_db's connection
+    std::mutex m_serverMutex;
+    QString m_server; // the Host entry m_db is open on
+    // Ends a wait on m_db when the kill cannot be sent (a connection limit, a hung server).
+    ConnectionAbortHandle m_abort = std::make_shared<ConnectionAbort>();
 
     std::mutex m_killMutex; // guards the two below
     std::future<void> m_killer;

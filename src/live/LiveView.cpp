@@ -389,7 +389,7 @@ bool LiveView::viewportEvent(QEvent *event)
             && viewportRect(*device, LivePart::Name).contains(help->pos()))
             lines << m_model.text(*device, LivePart::Name);
         if (const auto age = device ? m_model.staleAge(*device) : std::nullopt)
-            lines << StaleTooltip(*age);
+            lines << (m_model.notCurrent() ? NotCurrentTooltip(*age) : StaleTooltip(*age));
         if (!lines.isEmpty())
             QToolTip::showText(help->globalPos(), lines.join(u'\n'), viewport());
         else

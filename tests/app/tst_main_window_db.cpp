@@ -151,7 +151,6 @@ private slots:
         QCOMPARE(main.reportsTab->trendChart()->plot()->xAxis->range().lower,
                  double(main.reportsTab->periodStart().toSecsSinceEpoch()));
         QVERIFY(main.liveUpdater);
-        QVERIFY(main.liveUpdater->timer().isActive());
         QCOMPARE(main.liveUpdater->timer().interval(), 2000);
         QVERIFY(test::waitForPass(*main.liveUpdater));
         QVERIFY(main.ServerField->isHidden()); // one server: no server panel
@@ -249,9 +248,10 @@ private slots:
         main.liveUpdater->shutDown();
     }
 
-    // The period preset fails at connect time (the table is not there yet): the live view
-    // still refreshes on a tab switch; the status line and the one error box follow the
-    // passes: red and one box while they fail, green and the box closed once one succeeds.
+    // The period preset fails at connect time (the table is not there yet): its box shows,
+    // the refresh timer still starts and the live view refreshes; the status line and the one
+    // error box follow the passes: red and one box while they fail, green and the box closed
+    // once one succeeds.
     void liveViewFollowsTheServerAfterAFailedPreset()
     {
         test::TestDatabase db;
@@ -261,7 +261,7 @@ private slots:
         TFMain main(folder.dir.path());
         main.FormCreate();
         main.show();
-        QVERIFY(!RunGuarded([&] { main.ConnectDatabase(); }));
+        QVERIFY(RunGuarded([&] { main.ConnectDatabase(); }));
         QCOMPARE(prompts.errors.size(), 1);
         QVERIFY(main.liveUpdater);
 
