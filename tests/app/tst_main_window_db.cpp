@@ -1,3 +1,4 @@
+#include "FaultRelay.h"
 #include "LivePass.h"
 #include "RecordingPrompts.h"
 #include "TestDatabase.h"
@@ -22,6 +23,7 @@
 #include <QToolButton>
 #include <qcustomplot.h>
 #include <QTabWidget>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -246,6 +248,60 @@ private slots:
         QCOMPARE(main.ServerField->text(), inUse);
         QVERIFY(prompts.errors.isEmpty());
         main.liveUpdater->shutDown();
+    }
+
+    // Started while the server is down: the failure text with the client library's reason
+    // in the tooltip, then the window keeps trying and, once the server answers, starts as
+    // a start-up that connected. When the passes fail later, nothing looks current.
+    void startsWithTheServerDownAndConnectsWhenItAnswers()
+    {
+        test::TestDatabase db;
+        db.createMeasurementTable();
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES (NOW(), 'HALA_T01', 22.5)"));
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            closedPort = probe.serverPort();
+        }
+        test::FaultRelay relay(closedPort);
+        ConnectionSettings settings = db.connectionSettings();
+        settings.host = relay.host();
+        ProgramFolder folder;
+        folder.write(settings, kHeader + deviceLine("T01", "Czujnik 1"), 1);
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.show();
+        QVERIFY(RunGuarded([&] { main.ConnectDatabase(); }));
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Błąd połączenia z baza danych."));
+        QVERIFY2(main.LabelStatus->toolTip().contains(QStringLiteral("server")), qPrintable(main.LabelStatus->toolTip()));
+        QVERIFY(!main.LabelStatus->toolTip().contains(settings.password));
+        QVERIFY(!main.liveUpdater);
+
+        relay.setTarget(quint16(db.port()));
+        QTRY_VERIFY_WITH_TIMEOUT(main.liveUpdater, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("22,5 °C"), 10000);
+        QVERIFY(main.liveUpdater->timer().isActive());
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Połączono poprawnie z bazą daych."));
+        QVERIFY(main.LabelStatus->toolTip().isEmpty());
+        QVERIFY(main.RefreshTimeField->text().startsWith(QStringLiteral("Odświeżono: ")));
+        QVERIFY(prompts.errors.isEmpty());
+
+        relay.setTarget(closedPort);
+        relay.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(main.AlarmCountField->text(), QStringLiteral("brak danych"), 10000);
+        QVERIFY(main.liveView->model().notCurrent());
+        QVERIFY2(main.RefreshTimeField->text().endsWith(QStringLiteral(" temu)")), qPrintable(main.RefreshTimeField->text()));
+        QVERIFY(main.RefreshTimeField->styleSheet().contains(QStringLiteral("color")));
+        QVERIFY(!main.LabelStatus->toolTip().isEmpty());
+
+        relay.setTarget(quint16(db.port()));
+        QTRY_VERIFY_WITH_TIMEOUT(!main.liveView->model().notCurrent(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(main.AlarmCountField->text() != QStringLiteral("brak danych"), 5000);
+        QVERIFY(main.RefreshTimeField->styleSheet().isEmpty());
+        prompts.answer = true;
+        main.close();
     }
 
     // The period preset fails at connect time (the table is not there yet): its box shows,

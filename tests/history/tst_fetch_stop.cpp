@@ -180,6 +180,40 @@ private slots:
         qInfo("stopped after %lld ms with %llu rows", stopMs, outcome.rowCount);
     }
 
+    // A login limited to one or two connections: the stop still ends the fetch soon (with
+    // no connection left for KILL QUERY, the fetch's link is cut instead).
+    void stopWorksUnderAConnectionLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+    }
+    void stopWorksUnderAConnectionLimit()
+    {
+        QFETCH(int, limit);
+        const QString user = QStringLiteral("%1_lim%2").arg(m_db->name().left(16)).arg(limit);
+        m_db->exec(QStringLiteral("CREATE USER IF NOT EXISTS '%1'@'127.0.0.1' IDENTIFIED BY 'Limit-1'"
+                                  " WITH MAX_USER_CONNECTIONS %2; GRANT SELECT ON `%3`.* TO '%1'@'127.0.0.1'")
+                       .arg(user)
+                       .arg(limit)
+                       .arg(m_db->name()));
+        CDataBase login;
+        login.SetParameters(user, QStringLiteral("Limit-1"), m_db->host(), m_db->name());
+        auto job = std::make_unique<PeriodFetchJob>(login, QStringLiteral("wolna"), m_devices, false, m_start, m_end, 0);
+        std::future<PeriodFetchOutcome> running = std::async(std::launch::async, [&job] { return job->run(); });
+        QVERIFY(settles([&job] { return job->progress().partsDone.load() >= 200; }));
+        job->requestStop();
+        QVERIFY(readyWithin(running, 3000));
+        const PeriodFetchOutcome outcome = running.get();
+        job.reset();
+        QVERIFY(outcome.stopped);
+        QVERIFY(!outcome.error);
+        QVERIFY(outcome.rowCount < quint64(RowCount));
+        verifyConsistent(outcome);
+        QVERIFY(settles([this] { return runningScans() == 0; }));
+        m_db->exec(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(user));
+    }
+
     // A stop before the worker has connected: nothing is read, every device is empty.
     void stopBeforeStart()
     {
