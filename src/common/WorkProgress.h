@@ -13,6 +13,8 @@ struct WorkProgress {
     std::atomic<int> stepsTotal{0};
     std::atomic<std::int64_t> partsDone{0};
     std::atomic<std::int64_t> partTotal{0};
+    // The work lost its server and started again on the next one of the list.
+    std::atomic<bool> restarted{false};
 
     void startSteps(int total)
     {

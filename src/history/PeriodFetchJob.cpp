@@ -109,7 +109,21 @@ PeriodFetchOutcome PeriodFetchJob::run()
         noteConnection();
         m_stop.throwIfRequested(); // a stop sent before the id was known
         Observer observer(*this);
-        FetchPeriod(m_db, m_table, store, m_start, m_end, &observer, m_memoryBudget);
+        try {
+            FetchPeriod(m_db, m_table, store, m_start, m_end, &observer, m_memoryBudget);
+        } catch (const AppError &) {
+            if (m_stop.requested() || !m_db.FailOver())
+                throw;
+            // Once, from the start: the rows read so far came from the server that failed.
+            outcome.restarted = true;
+            m_progress.restarted.store(true);
+            noteConnection();
+            store.reset(&m_devices, m_fullName);
+            m_progress.startSteps(store.deviceCount());
+            m_progress.startParts(-1);
+            m_stop.throwIfRequested();
+            FetchPeriod(m_db, m_table, store, m_start, m_end, &observer, m_memoryBudget);
+        }
     } catch (const WorkStopped &) {
         outcome.stopped = true;
     } catch (const AppError &e) {

@@ -26,6 +26,7 @@ void ClearFetchedData(ReportsTab &tab)
 {
     if (!tab.tablesBuilt())
         return;
+    tab.setIncomplete(QString());
     tab.store().startFetch();
     TrendChart &chart = *tab.trendChart();
     for (int i = 0; i < chart.lineCount(); ++i)
@@ -47,6 +48,10 @@ void ShowFetchOutcome(ReportsTab &tab, PeriodFetchOutcome &outcome)
     }
     tab.tablePages()->setCurrentPage(0);
     tab.setWork(nullptr);
+    // An error cut the period short: the tables say so while they hold it.
+    tab.setIncomplete(outcome.error ? outcome.error->simplified()
+                                        + QStringLiteral(" (odczytano %1 wierszy)").arg(QLocale::c().toString(outcome.rowCount))
+                                    : QString());
     tab.setWorkStatus(outcome.stopped ? QStringLiteral("Przerwano: odczytano %1 wierszy.")
                                             .arg(QLocale::c().toString(outcome.rowCount))
                                       : QString());

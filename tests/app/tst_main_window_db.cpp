@@ -453,6 +453,58 @@ private slots:
 
     // A stopped fetch keeps what it read: the grids, the statistics, the chart, the CSV
     // files and the report all show the same rows; the server runs nothing of it any more.
+    // A fetch whose only server drops the link ends in an error: the tables say they are
+    // incomplete while they hold that period, and CSV and PDF ask before writing it.
+    void fetchCutShortIsMarkedIncompleteAndWritingAsks()
+    {
+        test::TestDatabase db;
+        SlowTable slow(db);
+        test::FaultRelay relay(quint16(db.port()));
+        ConnectionSettings settings = db.connectionSettings(QStringLiteral("wolna"));
+        settings.host = relay.host();
+        ProgramFolder folder;
+        folder.write(settings, slow.deviceList(), 0);
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.ConnectDatabase();
+        QVERIFY(test::waitForPass(*main.liveUpdater));
+        ReportsTab &tab = *main.reportsTab;
+        tab.setPeriodStart(makeNaive(QDate(2024, 3, 1), QTime(0, 0)));
+        tab.setPeriodEnd(makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
+        main.GetDataButtonClick();
+        QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 10000);
+        QTest::qWait(300);
+        relay.reset();
+        QVERIFY(test::waitForWork(main));
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY2(tab.workStatus()->text().startsWith(QStringLiteral("Dane niepełne: ")), qPrintable(tab.workStatus()->text()));
+        QVERIFY(tab.workStatus()->isVisibleTo(&tab));
+
+        prompts.answer = false;
+        main.SpeedButton1Click();
+        QVERIFY(test::waitForWork(main));
+        main.SpeedButton2Click();
+        QVERIFY(test::waitForWork(main));
+        QCOMPARE(prompts.questions.size(), 2);
+        QVERIFY(prompts.questions.first().contains(QStringLiteral("niepełne")));
+        QVERIFY(filesIn(main.ReportsFolder).isEmpty());
+        QVERIFY(tab.workStatus()->text().startsWith(QStringLiteral("Dane niepełne: ")));
+
+        // A fetch that ends well takes the mark away; writing asks nothing more.
+        tab.setPeriodEnd(makeNaive(QDate(2024, 3, 1), QTime(0, 0, 10)));
+        main.GetDataButtonClick();
+        QVERIFY(test::waitForWork(main));
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY(tab.workStatus()->isHidden());
+        prompts.questions.clear();
+        main.SpeedButton1Click();
+        QVERIFY(test::waitForWork(main));
+        QVERIFY(!prompts.questions.first().contains(QStringLiteral("niepełne")));
+        prompts.answer = true;
+        main.close();
+    }
+
     void stoppedFetchKeepsConsistentData()
     {
         test::TestDatabase db;
