@@ -10,6 +10,7 @@
 #include "config/DeviceList.h"
 #include "config/Settings.h"
 #include "db/CDataBase.h"
+#include "db/HostAddress.h"
 #include "history/ChartPointReduction.h"
 #include "history/CsvExport.h"
 #include "history/PeriodFetch.h"
@@ -96,6 +97,13 @@ QString quoted(const QString &text)
     return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
+// The server of a Host list failed as a server during the run (lost, timed out, not
+// synced): the run may go again from the start on the next one.
+struct ServerLost {
+    QString server;
+    QString reason;
+};
+
 // Connects, fetches the period into `store` one device at a time (deviceReady(i) once
 // device i is complete; its rows are freed after it; scanKept as FetchPeriodStreamed has
 // it) and returns the period's start.
@@ -125,6 +133,10 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
         db.Disconnect();
         return start;
     } catch (const AppError &error) {
+        const QString server = db.serverInUse();
+        // FailOver sets a failing server aside, so the next run's Connect passes it over.
+        if (db.hasServerList() && db.FailOver())
+            throw ServerLost{server, error.message()};
         throw JobFailure{exitcode::QueryFailed,
                          ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.message())};
     }
@@ -347,15 +359,32 @@ int RunReportJob(const ReportOptions &options, QTextStream &out, QTextStream &er
     try {
         JobConfiguration config;
         ReadReportConfiguration(options, config, err);
-        PeriodStore store;
-        OutputWriter writer(options, config, out);
-        std::function<void(std::shared_ptr<ScannedRows>)> csvFromScan;
-        if (options.csv)
-            csvFromScan = [&](std::shared_ptr<ScannedRows> rows) { writer.scanKept(std::move(rows)); };
-        const QDateTime periodStart = fetchPeriod(options, config, store, err, progressOnTerminal,
-                                                  [&](int device) { writer.deviceReady(store, device); }, csvFromScan);
-        writer.finish(store, periodStart);
-        return exitcode::Done;
+        // A run whose server fails goes again from the start on the next server of the
+        // list, each server once.
+        const int servers = int(SplitHostList(config.connection.host).size());
+        for (int attempt = 1;; ++attempt) {
+            try {
+                PeriodStore store;
+                OutputWriter writer(options, config, out);
+                std::function<void(std::shared_ptr<ScannedRows>)> csvFromScan;
+                if (options.csv)
+                    csvFromScan = [&](std::shared_ptr<ScannedRows> rows) { writer.scanKept(std::move(rows)); };
+                const QDateTime periodStart = fetchPeriod(options, config, store, err, progressOnTerminal,
+                                                          [&](int device) { writer.deviceReady(store, device); }, csvFromScan);
+                writer.finish(store, periodStart);
+                return exitcode::Done;
+            } catch (const ServerLost &lost) {
+                const QString why = ReportText::tr("server %1 failed during the run: %2")
+                                        .arg(quoted(lost.server), OneMessageLine(lost.reason));
+                if (attempt >= servers)
+                    throw JobFailure{exitcode::QueryFailed,
+                                     ReportText::tr("query on table %1 failed: %2").arg(quoted(config.connection.table), why)};
+                err << "orvek-report: " << ReportText::tr("warning: %1; running again from the start on the next server")
+                                               .arg(why)
+                    << '\n';
+                err.flush();
+            }
+        }
     } catch (const JobFailure &failure) {
         err << "orvek-report: " << OneMessageLine(failure.message) << '\n';
         err.flush();

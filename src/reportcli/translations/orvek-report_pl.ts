@@ -446,5 +446,13 @@ Kody wyjścia:
         <source>%1 (see orvek-report --help)</source>
         <translation>%1 (zobacz orvek-report --help)</translation>
     </message>
+    <message>
+        <source>server %1 failed during the run: %2</source>
+        <translation>serwer %1 zawiódł w trakcie pracy: %2</translation>
+    </message>
+    <message>
+        <source>warning: %1; running again from the start on the next server</source>
+        <translation>ostrzeżenie: %1; praca od początku na następnym serwerze</translation>
+    </message>
 </context>
 </TS>
