@@ -61,6 +61,9 @@ void TFMain::ConnectDatabase()
         presetError = QString::fromUtf8(e.what());
     }
     RunGuarded([&] { RefreshLiveView(connectionSettings.table, false); });
+    // From here on the window only hands its login to the workers (live passes, fetch):
+    // its own connection would count against the account's connection limit.
+    database->ReleaseConnection();
     startRefreshTimer();
     RefreshLiveView(connectionSettings.table, true);
     if (presetError)

@@ -176,12 +176,13 @@ int CDataBase::ReconnectIfLost()
 {
     if (!m_connected)
         return -1;
-    if (!m_serverList)
+    if (!m_serverList && m_mysql)
         return 0;
     QString reason;
     if (m_mysql && CheckHealth(reason))
         return 0;
-    setAsideServerInUse();
+    if (m_mysql)
+        setAsideServerInUse();
     closeConnection();
     return openFirstServer() ? 0 : -1;
 }
@@ -263,11 +264,24 @@ ConnectionHandle CDataBase::openServer(const QString &server, QString &reason) c
     if (!opened || !linkMeetsTls(mysql, m_tls, reason)) {
         if (!opened)
             reason = tlsFailureReason(m_tls, address.host, QString::fromUtf8(mysql_error(mysql)));
+        // ER_CON_COUNT_ERROR, ER_TOO_MANY_USER_CONNECTIONS, ER_USER_LIMIT_REACHED
+        const unsigned int code = mysql_errno(mysql);
+        if (!opened && (code == 1040 || code == 1203 || code == 1226))
+            reason = QStringLiteral("the server's connection limit is reached (the viewer needs two connections of "
+                                    "its login, see MAX_USER_CONNECTIONS): ")
+                + reason;
         if (!m_password.isEmpty())
             reason.replace(m_password, QStringLiteral("****"));
         return nullptr;
     }
     return handle;
+}
+
+void CDataBase::ReleaseConnection()
+{
+    const QString server = m_serverInUse;
+    closeConnection();
+    m_serverInUse = server;
 }
 
 int CDataBase::Disconnect()

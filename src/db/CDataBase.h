@@ -40,7 +40,8 @@ public:
     // Before an operation on an open connection: with a list of servers, a connection that
     // fails the health check is set aside and the next server of the list opened (-1 when
     // none answers; handle() is then nullptr until a later call succeeds). With one server it
-    // does nothing: the client's automatic reconnect covers it. -1 when not connected.
+    // does nothing: the client's automatic reconnect covers it (unless the connection was
+    // released: it is then opened again). -1 when not connected.
     int ReconnectIfLost();
     // After an operation failed: when the server fails the health check (a lost link, a
     // time-out, a server shutting down, a cluster node not ready or not synced), it is set
@@ -52,6 +53,10 @@ public:
     // node, it is ready and synced. Why not in `reason`.
     bool CheckHealth(QString &reason);
     int Disconnect();
+    // Closes the open connection but stays `connected` (its parameters and server in use
+    // kept): a holder that only passes its login on to workers uses no connection of the
+    // account's limit. ReconnectIfLost opens it again.
+    void ReleaseConnection();
 
     bool connected() const { return m_connected; }
     const QString &user() const { return m_user; }

@@ -23,6 +23,7 @@
 #include <QToolButton>
 #include <qcustomplot.h>
 #include <QTabWidget>
+#include <QScopeGuard>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -501,6 +502,64 @@ private slots:
         main.SpeedButton1Click();
         QVERIFY(test::waitForWork(main));
         QVERIFY(!prompts.questions.first().contains(QStringLiteral("niepełne")));
+        prompts.answer = true;
+        main.close();
+    }
+
+    // A login limited to 1, 2 or 3 connections: with 2 or more, live passes go on during a
+    // fetch and its stop works; with 1 the live view works and the fetch's box names the
+    // limit.
+    void connectionLimits_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("3") << 3;
+    }
+    void connectionLimits()
+    {
+        QFETCH(int, limit);
+        test::TestDatabase db;
+        SlowTable slow(db);
+        const QString user = QStringLiteral("%1_lim").arg(db.name().left(20));
+        db.exec(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'Limit-Polaczen-1' WITH MAX_USER_CONNECTIONS %2;"
+                               " GRANT SELECT ON `%3`.* TO '%1'@'127.0.0.1'")
+                    .arg(user)
+                    .arg(limit)
+                    .arg(db.name()));
+        const auto dropUser = qScopeGuard([&] { db.exec(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(user)); });
+        ConnectionSettings settings = db.connectionSettings(QStringLiteral("wolna"));
+        settings.user = user;
+        settings.password = QStringLiteral("Limit-Polaczen-1");
+        ProgramFolder folder;
+        folder.write(settings, slow.deviceList(), 1);
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.ConnectDatabase();
+        QVERIFY(test::waitForPass(*main.liveUpdater));
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Połączono poprawnie z bazą daych."));
+        ReportsTab &tab = *main.reportsTab;
+        tab.setPeriodStart(makeNaive(QDate(2024, 3, 1), QTime(0, 0)));
+        tab.setPeriodEnd(makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
+        QSignalSpy failedPasses(main.liveUpdater, &LiveUpdater::failed);
+        QSignalSpy goodPasses(main.liveUpdater, &LiveUpdater::refreshed);
+        main.GetDataButtonClick();
+        if (limit == 1) {
+            QVERIFY(test::waitForWork(main));
+            QCOMPARE(prompts.errors.size(), 1);
+            QVERIFY2(prompts.errors.first().contains(QStringLiteral("MAX_USER_CONNECTIONS")), qPrintable(prompts.errors.first()));
+            QVERIFY(failedPasses.isEmpty());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(goodPasses.size() >= 2, 10000);
+            tab.stopButton()->click();
+            QVERIFY(test::waitForWork(main, 5000));
+            QVERIFY(prompts.errors.isEmpty());
+            QVERIFY(tab.workStatus()->text().startsWith(QStringLiteral("Przerwano: ")));
+            QVERIFY(failedPasses.isEmpty());
+        }
+        main.liveUpdater->shutDown();
         prompts.answer = true;
         main.close();
     }
