@@ -131,10 +131,14 @@ bool CDataBase::CheckHealth(QString &reason)
         return false;
     }
     QHash<QString, QString> variables;
-    if (readNamedValues(mysql, "SHOW GLOBAL VARIABLES WHERE Variable_name IN ('wsrep_on', 'wsrep_desync')", variables)
+    if (readNamedValues(mysql, "SHOW GLOBAL VARIABLES WHERE Variable_name IN ('wsrep_on', 'wsrep_desync',"
+                               " 'wsrep_reject_queries')", variables)
         && (variables.value(QStringLiteral("wsrep_on")).compare(QStringLiteral("ON"), Qt::CaseInsensitive) != 0
-            || variables.value(QStringLiteral("wsrep_desync")).compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0)) {
-        reason = QStringLiteral("the cluster node does not replicate (wsrep_on OFF or wsrep_desync ON)");
+            || variables.value(QStringLiteral("wsrep_desync")).compare(QStringLiteral("ON"), Qt::CaseInsensitive) == 0
+            || variables.value(QStringLiteral("wsrep_reject_queries"), QStringLiteral("NONE"))
+                       .compare(QStringLiteral("NONE"), Qt::CaseInsensitive) != 0)) {
+        reason = QStringLiteral("the cluster node does not serve current rows (wsrep_on OFF, wsrep_desync ON or "
+                                "wsrep_reject_queries set)");
         return false;
     }
     return true;
