@@ -113,9 +113,10 @@ private:
     void RefreshLiveView(const QString &table, bool refresh);
     void createLiveUpdater();
     void startRefreshTimer();
-    // Start-up without a server: tries again on a worker every refresh interval, backing off
-    // to 30 s, and runs ConnectDatabase once a server answers.
-    void scheduleConnectRetry();
+    // Start-up without a server: tries again on a worker every refresh interval while no
+    // server answers, backing off to 30 s while one refuses, and runs ConnectDatabase once
+    // a server lets it in.
+    void scheduleConnectRetry(bool unreachable);
     void probeServer();
     template <typename Report>
     void runReportCommand(Report &report, const QString &prefix);

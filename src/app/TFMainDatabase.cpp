@@ -36,7 +36,7 @@ void TFMain::ConnectDatabase()
         LabelStatus->setToolTip(deviceListLoaded ? database->lastError() : QString());
         setCommandPanelEnabled(false);
         if (deviceListLoaded)
-            scheduleConnectRetry();
+            scheduleConnectRetry(database->lastFailureUnreachable());
         return;
     }
     if (m_connectRetry)
@@ -70,18 +70,24 @@ void TFMain::ConnectDatabase()
         ShowErrorBox(*presetError);
 }
 
-void TFMain::scheduleConnectRetry()
+void TFMain::scheduleConnectRetry(bool unreachable)
 {
+    const int everyRefresh = appSettings.refresh > 0
+        ? int(std::min<qint64>(qint64(appSettings.refresh) * 1000, MaxConnectRetryMs))
+        : MaxConnectRetryMs;
     if (!m_connectRetry) {
         m_connectRetry = new QTimer(this);
         m_connectRetry->setSingleShot(true);
         connect(m_connectRetry, &QTimer::timeout, this, &TFMain::probeServer);
-        m_connectRetryMs = appSettings.refresh > 0 ? int(std::min<qint64>(qint64(appSettings.refresh) * 1000, MaxConnectRetryMs))
-                                                   : MaxConnectRetryMs;
+        m_connectRetryMs = everyRefresh;
     }
-    else {
-        m_connectRetryMs = std::min(m_connectRetryMs * 3 / 2, MaxConnectRetryMs);
-    }
+    // While no server answers at all (a refused or unreachable address costs nothing) every
+    // refresh interval, so a server that comes up is used at once; a server that answers
+    // and refuses (login, TLS, connection limit) is asked less and less often, up to 30 s.
+    else if (unreachable)
+        m_connectRetryMs = everyRefresh;
+    else
+        m_connectRetryMs = std::min(m_connectRetryMs * 2, MaxConnectRetryMs);
     m_connectRetry->start(m_connectRetryMs);
 }
 
@@ -107,7 +113,7 @@ void TFMain::probeServer()
             RunGuarded([&] { ConnectDatabase(); });
         else {
             LabelStatus->setToolTip(probe->lastError());
-            scheduleConnectRetry();
+            scheduleConnectRetry(probe->lastFailureUnreachable());
         }
     });
     m_connectProbe->start();

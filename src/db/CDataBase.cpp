@@ -196,9 +196,12 @@ bool CDataBase::openFirstServer()
     const QStringList listed = SplitHostList(m_host);
     const QStringList servers = ServerSetAside::tryOrder(listed);
     QMap<qsizetype, QString> reasons; // by place in the list, whatever order they were tried in
+    m_unreachable = true;
     for (const QString &server : servers) {
         QString reason;
-        ConnectionHandle mysql = openServer(server, reason);
+        bool unreachable = false;
+        ConnectionHandle mysql = openServer(server, reason, unreachable);
+        m_unreachable = m_unreachable && unreachable;
         if (mysql) {
             m_mysql = std::move(mysql);
             m_serverInUse = server;
@@ -223,8 +226,9 @@ bool CDataBase::openFirstServer()
     return false;
 }
 
-ConnectionHandle CDataBase::openServer(const QString &server, QString &reason) const
+ConnectionHandle CDataBase::openServer(const QString &server, QString &reason, bool &unreachable) const
 {
+    unreachable = false;
     const HostAddress address = SplitHostAddress(server);
     if (!address.valid) {
         reason = QStringLiteral("the port in Host is not a number from 1 to 65535");
@@ -270,6 +274,8 @@ ConnectionHandle CDataBase::openServer(const QString &server, QString &reason) c
             reason = tlsFailureReason(m_tls, address.host, QString::fromUtf8(mysql_error(mysql)));
         // ER_CON_COUNT_ERROR, ER_TOO_MANY_USER_CONNECTIONS, ER_USER_LIMIT_REACHED
         const unsigned int code = mysql_errno(mysql);
+        // CR_CONNECTION_ERROR, CR_CONN_HOST_ERROR, CR_UNKNOWN_HOST, CR_SERVER_LOST (no handshake)
+        unreachable = !opened && (code == 2002 || code == 2003 || code == 2005 || code == 2013);
         if (!opened && (code == 1040 || code == 1203 || code == 1226))
             reason = QStringLiteral("the server's connection limit is reached (the viewer needs two connections of "
                                     "its login, see MAX_USER_CONNECTIONS): ")

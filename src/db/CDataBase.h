@@ -69,6 +69,9 @@ public:
     // Why the last Connect failed (the server's or the client library's text, the password
     // masked); empty after a success. Also set by a failed ReconnectIfLost or FailOver.
     const QString &lastError() const { return m_lastError; }
+    // The last Connect failed with no server answering at all (refused, unreachable, unknown
+    // host), as opposed to a server that refused the login, TLS or the connection.
+    bool lastFailureUnreachable() const { return m_unreachable; }
 
     // The open handle for the query functions; nullptr when not connected (or when no server
     // of the list answered the last ReconnectIfLost).
@@ -76,7 +79,7 @@ public:
 
 private:
     bool openFirstServer();
-    ConnectionHandle openServer(const QString &server, QString &reason) const;
+    ConnectionHandle openServer(const QString &server, QString &reason, bool &unreachable) const;
     void closeConnection();
     void setAsideServerInUse();
 
@@ -84,6 +87,7 @@ private:
     unsigned int m_ioTimeout = 120;
     ConnectionAbortHandle m_abort;
     bool m_clusterNode = false;
+    bool m_unreachable = false;
     QString m_user;
     QString m_password;
     QString m_host;
