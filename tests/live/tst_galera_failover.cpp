@@ -67,7 +67,10 @@ private slots:
                                                " FROM seq_0_to_2999;"
                                                " CREATE VIEW `%3`.wolna AS SELECT * FROM `%3`.pomiary WHERE SLEEP(0.001) = 0")
                                 .arg(Viewer, ViewerPassword, Database));
-        QCOMPARE(m_cluster->sql(3, QStringLiteral("SELECT COUNT(*) FROM `%1`.pomiary").arg(Database)).trimmed(),
+        // A causal read: node 3 answers once it has applied what node 1 wrote.
+        QCOMPARE(m_cluster->sql(3, QStringLiteral("SET SESSION wsrep_sync_wait = 1; SELECT COUNT(*) FROM `%1`.pomiary")
+                                       .arg(Database))
+                     .trimmed(),
                  QStringLiteral("3000"));
     }
     void init() { ServerSetAside::clear(); }
