@@ -24,8 +24,8 @@ public:
     explicit FaultRelay(quint16 target);
     ~FaultRelay() override;
 
-    quint16 port() const { return m_port; }
-    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port); }
+    quint16 port() const { return m_port.load(); }
+    QString host() const { return QStringLiteral("127.0.0.1:%1").arg(m_port.load()); }
     void setTarget(quint16 target) { m_target = target; }
 
     void pause();
@@ -46,7 +46,7 @@ private:
     std::atomic<quint16> m_target;
     std::atomic<int> m_delayMs{0};
     Mode m_mode = Mode::Pass; // used on m_thread only
-    quint16 m_port = 0;
+    std::atomic<quint16> m_port{0}; // set on m_thread, read by the test
 };
 
 } // namespace orvek::test
