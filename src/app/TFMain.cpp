@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLabel>
+#include <QThread>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTimer>
@@ -51,6 +52,8 @@ TFMain::TFMain(const QString &appFolder) : m_appFolder(QDir(appFolder).absoluteP
 
 TFMain::~TFMain()
 {
+    if (m_connectProbe)
+        m_connectProbe->wait(); // a connect attempt, bounded by its time-out
     endWork();
     delete liveUpdater; // before the error box it uses
 }

@@ -13,6 +13,8 @@
 
 class QLabel;
 class QTabWidget;
+class QThread;
+class QTimer;
 
 namespace orvek {
 
@@ -118,6 +120,11 @@ private:
     void RefreshLiveView(const QString &table, bool refresh);
     void createLiveUpdater();
     void startRefreshTimer();
+    // Start-up without a server: tries again on a worker every refresh interval while no
+    // server answers, backing off to 30 s while one refuses, and runs ConnectDatabase once
+    // a server lets it in.
+    void scheduleConnectRetry(bool unreachable);
+    void probeServer();
     template <typename Report>
     void runReportCommand(Report &report, const QString &prefix);
     // Starts `work` on the worker with the tab showing `progress` and the stop control;
@@ -135,6 +142,10 @@ private:
     void connectAfterPaint();
     BackgroundTask *m_task = nullptr;
     std::function<void()> m_stopWork;
+    QTimer *m_connectRetry = nullptr;
+    QThread *m_connectProbe = nullptr;
+    int m_connectRetryMs = 0;
+    QString m_lastGoodRefresh; // "Odświeżono: " and the time of the last good pass
 };
 
 } // namespace orvek

@@ -52,11 +52,24 @@ struct CsvExportRun {
     std::optional<QString> error;
 };
 
+// A period that a fetch error cut short is written only when the user agrees.
+bool writeIncompleteAgreed(const ReportsTab &tab)
+{
+    if (tab.incompleteReason().isEmpty())
+        return true;
+    return Prompts::current().askYesNo(QStringLiteral("Dane okresu są niepełne: pobieranie zakończył błąd (")
+                                           + tab.incompleteReason()
+                                           + QStringLiteral(").\nCzy mimo to zapisać niepełne dane?"),
+                                       QStringLiteral("Zapis danych"), false);
+}
+
 } // namespace
 
 void TFMain::SpeedButton1Click()
 {
     if (workRunning())
+        return;
+    if (!writeIncompleteAgreed(*reportsTab))
         return;
     auto askToOpenFolder = [this] {
         if (Prompts::current().askYesNo(
@@ -100,6 +113,8 @@ template <typename Report>
 void TFMain::runReportCommand(Report &report, const QString &prefix)
 {
     if (workRunning() || devices.count() == 0)
+        return;
+    if (!writeIncompleteAgreed(*reportsTab))
         return;
     periodStart = reportsTab->periodStart();
     periodEnd = reportsTab->periodEnd();

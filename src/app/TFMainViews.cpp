@@ -14,6 +14,7 @@
 #include "live/AlarmCounts.h"
 #include "live/LiveUpdater.h"
 #include "live/LiveView.h"
+#include "live/StaleReading.h"
 
 #include <QLabel>
 #include <QTabWidget>
@@ -82,8 +83,17 @@ void TFMain::createLiveUpdater()
     liveUpdater = new LiveUpdater(*database, connectionSettings.table, devices, *liveView,
                                   m_liveErrorBox.get(), this);
     // The status line follows the connection as the passes find it.
-    connect(liveUpdater, &LiveUpdater::failed, this,
-            [this] { setStatusLine(QStringLiteral("Błąd połączenia z baza danych."), false); });
+    connect(liveUpdater, &LiveUpdater::failed, this, [this](const QString &message) {
+        setStatusLine(QStringLiteral("Błąd połączenia z baza danych."), false);
+        LabelStatus->setToolTip(message);
+        // Nothing on screen is current: the counts are unknown and the refresh time ages.
+        AlarmCountField->setText(QStringLiteral("brak danych"));
+        if (!m_lastGoodRefresh.isEmpty()) {
+            RefreshTimeField->setText(m_lastGoodRefresh + QStringLiteral(" (") + StaleAgeText(liveUpdater->secondsSinceGoodPass())
+                                      + QStringLiteral(" temu)"));
+            RefreshTimeField->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+        }
+    });
     connect(liveUpdater, &LiveUpdater::serverInUse, this, &TFMain::showServerInUse);
     // A quick period's data follows the live readings (never while work reads the store).
     liveUpdater->setRowsWanted(appSettings.chartFollow != 0);
@@ -93,12 +103,15 @@ void TFMain::createLiveUpdater()
     });
     connect(liveUpdater, &LiveUpdater::refreshed, this, [this] {
         setStatusLine(QStringLiteral("Połączono poprawnie z bazą daych."), true);
+        LabelStatus->setToolTip(QString());
+        RefreshTimeField->setStyleSheet(QString());
         const QDateTime now = naiveNow();
         if (appSettings.staleAfter > 0)
             liveView->model().setStaleness(naiveToSeconds(now), appSettings.staleAfter);
         AlarmCountField->setText(AlarmCountsText(CountAlarms(liveView->model())));
-        RefreshTimeField->setText(QStringLiteral("Odświeżono: ")
-                                  + LocaleRules::current().locale.toString(now.time(), LocaleRules::current().longTimeFormat));
+        m_lastGoodRefresh = QStringLiteral("Odświeżono: ")
+            + LocaleRules::current().locale.toString(now.time(), LocaleRules::current().longTimeFormat);
+        RefreshTimeField->setText(m_lastGoodRefresh);
     });
 }
 

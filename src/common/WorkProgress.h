@@ -15,6 +15,8 @@ struct WorkProgress {
     std::atomic<std::int64_t> partsDone{0};
     std::atomic<std::int64_t> partTotal{0};
     std::atomic<bool> partsEstimated{false};
+    // The work lost its server and started again on the next one of the list.
+    std::atomic<bool> restarted{false};
 
     void startSteps(int total)
     {

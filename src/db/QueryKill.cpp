@@ -9,12 +9,16 @@ unsigned long ConnectionThreadId(const CDataBase &db)
     return db.handle() ? mysql_thread_id(db.handle()) : 0;
 }
 
-bool KillRunningQuery(const CDataBase &login, unsigned long threadId)
+bool KillRunningQuery(const CDataBase &login, const QString &server, unsigned long threadId)
 {
     if (threadId == 0)
         return false;
     CDataBase killer;
     killer.CopyParameters(login);
+    // A thread id means something only on the server that gave it.
+    if (!server.isEmpty())
+        killer.UseOnlyServer(server);
+    killer.SetTimeouts(5, 5);
     if (killer.Connect() != 0)
         return false;
     const QByteArray sql = "KILL QUERY " + QByteArray::number(qulonglong(threadId));

@@ -33,7 +33,7 @@ public:
     {
         m_job.m_stop.throwIfRequested();
         // An automatic reconnect changes the id.
-        m_job.m_threadId.store(ConnectionThreadId(m_job.m_db));
+        m_job.noteConnection();
         m_job.m_progress.startParts(std::int64_t(rowCount));
         m_rows = 0;
     }
@@ -59,6 +59,14 @@ PeriodFetchJob::PeriodFetchJob(const CDataBase &login, QString table, const Devi
 {
     m_login.CopyParameters(login);
     m_db.CopyParameters(login);
+    m_db.SetAbort(m_abort);
+}
+
+void PeriodFetchJob::noteConnection()
+{
+    std::lock_guard lock(m_serverMutex);
+    m_server = m_db.serverInUse();
+    m_threadId.store(ConnectionThreadId(m_db));
 }
 
 PeriodFetchJob::~PeriodFetchJob()
@@ -79,7 +87,18 @@ void PeriodFetchJob::requestStop()
 
 void PeriodFetchJob::killStatement()
 {
-    KillRunningQuery(m_login, m_threadId.load());
+    QString server;
+    unsigned long threadId = 0;
+    {
+        std::lock_guard lock(m_serverMutex);
+        server = m_server;
+        threadId = m_threadId.load();
+    }
+    // Without a kill (no connection left for it, a server that does not answer) the link
+    // itself is cut: the worker's wait ends at once and the server ends the statement when
+    // it sees the connection gone.
+    if (!KillRunningQuery(m_login, server, threadId))
+        m_abort->abort();
 }
 
 PeriodFetchOutcome PeriodFetchJob::run()
@@ -93,10 +112,24 @@ PeriodFetchOutcome PeriodFetchJob::run()
     try {
         if (m_db.Connect() != 0)
             throw AppError(QStringLiteral("Brak połączenia z bazą danych.\n") + m_db.lastError());
-        m_threadId.store(ConnectionThreadId(m_db));
+        noteConnection();
         m_stop.throwIfRequested(); // a stop sent before the id was known
         Observer observer(*this);
-        FetchPeriod(m_db, m_table, store, m_start, m_end, &observer, m_memoryBudget);
+        try {
+            FetchPeriod(m_db, m_table, store, m_start, m_end, &observer, m_memoryBudget);
+        } catch (const AppError &) {
+            if (m_stop.requested() || !m_db.FailOver())
+                throw;
+            // Once, from the start: the rows read so far came from the server that failed.
+            outcome.restarted = true;
+            m_progress.restarted.store(true);
+            noteConnection();
+            store.reset(&m_devices, m_fullName);
+            m_progress.startSteps(store.deviceCount());
+            m_progress.startParts(-1);
+            m_stop.throwIfRequested();
+            FetchPeriod(m_db, m_table, store, m_start, m_end, &observer, m_memoryBudget);
+        }
     } catch (const WorkStopped &) {
         outcome.stopped = true;
     } catch (const AppError &e) {

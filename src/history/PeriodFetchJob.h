@@ -23,14 +23,17 @@ struct PeriodFetchOutcome {
     std::vector<std::vector<PeriodStore::Point>> chartPoints; // per device, oldest first
     std::optional<QString> error; // the error that ended the fetch
     bool stopped = false;         // ended by a stop request
+    bool restarted = false;       // the server was lost and the fetch ran again on the next one
     quint64 rowCount = 0;         // rows the store holds
 };
 
 // One period fetch for a worker thread: its own connection (the login of `login`), a new
 // store, progress that any thread may read (steps: devices; parts: rows of the current
 // device, unknown during the scan), and a stop that any thread may request. A stop ends the
-// server's statement too (KILL QUERY from another connection), so the worker ends soon
-// after it; what was read stays.
+// server's statement too (KILL QUERY from another connection, or the link cut when no kill
+// can be sent), so the worker ends soon after it; what was read stays. A fetch whose server
+// fails (lost, timed out, not synced) starts again once, from scratch, on the next server
+// of a Host list (`WorkProgress::restarted`).
 class PeriodFetchJob {
 public:
     PeriodFetchJob(const CDataBase &login, QString table, const DeviceTable &devices, bool fullName,
@@ -51,6 +54,7 @@ public:
 private:
     class Observer;
     void killStatement();
+    void noteConnection();
 
     CDataBase m_login; // parameters only, read by the threads that send a stop
     CDataBase m_db;    // the worker's connection
@@ -63,6 +67,10 @@ private:
     StopRequest m_stop;
     WorkProgress m_progress;
     std::atomic<unsigned long> m_threadId{0}; // the server's id of m_db's connection
+    std::mutex m_serverMutex;
+    QString m_server; // the Host entry m_db is open on
+    // Ends a wait on m_db when the kill cannot be sent (a connection limit, a hung server).
+    ConnectionAbortHandle m_abort = std::make_shared<ConnectionAbort>();
 
     std::mutex m_killMutex; // guards the two below
     std::future<void> m_killer;

@@ -30,6 +30,7 @@ void ClearFetchedData(ReportsTab &tab)
 {
     if (!tab.tablesBuilt())
         return;
+    tab.setIncomplete(QString());
     tab.store().startFetch();
     TrendChart &chart = *tab.trendChart();
     for (int i = 0; i < chart.lineCount(); ++i)
@@ -51,6 +52,10 @@ void ShowFetchOutcome(ReportsTab &tab, PeriodFetchOutcome &outcome)
     }
     tab.tablePages()->setCurrentPage(0);
     tab.setWork(nullptr);
+    // An error cut the period short: the tables say so while they hold it.
+    tab.setIncomplete(outcome.error ? outcome.error->simplified() + QStringLiteral(" (odczytano ")
+                                          + CountText(std::int64_t(outcome.rowCount), nouns::rows) + QLatin1Char(')')
+                                    : QString());
     tab.setWorkStatus(outcome.stopped ? QStringLiteral("Przerwano: odczytano ")
                                             + CountText(std::int64_t(outcome.rowCount), nouns::rows)
                                             + QLatin1Char('.')

@@ -263,14 +263,24 @@ void ReportsTab::showSetupNote(const QString &html)
 
 void ReportsTab::setWorkStatus(const QString &text)
 {
-    m_workStatus->setText(text);
-    m_workStatus->setVisible(!text.isEmpty());
+    const QString shown = text.isEmpty() && !m_incomplete.isEmpty() ? QStringLiteral("Dane niepełne: ") + m_incomplete : text;
+    m_workStatus->setText(shown);
+    m_workStatus->setVisible(!shown.isEmpty());
+}
+
+void ReportsTab::setIncomplete(const QString &reason)
+{
+    m_incomplete = reason;
+    if (!m_work)
+        setWorkStatus(QString());
 }
 
 void ReportsTab::showProgress()
 {
     if (!m_work)
         return;
+    if (m_work->restarted.load(std::memory_order_relaxed))
+        setWorkStatus(QStringLiteral("Utracono połączenie z serwerem: pobieranie od początku z następnego serwera."));
     const int steps = m_work->stepsTotal.load(std::memory_order_relaxed);
     m_progressSens->setRange(0, std::max(steps, 1));
     m_progressSens->setValue(std::min(m_work->stepsDone.load(std::memory_order_relaxed), std::max(steps, 1)));

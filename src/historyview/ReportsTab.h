@@ -89,8 +89,13 @@ public:
     void setWork(const WorkProgress *progress);
     bool working() const { return m_work != nullptr; }
     QPushButton *stopButton() const { return m_stop; }
-    // What the last work says in the progress area ("Przerwano: ..."); empty hides it.
+    // What the last work says in the progress area ("Przerwano: ..."); empty hides it,
+    // or shows the incomplete mark while the tables hold an incomplete period.
     void setWorkStatus(const QString &text);
+    // The tables hold a period that a fetch error cut short (why, in `reason`); empty: they
+    // are complete. Shown as "Dane niepełne: …" in the progress area while it is set.
+    void setIncomplete(const QString &reason);
+    const QString &incompleteReason() const { return m_incomplete; }
     QLabel *workStatus() const { return m_workStatus; }
     // A note in place of the data pages (rich text; its link asks for setupLinkActivated),
     // for a program that has no configuration yet.
@@ -140,6 +145,7 @@ private:
     const WorkProgress *m_work = nullptr;
     bool m_periodEndsNow = false;
     bool m_showingRowEstimate = false; // the work status holds "Odczytano N z ~M wierszy"
+    QString m_incomplete;
 };
 
 } // namespace orvek

@@ -34,6 +34,12 @@ int ApplyLiveRows(LiveViewModel &model, const std::vector<LiveRowValues> &rows)
     const int n = std::min(model.liveRowCount(), int(rows.size()));
     int changed = 0;
     for (int i = 0; i < n; ++i) {
+        // A server that lags behind (a node back from a pause) never takes a newer reading
+        // off the screen.
+        const std::optional<qint64> shown = model.values(i).readingSeconds;
+        const std::optional<qint64> read = rows[std::size_t(i)].readingSeconds;
+        if (shown && (!read || *read < *shown))
+            continue;
         if (model.setValues(i, rows[std::size_t(i)]))
             ++changed;
     }

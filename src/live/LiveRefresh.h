@@ -21,7 +21,8 @@ int RefreshLiveView(CDataBase &db, const QString &table, const QStringList &keys
 // The two halves of a pass. ReadLiveRows touches no widget or model (any thread): the
 // newest row of devices 0..keys.size()-1, formatted; a failing query throws AppError.
 // `cache` keeps what the reads learn about the table between passes (see QueryLatestRows).
-// ApplyLiveRows writes them into the model in one step and returns the rows changed.
+// ApplyLiveRows writes them into the model in one step and returns the rows changed; a row
+// whose reading is older than the one shown (or has none while one is shown) is left out.
 // `read`, when given, receives the rows as read (for the period data that follows them).
 std::vector<LiveRowValues> ReadLiveRows(CDataBase &db, const QString &table, const QStringList &keys,
                                         const DeviceTable &devices, LatestRowsCache *cache = nullptr,

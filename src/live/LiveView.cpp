@@ -437,7 +437,7 @@ bool LiveView::viewportEvent(QEvent *event)
             && (age || viewportRect(*device, LivePart::Name).contains(help->pos())))
             lines << m_model.text(*device, LivePart::Name);
         if (age)
-            lines << StaleTooltip(*age);
+            lines << (m_model.notCurrent() ? NotCurrentTooltip(*age) : StaleTooltip(*age));
         if (!lines.isEmpty())
             QToolTip::showText(help->globalPos(), lines.join(u'\n'), viewport());
         else

@@ -47,7 +47,7 @@ public:
                 if (const QString text = model.text(m_device, part); !text.isEmpty())
                     parts << text;
             if (const auto age = model.staleAge(m_device))
-                parts << StaleTooltip(*age);
+                parts << (model.notCurrent() ? NotCurrentTooltip(*age) : StaleTooltip(*age));
             return parts.join(QStringLiteral("; "));
         }
         default:
@@ -189,7 +189,7 @@ QString LiveRowSpokenText(const LiveViewModel &model, int device)
     const QString date = model.text(device, LivePart::Date).trimmed();
     QStringList parts{model.text(device, LivePart::Name),
                       value.startsWith(QStringLiteral("- ")) || value.isEmpty() ? QStringLiteral("brak wartości") : value,
-                      IndicatorWords(model.indicator(device))};
+                      model.notCurrent() ? QStringLiteral("brak odczytu") : IndicatorWords(model.indicator(device))};
     // "??" before the first pass, "-" without a reading.
     if (!date.isEmpty() && date != u"-" && date != u"??")
         parts << date;

@@ -167,6 +167,20 @@ void LiveViewModel::setStaleness(qint64 now, int staleAfter)
     }
 }
 
+void LiveViewModel::setNotCurrent(std::optional<qint64> ageSeconds)
+{
+    if (!ageSeconds && !m_notCurrent)
+        return;
+    m_notCurrent = ageSeconds.has_value();
+    for (int i = 0; i < liveRowCount(); ++i) {
+        Row &row = m_rows[std::size_t(i)];
+        const bool changed = row.staleAge.has_value() != ageSeconds.has_value();
+        row.staleAge = ageSeconds;
+        if (changed)
+            emit rowChanged(i);
+    }
+}
+
 bool LiveViewModel::setValues(int device, LiveRowValues values)
 {
     LiveRowValues &current = m_rows[std::size_t(device)].values;

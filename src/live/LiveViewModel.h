@@ -68,6 +68,11 @@ public:
     void setStaleness(qint64 now, int staleAfter);
     // How old a stale row's reading is, in seconds; nullopt for a row that is not stale.
     std::optional<qint64> staleAge(int device) const { return m_rows[std::size_t(device)].staleAge; }
+    // When passes fail: every row is marked as not current, stale since the last good pass
+    // `ageSeconds` ago; nullopt (a good pass) takes the mark away again (and the stale
+    // marks with it, until the next setStaleness).
+    void setNotCurrent(std::optional<qint64> ageSeconds);
+    bool notCurrent() const { return m_notCurrent; }
 
     // Labels are sized to their text, the image to its picture (0 x 0 without one);
     // Series has no geometry (a null rect).
@@ -105,6 +110,7 @@ private:
     bool m_fullName = false;
     std::vector<Row> m_rows;
     int m_lineWidth = 0;
+    bool m_notCurrent = false;
     mutable std::array<std::optional<QFontMetrics>, 4> m_metrics;
 };
 

@@ -22,4 +22,9 @@ QString StaleTooltip(qint64 seconds)
     return QStringLiteral("Brak nowych odczytów od ") + StaleAgeText(seconds);
 }
 
+QString NotCurrentTooltip(qint64 seconds)
+{
+    return QStringLiteral("Brak odczytu z bazy danych od ") + StaleAgeText(seconds);
+}
+
 } // namespace orvek

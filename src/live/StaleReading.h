@@ -9,5 +9,7 @@ namespace orvek {
 QString StaleAgeText(qint64 seconds);
 // "Brak nowych odczytów od 2 h 15 min".
 QString StaleTooltip(qint64 seconds);
+// While the database cannot be read: "Brak odczytu z bazy danych od 45 s".
+QString NotCurrentTooltip(qint64 seconds);
 
 } // namespace orvek

@@ -13,6 +13,7 @@
 #include "config/Settings.h"
 #include "db/CDataBase.h"
 #include "db/DatabaseErrors.h"
+#include "db/HostAddress.h"
 #include "history/ChartPointReduction.h"
 #include "history/LineGaps.h"
 #include "history/CsvExport.h"
@@ -109,6 +110,13 @@ JobFailure spoolFailure(const SpoolFileError &error)
                                        .arg(quoted(shownFilePath(error.path())), error.reason())};
 }
 
+// The server of a Host list failed as a server during the run (lost, timed out, not
+// synced): the run may go again from the start on the next one.
+struct ServerLost {
+    QString server;
+    QString reason;
+};
+
 // Connects, fetches the period into `store` one device at a time (deviceReady(i) once
 // device i is complete; its rows are freed after it; scanKept as FetchPeriodStreamed has
 // it) and returns the period's start.
@@ -150,9 +158,16 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
         throw JobFailure{exitcode::QueryFailed, ReportText::tr("table %1 holds a DT that is no date-time: %2")
                                                     .arg(quoted(c.table), echoText(error.text()))};
     } catch (const DatabaseError &error) {
+        const QString server = db.serverInUse();
+        // FailOver sets a failing server aside, so the next run's Connect passes it over.
+        if (db.hasServerList() && db.FailOver())
+            throw ServerLost{server, error.serverMessage()};
         throw JobFailure{exitcode::QueryFailed,
                          ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.serverMessage())};
     } catch (const AppError &error) {
+        const QString server = db.serverInUse();
+        if (db.hasServerList() && db.FailOver())
+            throw ServerLost{server, error.message()};
         throw JobFailure{exitcode::QueryFailed,
                          ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.message())};
     }
@@ -382,15 +397,32 @@ int RunReportJob(const ReportOptions &options, QTextStream &out, QTextStream &er
     try {
         JobConfiguration config;
         ReadReportConfiguration(options, config, err);
-        PeriodStore store;
-        OutputWriter writer(options, config, out);
-        std::function<void(std::shared_ptr<ScannedRows>)> csvFromScan;
-        if (options.csv)
-            csvFromScan = [&](std::shared_ptr<ScannedRows> rows) { writer.scanKept(std::move(rows)); };
-        const QDateTime periodStart = fetchPeriod(options, config, store, err, progressOnTerminal,
-                                                  [&](int device) { writer.deviceReady(store, device); }, csvFromScan);
-        writer.finish(store, periodStart);
-        return exitcode::Done;
+        // A run whose server fails goes again from the start on the next server of the
+        // list, each server once.
+        const int servers = int(SplitHostList(config.connection.host).size());
+        for (int attempt = 1;; ++attempt) {
+            try {
+                PeriodStore store;
+                OutputWriter writer(options, config, out);
+                std::function<void(std::shared_ptr<ScannedRows>)> csvFromScan;
+                if (options.csv)
+                    csvFromScan = [&](std::shared_ptr<ScannedRows> rows) { writer.scanKept(std::move(rows)); };
+                const QDateTime periodStart = fetchPeriod(options, config, store, err, progressOnTerminal,
+                                                          [&](int device) { writer.deviceReady(store, device); }, csvFromScan);
+                writer.finish(store, periodStart);
+                return exitcode::Done;
+            } catch (const ServerLost &lost) {
+                const QString why = ReportText::tr("server %1 failed during the run: %2")
+                                        .arg(quoted(lost.server), OneMessageLine(lost.reason));
+                if (attempt >= servers)
+                    throw JobFailure{exitcode::QueryFailed,
+                                     ReportText::tr("query on table %1 failed: %2").arg(quoted(config.connection.table), why)};
+                err << "orvek-report: " << ReportText::tr("warning: %1; running again from the start on the next server")
+                                               .arg(why)
+                    << '\n';
+                err.flush();
+            }
+        }
     } catch (const JobFailure &failure) {
         err << "orvek-report: " << OneMessageLine(failure.message) << '\n';
         err.flush();

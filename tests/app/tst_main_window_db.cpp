@@ -1,3 +1,4 @@
+#include "FaultRelay.h"
 #include "LivePass.h"
 #include "RecordingPrompts.h"
 #include "TestDatabase.h"
@@ -23,6 +24,8 @@
 #include <QToolButton>
 #include <qcustomplot.h>
 #include <QTabWidget>
+#include <QScopeGuard>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -152,7 +155,6 @@ private slots:
         QCOMPARE(main.reportsTab->trendChart()->plot()->xAxis->range().lower,
                  double(main.reportsTab->periodStart().toSecsSinceEpoch()));
         QVERIFY(main.liveUpdater);
-        QVERIFY(main.liveUpdater->timer().isActive());
         QCOMPARE(main.liveUpdater->timer().interval(), 2000);
         QVERIFY(test::waitForPass(*main.liveUpdater));
         QVERIFY(main.ServerField->isHidden()); // one server: no server panel
@@ -302,9 +304,64 @@ private slots:
         main.liveUpdater->shutDown();
     }
 
-    // The period preset fails at connect time (the table is not there yet): the live view
-    // still refreshes on a tab switch; the status line and the one error box follow the
-    // passes: red and one box while they fail, green and the box closed once one succeeds.
+    // Started while the server is down: the failure text with the client library's reason
+    // in the tooltip, then the window keeps trying and, once the server answers, starts as
+    // a start-up that connected. When the passes fail later, nothing looks current.
+    void startsWithTheServerDownAndConnectsWhenItAnswers()
+    {
+        test::TestDatabase db;
+        db.createMeasurementTable();
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES (NOW(), 'HALA_T01', 22.5)"));
+        quint16 closedPort = 0;
+        {
+            QTcpServer probe;
+            QVERIFY(probe.listen(QHostAddress::LocalHost, 0));
+            closedPort = probe.serverPort();
+        }
+        test::FaultRelay relay(closedPort);
+        ConnectionSettings settings = db.connectionSettings();
+        settings.host = relay.host();
+        ProgramFolder folder;
+        folder.write(settings, kHeader + deviceLine("T01", "Czujnik 1"), 1);
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.show();
+        QVERIFY(RunGuarded([&] { main.ConnectDatabase(); }));
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Błąd połączenia z baza danych."));
+        QVERIFY2(main.LabelStatus->toolTip().contains(QStringLiteral("server")), qPrintable(main.LabelStatus->toolTip()));
+        QVERIFY(!main.LabelStatus->toolTip().contains(settings.password));
+        QVERIFY(!main.liveUpdater);
+
+        relay.setTarget(quint16(db.port()));
+        QTRY_VERIFY_WITH_TIMEOUT(main.liveUpdater, 10000);
+        QTRY_COMPARE_WITH_TIMEOUT(main.liveView->model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("22,5 °C"), 10000);
+        QVERIFY(main.liveUpdater->timer().isActive());
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Połączono poprawnie z bazą daych."));
+        QVERIFY(main.LabelStatus->toolTip().isEmpty());
+        QVERIFY(main.RefreshTimeField->text().startsWith(QStringLiteral("Odświeżono: ")));
+        QVERIFY(prompts.errors.isEmpty());
+
+        relay.setTarget(closedPort);
+        relay.reset();
+        QTRY_COMPARE_WITH_TIMEOUT(main.AlarmCountField->text(), QStringLiteral("brak danych"), 10000);
+        QVERIFY(main.liveView->model().notCurrent());
+        QVERIFY2(main.RefreshTimeField->text().endsWith(QStringLiteral(" temu)")), qPrintable(main.RefreshTimeField->text()));
+        QVERIFY(main.RefreshTimeField->styleSheet().contains(QStringLiteral("color")));
+        QVERIFY(!main.LabelStatus->toolTip().isEmpty());
+
+        relay.setTarget(quint16(db.port()));
+        QTRY_VERIFY_WITH_TIMEOUT(!main.liveView->model().notCurrent(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(main.AlarmCountField->text() != QStringLiteral("brak danych"), 5000);
+        QVERIFY(main.RefreshTimeField->styleSheet().isEmpty());
+        prompts.answer = true;
+        main.close();
+    }
+
+    // The period preset fails at connect time (the table is not there yet): its box shows,
+    // the refresh timer still starts and the live view refreshes; the status line and the one
+    // error box follow the passes: red and one box while they fail, green and the box closed
+    // once one succeeds.
     void liveViewFollowsTheServerAfterAFailedPreset()
     {
         test::TestDatabase db;
@@ -314,7 +371,7 @@ private slots:
         TFMain main(folder.dir.path());
         main.FormCreate();
         main.show();
-        QVERIFY(!RunGuarded([&] { main.ConnectDatabase(); }));
+        QVERIFY(RunGuarded([&] { main.ConnectDatabase(); }));
         QCOMPARE(prompts.errors.size(), 1);
         QVERIFY(main.liveUpdater);
 
@@ -450,6 +507,116 @@ private slots:
 
     // A stopped fetch keeps what it read: the grids, the statistics, the chart, the CSV
     // files and the report all show the same rows; the server runs nothing of it any more.
+    // A fetch whose only server drops the link ends in an error: the tables say they are
+    // incomplete while they hold that period, and CSV and PDF ask before writing it.
+    void fetchCutShortIsMarkedIncompleteAndWritingAsks()
+    {
+        test::TestDatabase db;
+        SlowTable slow(db);
+        test::FaultRelay relay(quint16(db.port()));
+        ConnectionSettings settings = db.connectionSettings(QStringLiteral("wolna"));
+        settings.host = relay.host();
+        ProgramFolder folder;
+        folder.write(settings, slow.deviceList(), 0);
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.ConnectDatabase();
+        QVERIFY(test::waitForPass(*main.liveUpdater));
+        ReportsTab &tab = *main.reportsTab;
+        tab.setPeriodStart(makeNaive(QDate(2024, 3, 1), QTime(0, 0)));
+        tab.setPeriodEnd(makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
+        main.GetDataButtonClick();
+        QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 10000);
+        QTest::qWait(300);
+        relay.reset();
+        QVERIFY(test::waitForWork(main));
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY2(tab.workStatus()->text().startsWith(QStringLiteral("Dane niepełne: ")), qPrintable(tab.workStatus()->text()));
+        QVERIFY(tab.workStatus()->isVisibleTo(&tab));
+
+        prompts.answer = false;
+        main.SpeedButton1Click();
+        QVERIFY(test::waitForWork(main));
+        main.SpeedButton2Click();
+        QVERIFY(test::waitForWork(main));
+        QCOMPARE(prompts.questions.size(), 2);
+        QVERIFY(prompts.questions.first().contains(QStringLiteral("niepełne")));
+        QVERIFY(filesIn(main.ReportsFolder).isEmpty());
+        QVERIFY(tab.workStatus()->text().startsWith(QStringLiteral("Dane niepełne: ")));
+
+        // A fetch that ends well takes the mark away; writing asks nothing more.
+        tab.setPeriodEnd(makeNaive(QDate(2024, 3, 1), QTime(0, 0, 10)));
+        main.GetDataButtonClick();
+        QVERIFY(test::waitForWork(main));
+        QCOMPARE(prompts.errors.size(), 1);
+        QVERIFY(tab.workStatus()->isHidden());
+        prompts.questions.clear();
+        main.SpeedButton1Click();
+        QVERIFY(test::waitForWork(main));
+        QVERIFY(!prompts.questions.first().contains(QStringLiteral("niepełne")));
+        prompts.answer = true;
+        main.close();
+    }
+
+    // A login limited to 1, 2 or 3 connections: with 2 or more, live passes go on during a
+    // fetch and its stop works; with 1 the live view works and the fetch's box names the
+    // limit.
+    void connectionLimits_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+        QTest::newRow("3") << 3;
+    }
+    void connectionLimits()
+    {
+        QFETCH(int, limit);
+        test::TestDatabase db;
+        SlowTable slow(db);
+        const QString user = QStringLiteral("%1_lim").arg(db.name().left(20));
+        db.exec(QStringLiteral("CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY 'Limit-Polaczen-1' WITH MAX_USER_CONNECTIONS %2;"
+                               " GRANT SELECT ON `%3`.* TO '%1'@'127.0.0.1'")
+                    .arg(user)
+                    .arg(limit)
+                    .arg(db.name()));
+        const auto dropUser = qScopeGuard([&] { db.exec(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(user)); });
+        ConnectionSettings settings = db.connectionSettings(QStringLiteral("wolna"));
+        settings.user = user;
+        settings.password = QStringLiteral("Limit-Polaczen-1");
+        ProgramFolder folder;
+        folder.write(settings, slow.deviceList(), 1);
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.ConnectDatabase();
+        QVERIFY(test::waitForPass(*main.liveUpdater));
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Połączono poprawnie z bazą daych."));
+        ReportsTab &tab = *main.reportsTab;
+        tab.setPeriodStart(makeNaive(QDate(2024, 3, 1), QTime(0, 0)));
+        tab.setPeriodEnd(makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
+        QSignalSpy failedPasses(main.liveUpdater, &LiveUpdater::failed);
+        QSignalSpy goodPasses(main.liveUpdater, &LiveUpdater::refreshed);
+        main.GetDataButtonClick();
+        if (limit == 1) {
+            QVERIFY(test::waitForWork(main));
+            QCOMPARE(prompts.errors.size(), 1);
+            QVERIFY2(prompts.errors.first().contains(QStringLiteral("MAX_USER_CONNECTIONS")), qPrintable(prompts.errors.first()));
+            QVERIFY(failedPasses.isEmpty());
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(goodPasses.size() >= 2, 10000);
+            tab.stopButton()->click();
+            QVERIFY(test::waitForWork(main, 5000));
+            QVERIFY(prompts.errors.isEmpty());
+            QVERIFY(tab.workStatus()->text().startsWith(QStringLiteral("Przerwano: ")));
+            QVERIFY(failedPasses.isEmpty());
+        }
+        main.liveUpdater->shutDown();
+        prompts.answer = true;
+        main.close();
+    }
+
     void stoppedFetchKeepsConsistentData()
     {
         test::TestDatabase db;

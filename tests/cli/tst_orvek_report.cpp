@@ -1,4 +1,5 @@
 #include "CsvReadBack.h"
+#include "FaultRelay.h"
 #include "PdfProbe.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
@@ -226,6 +227,8 @@ private slots:
     void temporaryFileEstimateIsThePeriods();
     void temporaryFileFailures_data();
     void temporaryFileFailures();
+    void serverLostMidRun_data();
+    void serverLostMidRun();
 
 private:
     void createLargeTable();
@@ -1138,3 +1141,42 @@ void OrvekReportTest::temporaryFileFailures()
 
 QTEST_GUILESS_MAIN(OrvekReportTest)
 #include "tst_orvek_report.moc"
+
+void OrvekReportTest::serverLostMidRun_data()
+{
+    QTest::addColumn<bool>("secondServer");
+    QTest::addColumn<int>("status");
+    QTest::newRow("list: runs again on the next") << true << 0;
+    QTest::newRow("alone: query failed") << false << 4;
+}
+
+// The server drops the link while the scan runs (slowly, through a view): with a second
+// server in Host the run starts again there and ends well, listing each file once;
+// without one it ends with the query's exit status.
+void OrvekReportTest::serverLostMidRun()
+{
+    QFETCH(bool, secondServer);
+    QFETCH(int, status);
+    m_db->exec(QStringLiteral("CREATE OR REPLACE VIEW wolna_cli AS SELECT * FROM pomiary WHERE SLEEP(0.3) = 0"));
+    test::FaultRelay relay(quint16(m_db->port()));
+    Setup setup;
+    setup.table = QStringLiteral("wolna_cli");
+    setup.host = secondServer ? relay.host() + u',' + m_db->host() : relay.host();
+    setup.write(*m_db);
+    std::thread cut([&relay] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        relay.reset();
+    });
+    const Run run = setup.run({QStringLiteral("--from"), QStringLiteral("2024-03-01 00:00:00"), QStringLiteral("--csv"),
+                               QStringLiteral("--out"), setup.outDir()});
+    cut.join();
+    QVERIFY2(run.status == status, qPrintable(describe(run)));
+    if (!secondServer) {
+        QVERIFY2(run.err.contains(QStringLiteral("Lost connection")), qPrintable(describe(run)));
+        return;
+    }
+    QVERIFY2(run.err.contains(QStringLiteral("failed during the run")), qPrintable(describe(run)));
+    QVERIFY(run.err.contains(QStringLiteral("running again from the start on the next server")));
+    QCOMPARE(run.out.size(), fileNames(setup.outDir()).size());
+    QCOMPARE(QSet<QString>(run.out.begin(), run.out.end()).size(), run.out.size());
+}

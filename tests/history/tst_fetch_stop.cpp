@@ -1,6 +1,8 @@
 // The period fetch on a worker thread and its stop, driven with plain threads (no event
 // loop), so that a ThreadSanitizer build can check them.
+#include "FaultRelay.h"
 #include "db/CDataBase.h"
+#include "db/ServerSetAside.h"
 #include "history/PeriodFetch.h"
 #include "history/PeriodFetchJob.h"
 #include "history/PeriodStore.h"
@@ -178,6 +180,77 @@ private slots:
         verifyConsistent(outcome);
         QVERIFY(settles([this] { return runningScans() == 0 && otherConnections() == 0; }));
         qInfo("stopped after %lld ms with %llu rows", stopMs, outcome.rowCount);
+    }
+
+    // A login limited to one or two connections: the stop still ends the fetch soon (with
+    // no connection left for KILL QUERY, the fetch's link is cut instead).
+    void stopWorksUnderAConnectionLimit_data()
+    {
+        QTest::addColumn<int>("limit");
+        QTest::newRow("1") << 1;
+        QTest::newRow("2") << 2;
+    }
+    void stopWorksUnderAConnectionLimit()
+    {
+        QFETCH(int, limit);
+        const QString user = QStringLiteral("%1_lim%2").arg(m_db->name().left(16)).arg(limit);
+        m_db->exec(QStringLiteral("CREATE USER IF NOT EXISTS '%1'@'127.0.0.1' IDENTIFIED BY 'Limit-1'"
+                                  " WITH MAX_USER_CONNECTIONS %2; GRANT SELECT ON `%3`.* TO '%1'@'127.0.0.1'")
+                       .arg(user)
+                       .arg(limit)
+                       .arg(m_db->name()));
+        CDataBase login;
+        login.SetParameters(user, QStringLiteral("Limit-1"), m_db->host(), m_db->name());
+        auto job = std::make_unique<PeriodFetchJob>(login, QStringLiteral("wolna"), m_devices, false, m_start, m_end, 0);
+        std::future<PeriodFetchOutcome> running = std::async(std::launch::async, [&job] { return job->run(); });
+        QVERIFY(settles([&job] { return job->progress().partsDone.load() >= 200; }));
+        job->requestStop();
+        QVERIFY(readyWithin(running, 3000));
+        const PeriodFetchOutcome outcome = running.get();
+        job.reset();
+        QVERIFY(outcome.stopped);
+        QVERIFY(!outcome.error);
+        QVERIFY(outcome.rowCount < quint64(RowCount));
+        verifyConsistent(outcome);
+        QVERIFY(settles([this] { return runningScans() == 0; }));
+        m_db->exec(QStringLiteral("DROP USER '%1'@'127.0.0.1'").arg(user));
+    }
+
+    // The first server of the list drops the link mid-scan: the fetch starts again once on
+    // the next server and ends complete; with no other server left it ends in the error.
+    void fetchStartsAgainOnTheNextServer()
+    {
+        ServerSetAside::clear();
+        m_db->exec(QStringLiteral("CREATE OR REPLACE VIEW wolna_krotka AS SELECT * FROM pomiary"
+                                  " WHERE DT < '2024-03-01 00:33:20' AND SLEEP(0.0005) = 0"));
+        test::FaultRelay relay(quint16(m_db->port()));
+        CDataBase login;
+        login.CopyParameters(m_login);
+        const ConnectionSettings s = m_db->connectionSettings();
+        login.SetParameters(s.user, s.password, relay.host() + u',' + m_db->host(), s.name);
+        PeriodFetchJob job(login, QStringLiteral("wolna_krotka"), m_devices, false, m_start, m_end, 0);
+        std::future<PeriodFetchOutcome> running = std::async(std::launch::async, [&job] { return job.run(); });
+        QVERIFY(settles([&job] { return job.progress().partsDone.load() >= 200; }));
+        relay.reset();
+        QVERIFY(readyWithin(running, 10000));
+        const PeriodFetchOutcome outcome = running.get();
+        QVERIFY2(!outcome.error, qPrintable(outcome.error.value_or(QString())));
+        QVERIFY(outcome.restarted);
+        QVERIFY(job.progress().restarted.load());
+        QCOMPARE(outcome.rowCount, quint64(2000));
+        verifyConsistent(outcome);
+
+        ServerSetAside::clear();
+        login.SetParameters(s.user, s.password, relay.host(), s.name);
+        PeriodFetchJob alone(login, QStringLiteral("wolna_krotka"), m_devices, false, m_start, m_end, 0);
+        std::future<PeriodFetchOutcome> lost = std::async(std::launch::async, [&alone] { return alone.run(); });
+        QVERIFY(settles([&alone] { return alone.progress().partsDone.load() >= 200; }));
+        relay.reset();
+        QVERIFY(readyWithin(lost, 10000));
+        const PeriodFetchOutcome failed = lost.get();
+        QVERIFY(failed.error);
+        QVERIFY(!failed.restarted);
+        QVERIFY(failed.rowCount < quint64(2000));
     }
 
     // A stop before the worker has connected: nothing is read, every device is empty.

@@ -116,11 +116,13 @@ private slots:
         QCOMPARE(fetchedRows(db, devices), 49);
         QCOMPARE(db.serverInUse(), secondHost);
 
-        // ...until they are lost: then the list starts again from the first.
+        // ...until they are lost: then the list starts again from the first, whose older
+        // reading does not replace the newer one shown.
         second.exec(QStringLiteral("KILL CONNECTION USER '%1'").arg(user));
         QVERIFY(test::runPass(updater));
         QCOMPARE(servers.last().at(0).toString(), firstHost);
-        QCOMPARE(view.model().text(QStringLiteral("ViewValue_0001")), QStringLiteral("23,0 °C"));
+        QCOMPARE(view.model().text(QStringLiteral("ViewValue_0001")), QStringLiteral("24,0 °C"));
+        QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), QStringLiteral("23,0 °C"));
         QCOMPARE(fetchedRows(db, devices), 48);
         QCOMPARE(db.serverInUse(), firstHost);
 

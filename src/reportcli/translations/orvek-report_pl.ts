@@ -474,5 +474,13 @@ Kody wyjścia:
         <source>table %1 holds a DT that is no date-time: %2</source>
         <translation>tabela %1 zawiera DT, które nie jest datą i czasem: %2</translation>
     </message>
+    <message>
+        <source>server %1 failed during the run: %2</source>
+        <translation>serwer %1 zawiódł w trakcie pracy: %2</translation>
+    </message>
+    <message>
+        <source>warning: %1; running again from the start on the next server</source>
+        <translation>ostrzeżenie: %1; praca od początku na następnym serwerze</translation>
+    </message>
 </context>
 </TS>

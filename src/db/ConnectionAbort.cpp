@@ -1,0 +1,51 @@
+#include "db/ConnectionAbort.h"
+
+#ifdef _WIN32
+#include <winsock2.h>
+#else
+#include <sys/socket.h>
+#endif
+
+namespace orvek {
+
+void ConnectionAbort::abort()
+{
+    const std::lock_guard lock(m_mutex);
+    m_aborted = true;
+    // The owner clears the socket under this lock before it closes it, so it is never
+    // another file's number here.
+    if (m_socket >= 0) {
+#ifdef _WIN32
+        ::shutdown(static_cast<SOCKET>(m_socket), SD_BOTH);
+#else
+        ::shutdown(static_cast<int>(m_socket), SHUT_RDWR);
+#endif
+    }
+}
+
+bool ConnectionAbort::aborted() const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_aborted;
+}
+
+void ConnectionAbort::setSocket(long long socket)
+{
+    const std::lock_guard lock(m_mutex);
+    m_socket = socket;
+    if (m_aborted && socket >= 0) {
+#ifdef _WIN32
+        ::shutdown(static_cast<SOCKET>(socket), SD_BOTH);
+#else
+        ::shutdown(static_cast<int>(socket), SHUT_RDWR);
+#endif
+    }
+}
+
+void ConnectionAbort::reset()
+{
+    const std::lock_guard lock(m_mutex);
+    m_aborted = false;
+}
+
+} // namespace orvek
