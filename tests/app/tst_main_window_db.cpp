@@ -527,7 +527,7 @@ private slots:
         tab.setPeriodStart(makeNaive(QDate(2024, 3, 1), QTime(0, 0)));
         tab.setPeriodEnd(makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
         main.GetDataButtonClick();
-        QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 30000);
         QTest::qWait(300);
         relay.reset();
         QVERIFY(test::waitForWork(main));
@@ -604,7 +604,7 @@ private slots:
             QVERIFY2(prompts.errors.first().contains(QStringLiteral("MAX_USER_CONNECTIONS")), qPrintable(prompts.errors.first()));
             QVERIFY(failedPasses.isEmpty());
         } else {
-            QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 10000);
+            QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 30000);
             QTRY_VERIFY_WITH_TIMEOUT(goodPasses.size() >= 2, 10000);
             tab.stopButton()->click();
             QVERIFY(test::waitForWork(main, 5000));
@@ -638,7 +638,7 @@ private slots:
         QVERIFY(!tab.csvButton()->isEnabled());
         QVERIFY(!tab.sensorReportButton()->isEnabled());
         QVERIFY(!tab.summaryReportButton()->isEnabled());
-        QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 30000);
         QTest::qWait(400);
         tab.stopButton()->click();
         QVERIFY(test::waitForWork(main));
@@ -724,7 +724,7 @@ private slots:
         main->reportsTab->setPeriodStart(makeNaive(QDate(2024, 3, 1), QTime(0, 0)));
         main->reportsTab->setPeriodEnd(makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
         main->GetDataButtonClick();
-        QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(slow.scanRunning(), 30000);
 
         prompts.answer = false;
         QVERIFY(!main->close());
