@@ -61,7 +61,11 @@ private slots:
     {
         test::pinPolishLocale();
         m_cluster = std::make_unique<test::GaleraCluster>(QStringLiteral("galera"));
-        QVERIFY2(m_cluster->start(), qPrintable(m_cluster->log));
+        if (!m_cluster->start()) {
+            for (const QString &line : m_cluster->log.split(u'\n'))
+                qWarning("%s", qPrintable(line));
+            QFAIL("the cluster did not come up");
+        }
         m_cluster->sql(1, QStringLiteral("CREATE DATABASE `%1`; USE `%1`; ").arg(Database)
                               + test::TestDatabase::measurementTableSql(QStringLiteral("`%1`.pomiary").arg(Database))
                               + QStringLiteral("; CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2';"
