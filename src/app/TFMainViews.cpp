@@ -89,9 +89,10 @@ void TFMain::createLiveUpdater()
         // Nothing on screen is current: the counts are unknown and the refresh time ages.
         AlarmCountField->setText(QStringLiteral("brak danych"));
         if (!m_lastGoodRefresh.isEmpty()) {
-            RefreshTimeField->setText(m_lastGoodRefresh + QStringLiteral(" (") + StaleAgeText(liveUpdater->secondsSinceGoodPass())
-                                      + QStringLiteral(" temu)"));
-            RefreshTimeField->setStyleSheet(QStringLiteral("color: #c00000; font-weight: bold;"));
+            // Red through the text itself: the label keeps its font and palette.
+            RefreshTimeField->setText(QStringLiteral("<span style=\"color:#c00000\">") + m_lastGoodRefresh
+                                      + QStringLiteral(" (") + StaleAgeText(liveUpdater->secondsSinceGoodPass())
+                                      + QStringLiteral(" temu)</span>"));
         }
     });
     connect(liveUpdater, &LiveUpdater::serverInUse, this, &TFMain::showServerInUse);
@@ -104,7 +105,6 @@ void TFMain::createLiveUpdater()
     connect(liveUpdater, &LiveUpdater::refreshed, this, [this] {
         setStatusLine(QStringLiteral("Połączono poprawnie z bazą daych."), true);
         LabelStatus->setToolTip(QString());
-        RefreshTimeField->setStyleSheet(QString());
         const QDateTime now = naiveNow();
         if (appSettings.staleAfter > 0)
             liveView->model().setStaleness(naiveToSeconds(now), appSettings.staleAfter);

@@ -18,7 +18,7 @@ bool KillRunningQuery(const CDataBase &login, const QString &server, unsigned lo
     // A thread id means something only on the server that gave it.
     if (!server.isEmpty())
         killer.UseOnlyServer(server);
-    killer.SetTimeouts(5, 5);
+    killer.SetTimeouts(2, 2); // a server that does not answer soon gets its link cut instead
     if (killer.Connect() != 0)
         return false;
     const QByteArray sql = "KILL QUERY " + QByteArray::number(qulonglong(threadId));

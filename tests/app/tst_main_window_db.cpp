@@ -346,14 +346,14 @@ private slots:
         relay.reset();
         QTRY_COMPARE_WITH_TIMEOUT(main.AlarmCountField->text(), QStringLiteral("brak danych"), 10000);
         QVERIFY(main.liveView->model().notCurrent());
-        QVERIFY2(main.RefreshTimeField->text().endsWith(QStringLiteral(" temu)")), qPrintable(main.RefreshTimeField->text()));
-        QVERIFY(main.RefreshTimeField->styleSheet().contains(QStringLiteral("color")));
+        QVERIFY2(main.RefreshTimeField->text().contains(QStringLiteral(" temu)")), qPrintable(main.RefreshTimeField->text()));
+        QVERIFY(main.RefreshTimeField->text().contains(QStringLiteral("color:#c00000")));
         QVERIFY(!main.LabelStatus->toolTip().isEmpty());
 
         relay.setTarget(quint16(db.port()));
         QTRY_VERIFY_WITH_TIMEOUT(!main.liveView->model().notCurrent(), 10000);
         QTRY_VERIFY_WITH_TIMEOUT(main.AlarmCountField->text() != QStringLiteral("brak danych"), 5000);
-        QVERIFY(main.RefreshTimeField->styleSheet().isEmpty());
+        QVERIFY(main.RefreshTimeField->text().startsWith(QStringLiteral("Odświeżono: ")));
         prompts.answer = true;
         main.close();
     }

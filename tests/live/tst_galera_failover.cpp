@@ -12,7 +12,11 @@
 #include "live/LiveUpdater.h"
 #include "live/LiveView.h"
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QtTest>
 #include <chrono>
@@ -57,7 +61,11 @@ private slots:
     {
         test::pinPolishLocale();
         m_cluster = std::make_unique<test::GaleraCluster>(QStringLiteral("galera"));
-        QVERIFY2(m_cluster->start(), qPrintable(m_cluster->log));
+        if (!m_cluster->start()) {
+            for (const QString &line : m_cluster->log.split(u'\n'))
+                qWarning("%s", qPrintable(line));
+            QFAIL("the cluster did not come up");
+        }
         m_cluster->sql(1, QStringLiteral("CREATE DATABASE `%1`; USE `%1`; ").arg(Database)
                               + test::TestDatabase::measurementTableSql(QStringLiteral("`%1`.pomiary").arg(Database))
                               + QStringLiteral("; CREATE USER '%1'@'127.0.0.1' IDENTIFIED BY '%2';"
@@ -178,6 +186,50 @@ private slots:
         QCOMPARE(view.model().text(QStringLiteral("ViewValue_0000")), fresh);
         QVERIFY(std::is_sorted(shown.begin(), shown.end()));
         updater.shutDown();
+    }
+
+    // orvek-report's node is killed mid-run: the run starts again on the next node and ends
+    // well, each file listed once. The node then joins the cluster again.
+    void nodeKilledMidReport()
+    {
+        QTemporaryDir folder;
+        const auto write = [&](const char *name, const QByteArray &bytes) {
+            QFile file(folder.filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        };
+        QByteArray list = "dev_enable;dev_group;dev_name;dev_name_ext;dev_project;dev_stage;dev_ip;dev_port;dev_protocol;"
+                          "dev_slave_id;dev_function;dev_address;dev_datatype;dev_decimal;dev_alarm_low;dev_alarm_his;"
+                          "dev_alarm_high;dev_alarm_lowlow;dev_alarm_hishis;dev_alarm_highhigh;dev_min_val;dev_max_val;"
+                          "dev_val_type;dev_val_unit;dev_val_color;dev_description\n";
+        for (int i = 0; i < 3; ++i)
+            list += "1;G1;D0" + QByteArray::number(i) + ";Czujnik;P;E;;;;;;;;1;10;0,5;30;5;0,5;35;-;-;T;°C;#FF0000;opis\n";
+        write("urzadzenia.csv", list);
+        write("connection.ini", "[DataBase]\nName=" + Database.toUtf8() + "\nPassword=" + ViewerPassword.toUtf8()
+                                    + "\nUser=" + Viewer.toUtf8() + "\nHost=" + m_cluster->hosts().toUtf8()
+                                    + "\nTable=wolna\n[Config]\nPath=urzadzenia.csv\n");
+        write("config.ini", "[Reports]\nUser=Jan Kowalski\n");
+        QDir(folder.path()).mkpath(QStringLiteral("out"));
+        QProcess report;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("DISPLAY"));
+        env.insert(QStringLiteral("LANGUAGE"), QStringLiteral("en"));
+        report.setProcessEnvironment(env);
+        report.start(QStringLiteral(ORVEK_REPORT_PROGRAM),
+                     {QStringLiteral("--config-dir"), folder.path(), QStringLiteral("--csv"), QStringLiteral("--from"),
+                      QStringLiteral("2024-03-01 00:00:00"), QStringLiteral("--to"), QStringLiteral("2024-03-02 00:00:00"),
+                      QStringLiteral("--out"), folder.filePath(QStringLiteral("out"))});
+        QVERIFY(report.waitForStarted());
+        QTest::qWait(1200);
+        QVERIFY(m_cluster->node(QStringLiteral("kill"), 1));
+        QVERIFY(report.waitForFinished(120000));
+        const QString err = QString::fromUtf8(report.readAllStandardError());
+        const QStringList out = QString::fromUtf8(report.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY2(report.exitCode() == 0, qPrintable(err));
+        QVERIFY2(err.contains(QStringLiteral("running again from the start on the next server")), qPrintable(err));
+        QCOMPARE(out.size(), 4); // three devices and the summary
+        QCOMPARE(QDir(folder.filePath(QStringLiteral("out"))).entryList(QDir::Files).size(), 4);
+        QVERIFY2(m_cluster->node(QStringLiteral("start"), 1), qPrintable(m_cluster->log));
     }
 
     // The node a fetch reads from is killed mid-scan: the fetch starts again on the next node
