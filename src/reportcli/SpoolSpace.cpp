@@ -4,6 +4,7 @@
 #include "reportcli/ReportText.h"
 
 #include "common/FileWriteError.h"
+#include "db/DatabaseErrors.h"
 #include "db/PeriodRowEstimate.h"
 #include "history/PeriodSpool.h"
 
@@ -41,7 +42,13 @@ void RequireSpoolSpace(CDataBase &db, const QString &table, const QDateTime &sta
     const QStorageInfo storage(folder);
     if (!storage.isValid() || !storage.isReady())
         return;
-    const std::optional<quint64> rows = EstimatedPeriodRows(db, table, start, end);
+    // The estimate is a courtesy: a server that will not explain the statement (a view without
+    // SHOW VIEW, say) leaves the free space to be found on writing.
+    std::optional<quint64> rows;
+    try {
+        rows = EstimatedPeriodRows(db, table, start, end);
+    } catch (const DatabaseError &) {
+    }
     if (!rows)
         return;
     if (const std::optional<QString> shortage = SpoolSpaceShortage(folder, *rows, storage.bytesAvailable()))
