@@ -1,6 +1,8 @@
 #include "history/CsvExport.h"
 
+#include "history/AlarmEvents.h"
 #include "history/CsvFileWriter.h"
+#include "history/EventColumns.h"
 #include "history/GridCellWriter.h"
 #include "history/PeriodStore.h"
 #include "history/StoredRow.h"
@@ -30,6 +32,22 @@ void writeSummaryCsv(const QString &fileName, const PeriodStore &store)
         fileName, store.summaryRowCount(), kSummaryColumnCount,
         [&store](int row, int column) { return store.summaryCell(row, column); },
         [](int column) { return SummaryColumnSpecOf(SummaryColumn(column)).kind; });
+}
+
+void writeEventsCsv(const QString &fileName, const PeriodStore &store)
+{
+    CsvFileWriter writer(fileName);
+    for (const EventColumnSpec &column : EventColumns())
+        writer.addCell(QStringView(column.header));
+    writer.endLine();
+    const LocaleRules &rules = LocaleRules::current();
+    for (const EventRef &ref : ListEvents(store)) {
+        const EventCellSource source{store.devices()->at(ref.device), EventOf(store, ref), rules, store.fullName()};
+        for (const EventColumnSpec &column : EventColumns())
+            writer.addCell(column.text(source), column.kind);
+        writer.endLine();
+    }
+    writer.commit();
 }
 
 void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device, const WorkControl &control)
@@ -121,19 +139,27 @@ QString summaryCsvFileName(const QString &stamp)
     return QStringLiteral("data_all_") + stamp + QStringLiteral(".csv");
 }
 
-QStringList exportFileNames(const DeviceTable &devices, const QString &stamp)
+QString eventsCsvFileName(const QString &stamp)
 {
-    return deviceCsvFileNames(devices, stamp) << summaryCsvFileName(stamp);
+    return QStringLiteral("events_") + stamp + QStringLiteral(".csv");
+}
+
+QStringList exportFileNames(const DeviceTable &devices, const QString &stamp, bool withEvents)
+{
+    QStringList names = deviceCsvFileNames(devices, stamp) << summaryCsvFileName(stamp);
+    if (withEvents)
+        names << eventsCsvFileName(stamp);
+    return names;
 }
 
 QStringList exportAll(const PeriodStore &store, const QString &folder, const QString &stamp,
-                      QString *lastOutputFile, const WorkControl &control)
+                      QString *lastOutputFile, const WorkControl &control, bool withEvents)
 {
     QStringList written;
     const int count = store.deviceCount();
     if (count == 0)
         return written;
-    control.startSteps(count + 1);
+    control.startSteps(count + 1 + (withEvents ? 1 : 0));
     const QDir dir(folder);
     auto begin = [&](const QString &fileName) {
         const QString path = dir.filePath(fileName);
@@ -155,6 +181,13 @@ QStringList exportAll(const PeriodStore &store, const QString &folder, const QSt
         writeSummaryCsv(path, store);
         written << path;
         control.stepDone();
+        if (withEvents) {
+            control.throwIfStopped();
+            const QString eventsPath = begin(eventsCsvFileName(stamp));
+            writeEventsCsv(eventsPath, store);
+            written << eventsPath;
+            control.stepDone();
+        }
     } catch (const WorkStopped &) {
         if (lastOutputFile)
             *lastOutputFile = written.isEmpty() ? QString() : written.last();
