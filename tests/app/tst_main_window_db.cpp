@@ -145,7 +145,7 @@ private slots:
         QVERIFY(main.reportsTab->panelButton()->isEnabled());
         QCOMPARE(main.liveView->liveRowCount(), 2);
         QCOMPARE(main.reportsTab->trendChart()->lineCount(), 2);
-        QCOMPARE(main.reportsTab->tablePages()->pageCount(), 3);
+        QCOMPARE(main.reportsTab->tablePages()->pageCount(), 4);
         QCOMPARE(main.reportsTab->periodStart(), makeNaive(QDate(2024, 3, 1), QTime(8, 0, 0)));
         QVERIFY(main.reportsTab->periodEnd() >= before);
         // Before the first fetch the empty chart spans the preset period.
