@@ -2,6 +2,7 @@
 
 #include "history/AlarmEvents.h"
 #include "history/CsvFileWriter.h"
+#include "history/DateTimeText.h"
 #include "history/EventColumns.h"
 #include "history/GridCellWriter.h"
 #include "history/PeriodStore.h"
@@ -11,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 
 namespace orvek {
 
@@ -41,10 +43,41 @@ void writeEventsCsv(const QString &fileName, const PeriodStore &store)
         writer.addCell(QStringView(column.header));
     writer.endLine();
     const LocaleRules &rules = LocaleRules::current();
+    DateTimeText dateTimes(rules, encodeCsvText);
+    // Texts that repeat from event to event are encoded once: each device's, each level's.
+    std::vector<std::array<QByteArray, 2>> deviceTexts(std::size_t(store.deviceCount()));
+    std::vector<bool> deviceEncoded(std::size_t(store.deviceCount()), false);
+    auto put = [&writer](const QByteArray &bytes, CellText kind) {
+        writer.beginCell();
+        writer.buffer().append(bytes.constData(), std::size_t(bytes.size()));
+        writer.endCell(kind);
+    };
     for (const EventRef &ref : ListEvents(store)) {
         const EventCellSource source{store.devices()->at(ref.device), EventOf(store, ref), rules, store.fullName()};
-        for (const EventColumnSpec &column : EventColumns())
-            writer.addCell(column.text(source), column.kind);
+        std::array<QByteArray, 2> &texts = deviceTexts[std::size_t(ref.device)];
+        if (!deviceEncoded[std::size_t(ref.device)]) {
+            texts = {encodeCsvText(EventColumnText(EventColumn::Name, source)),
+                     encodeCsvText(EventColumnText(EventColumn::Unit, source))};
+            deviceEncoded[std::size_t(ref.device)] = true;
+        }
+        for (const EventColumnSpec &column : EventColumns()) {
+            switch (column.column) {
+            case EventColumn::Name: put(texts[0], column.kind); break;
+            case EventColumn::Unit: put(texts[1], column.kind); break;
+            case EventColumn::Start:
+            case EventColumn::End:
+                if (column.column == EventColumn::End && source.event.ongoing) {
+                    writer.addCell(column.text(source), column.kind);
+                    break;
+                }
+                writer.beginCell();
+                dateTimes.append(writer.buffer(),
+                                 column.column == EventColumn::Start ? source.event.start : source.event.end);
+                writer.endCell(column.kind);
+                break;
+            default: writer.addCell(column.text(source), column.kind); break;
+            }
+        }
         writer.endLine();
     }
     writer.commit();
