@@ -18,8 +18,8 @@ using E = EventColumn;
 using Source = const EventCellSource &;
 
 constexpr std::array<EventColumnSpec, kEventColumnCount> kColumns = {{
-    {E::Name, u"Nazwa", 150, [](Source s) { return DeviceDisplayName(s.record, s.fullName); }, CellText::Outside},
-    {E::Level, u"Poziom", 120, [](Source s) { return EventLevelText(s.event.level); }},
+    {E::Name, u"Nazwa", 260, [](Source s) { return DeviceDisplayName(s.record, s.fullName); }, CellText::Outside},
+    {E::Level, u"Poziom", 130, [](Source s) { return EventLevelText(s.event.level); }},
     {E::Side, u"Próg", 70,
      [](Source s) {
          switch (s.event.side) {
