@@ -4,6 +4,7 @@
 #include "history/ChartPointReduction.h"
 #include "history/LineGaps.h"
 #include "history/PeriodStore.h"
+#include "history/StoredRow.h"
 #include "reports/ReportPageLayout.h"
 #include "reports/ReportTexts.h"
 
@@ -45,6 +46,8 @@ ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore
         device.line.points.reserve(points.size());
         for (const PeriodStore::Point &p : points)
             device.line.points.push_back({p.x, p.y});
+        if (settings.reportEvents)
+            device.events = store.deviceRows(i).events;
         snapshot.devices.push_back(std::move(device));
     }
     return snapshot;
