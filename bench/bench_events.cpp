@@ -6,6 +6,9 @@
 //   events_statistics_ms     the statistics' own pass over the same rows, for scale
 //   events_fetch_overhead    events_ms against the fetch without them, in percent
 //   events_count             the events found
+//   events_list_ms           listing them for the "Zdarzenia" page by start (ListEvents,
+//                            on the window's thread when the page is shown)
+//   events_list_duration_ms  the same by duration
 //   events_csv_mb_per_s      events_<stamp>.csv, written as the export writes it
 //   summary_csv_mb_per_s     the summary file through the same cell-by-cell writer
 // ORVEK_BENCH_EVENTS_ROWS overrides the row count (for trying things out).
@@ -123,6 +126,8 @@ int main(int argc, char **argv)
         printBench("events_statistics_ms", statisticsMs, 1);
         printBench("events_fetch_overhead", 100.0 * eventsMs / std::max(fetchMs - eventsMs, 1.0), 2);
         printBench("events_count", double(events), 0);
+        printBench("events_list_ms", bestOfThree([&] { ListEvents(store); }), 1);
+        printBench("events_list_duration_ms", bestOfThree([&] { ListEvents(store, EventOrder::Duration, true); }), 1);
 
         QTemporaryDir folder;
         printBench("events_csv_mb_per_s",

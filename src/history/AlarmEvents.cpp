@@ -64,34 +64,35 @@ const AlarmEvent &EventOf(const PeriodStore &store, const EventRef &ref)
 
 std::vector<EventRef> ListEvents(const PeriodStore &store, EventOrder order, bool descending)
 {
-    std::vector<EventRef> list;
-    std::size_t total = 0;
-    for (int device = 0; device < store.deviceCount(); ++device)
-        total += store.deviceRows(device).events.size();
-    list.reserve(total);
+    // Sorted as plain records, keys copied out: the events themselves are spread over the devices.
+    struct Keyed {
+        qint64 key;
+        NaiveSeconds start;
+        int device;
+        int event;
+    };
+    std::vector<Keyed> keyed;
     for (int device = 0; device < store.deviceCount(); ++device) {
-        const int count = int(store.deviceRows(device).events.size());
-        for (int event = 0; event < count; ++event)
-            list.push_back({device, event});
-    }
-    auto key = [&store, order](const EventRef &ref) -> qint64 {
-        switch (order) {
-        case EventOrder::Device: return ref.device;
-        case EventOrder::Duration: return EventOf(store, ref).duration();
-        case EventOrder::Start: break;
+        const std::vector<AlarmEvent> &events = store.deviceRows(device).events;
+        for (std::size_t i = 0; i < events.size(); ++i) {
+            const AlarmEvent &e = events[i];
+            const qint64 key = order == EventOrder::Device ? device
+                : order == EventOrder::Duration            ? e.duration()
+                                                           : e.start;
+            keyed.push_back({descending ? -key : key, e.start, device, int(i)});
         }
-        return EventOf(store, ref).start;
-    };
-    auto byStart = [&store](const EventRef &a, const EventRef &b) {
-        const NaiveSeconds sa = EventOf(store, a).start, sb = EventOf(store, b).start;
-        return sa != sb ? sa < sb : a.device != b.device ? a.device < b.device : a.event < b.event;
-    };
-    std::stable_sort(list.begin(), list.end(), [&](const EventRef &a, const EventRef &b) {
-        const qint64 ka = key(a), kb = key(b);
-        if (ka != kb)
-            return descending ? ka > kb : ka < kb;
-        return byStart(a, b);
+    }
+    std::sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
+        if (a.key != b.key)
+            return a.key < b.key;
+        if (a.start != b.start)
+            return a.start < b.start;
+        return a.device != b.device ? a.device < b.device : a.event < b.event;
     });
+    std::vector<EventRef> list;
+    list.reserve(keyed.size());
+    for (const Keyed &k : keyed)
+        list.push_back({k.device, k.event});
     return list;
 }
 
