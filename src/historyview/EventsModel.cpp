@@ -5,6 +5,8 @@
 #include "history/PeriodStore.h"
 #include "historyview/TableCopy.h"
 
+#include <algorithm>
+
 namespace orvek {
 
 EventsModel::EventsModel(const PeriodStore &store, QObject *parent) : QAbstractTableModel(parent), m_store(store) {}
@@ -32,7 +34,8 @@ QString EventsModel::cell(int row, int column) const
     if (row == 0)
         return EventColumnHeader(EventColumn(column));
     const EventRef &ref = m_events[std::size_t(row - 1)];
-    if (!m_store.devices() || ref.device >= m_store.devices()->count())
+    if (!m_store.devices() || ref.device >= std::min(m_store.devices()->count(), m_store.deviceCount())
+        || std::size_t(ref.event) >= m_store.deviceRows(ref.device).events.size())
         return {};
     const EventCellSource source{m_store.devices()->at(ref.device), EventOf(m_store, ref), LocaleRules::current(),
                                  m_store.fullName()};

@@ -78,6 +78,7 @@ void TablePageControl::build(int deviceCount)
     if (deviceCount <= 0)
         return;
     m_deviceCount = deviceCount;
+    m_eventsModel->invalidate();
     QStringList captions;
     captions.reserve(deviceCount + 2);
     for (int i = 0; i < deviceCount + 2; ++i)

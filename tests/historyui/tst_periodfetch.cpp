@@ -317,6 +317,15 @@ void PeriodFetchTest::eventsPageSorts()
     // A device page sorts nothing.
     strip.setCurrentIndex(0);
     QVERIFY(!table->isSortingEnabled());
+
+    // Tables built again for fewer devices: the events listed before are gone with the rows.
+    strip.setCurrentIndex(pages.eventsPage());
+    static DeviceTable one; // the store keeps a pointer to it
+    one.clear();
+    one.append(m_devices.at(2));
+    m_window->tab.BuildDataTables(one, true);
+    QCOMPARE(pages.gridRowCount(pages.eventsPage()), 1);
+    QCOMPARE(pages.gridCell(pages.eventsPage(), 1, 0), QString());
 }
 
 void PeriodFetchTest::deviceWithoutRowsInLaterFetchBecomesEmpty()
