@@ -37,10 +37,10 @@ std::optional<QByteArray> alarmText(QChar c)
 // "T/V/abc ..." oldest first: seconds after kBase, the value ("n" NULL), and the ALARMI,
 // ALARMII and ALARM texts ("-" NULL, "x" "X", "h" "h", else the letter). Returned newest
 // first, as the store keeps them.
-std::vector<RowSpec> rowsOf(const QString &spec)
+std::vector<RowSpec> rowsOf(const QString &text)
 {
     std::vector<RowSpec> rows;
-    for (const QString &token : spec.split(u' ', Qt::SkipEmptyParts)) {
+    for (const QString &token : text.split(u' ', Qt::SkipEmptyParts)) {
         const QStringList parts = token.split(u'/');
         RowSpec row{kBase.addSecs(parts[0].toLongLong())};
         if (parts[1] != u"n")
