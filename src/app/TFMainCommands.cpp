@@ -83,16 +83,16 @@ void TFMain::SpeedButton1Click()
     }
     exportTime = naiveNow();
     auto run = std::make_shared<CsvExportRun>();
-    const int total = store.deviceCount() + 1;
+    const int total = store.deviceCount() + 2; // the device files, the summary and the events
     // The store does not change while the export runs: the fetch waits for it.
     startWork(
         run->progress, [run] { run->stop.request(); },
         [run, this, folder = ReportsFolder, start = exportTime] {
             try {
                 const OutputStamp stamp = OutputStamp::reserve(
-                    folder, start, [this](const QString &s) { return exportFileNames(*store.devices(), s); });
+                    folder, start, [this](const QString &s) { return exportFileNames(*store.devices(), s, true); });
                 run->written = exportAll(store, folder, stamp.text(), &run->lastOutputFile,
-                                         WorkControl{&run->progress, &run->stop});
+                                         WorkControl{&run->progress, &run->stop}, true);
             } catch (const AppError &e) {
                 run->error = e.message();
             }

@@ -47,6 +47,7 @@ struct AppSettings {
     int chartLegendSamples = 0; // [Chart] LegendSamples: a sample of the line in each legend entry
     int chartUnitAxes = 0;   // [Chart] UnitAxes: a value axis per unit of the ticked lines
     int chartFollow = 0;     // [Chart] Follow: a quick period's data follows the live readings
+    int reportEvents = 0;    // [Reports] Events: the sensor report lists each device's alarm events
 
     // chartScale 1 or 2 with a usable chartMin..chartMax range.
     bool fixedChartRange() const

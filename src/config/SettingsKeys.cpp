@@ -50,6 +50,7 @@ const IniKey<A> kAppKeys[] = {
     {"Chart", "LegendSamples", &A::chartLegendSamples, NotWritten, AtLeastZero},
     {"Chart", "UnitAxes", &A::chartUnitAxes, NotWritten, AtLeastZero},
     {"Chart", "Follow", &A::chartFollow, NotWritten, AtLeastZero},
+    {"Reports", "Events", &A::reportEvents, NotWritten, AtLeastZero},
 };
 
 } // namespace

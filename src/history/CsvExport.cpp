@@ -1,6 +1,9 @@
 #include "history/CsvExport.h"
 
+#include "history/AlarmEvents.h"
 #include "history/CsvFileWriter.h"
+#include "history/DateTimeText.h"
+#include "history/EventColumns.h"
 #include "history/GridCellWriter.h"
 #include "history/PeriodStore.h"
 #include "history/StoredRow.h"
@@ -9,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <array>
 
 namespace orvek {
 
@@ -30,6 +34,53 @@ void writeSummaryCsv(const QString &fileName, const PeriodStore &store)
         fileName, store.summaryRowCount(), kSummaryColumnCount,
         [&store](int row, int column) { return store.summaryCell(row, column); },
         [](int column) { return SummaryColumnSpecOf(SummaryColumn(column)).kind; });
+}
+
+void writeEventsCsv(const QString &fileName, const PeriodStore &store)
+{
+    CsvFileWriter writer(fileName);
+    for (const EventColumnSpec &column : EventColumns())
+        writer.addCell(QStringView(column.header));
+    writer.endLine();
+    const LocaleRules &rules = LocaleRules::current();
+    DateTimeText dateTimes(rules, encodeCsvText);
+    // Texts that repeat from event to event are encoded once: each device's, each level's.
+    std::vector<std::array<QByteArray, 2>> deviceTexts(std::size_t(store.deviceCount()));
+    std::vector<bool> deviceEncoded(std::size_t(store.deviceCount()), false);
+    auto put = [&writer](const QByteArray &bytes, CellText kind) {
+        writer.beginCell();
+        writer.buffer().append(bytes.constData(), std::size_t(bytes.size()));
+        writer.endCell(kind);
+    };
+    for (const EventRef &ref : ListEvents(store)) {
+        const EventCellSource source{store.devices()->at(ref.device), EventOf(store, ref), rules, store.fullName()};
+        std::array<QByteArray, 2> &texts = deviceTexts[std::size_t(ref.device)];
+        if (!deviceEncoded[std::size_t(ref.device)]) {
+            texts = {encodeCsvText(EventColumnText(EventColumn::Name, source)),
+                     encodeCsvText(EventColumnText(EventColumn::Unit, source))};
+            deviceEncoded[std::size_t(ref.device)] = true;
+        }
+        for (const EventColumnSpec &column : EventColumns()) {
+            switch (column.column) {
+            case EventColumn::Name: put(texts[0], column.kind); break;
+            case EventColumn::Unit: put(texts[1], column.kind); break;
+            case EventColumn::Start:
+            case EventColumn::End:
+                if (column.column == EventColumn::End && source.event.ongoing) {
+                    writer.addCell(column.text(source), column.kind);
+                    break;
+                }
+                writer.beginCell();
+                dateTimes.append(writer.buffer(),
+                                 column.column == EventColumn::Start ? source.event.start : source.event.end);
+                writer.endCell(column.kind);
+                break;
+            default: writer.addCell(column.text(source), column.kind); break;
+            }
+        }
+        writer.endLine();
+    }
+    writer.commit();
 }
 
 void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device, const WorkControl &control)
@@ -121,19 +172,27 @@ QString summaryCsvFileName(const QString &stamp)
     return QStringLiteral("data_all_") + stamp + QStringLiteral(".csv");
 }
 
-QStringList exportFileNames(const DeviceTable &devices, const QString &stamp)
+QString eventsCsvFileName(const QString &stamp)
 {
-    return deviceCsvFileNames(devices, stamp) << summaryCsvFileName(stamp);
+    return QStringLiteral("events_") + stamp + QStringLiteral(".csv");
+}
+
+QStringList exportFileNames(const DeviceTable &devices, const QString &stamp, bool withEvents)
+{
+    QStringList names = deviceCsvFileNames(devices, stamp) << summaryCsvFileName(stamp);
+    if (withEvents)
+        names << eventsCsvFileName(stamp);
+    return names;
 }
 
 QStringList exportAll(const PeriodStore &store, const QString &folder, const QString &stamp,
-                      QString *lastOutputFile, const WorkControl &control)
+                      QString *lastOutputFile, const WorkControl &control, bool withEvents)
 {
     QStringList written;
     const int count = store.deviceCount();
     if (count == 0)
         return written;
-    control.startSteps(count + 1);
+    control.startSteps(count + 1 + (withEvents ? 1 : 0));
     const QDir dir(folder);
     auto begin = [&](const QString &fileName) {
         const QString path = dir.filePath(fileName);
@@ -155,6 +214,13 @@ QStringList exportAll(const PeriodStore &store, const QString &folder, const QSt
         writeSummaryCsv(path, store);
         written << path;
         control.stepDone();
+        if (withEvents) {
+            control.throwIfStopped();
+            const QString eventsPath = begin(eventsCsvFileName(stamp));
+            writeEventsCsv(eventsPath, store);
+            written << eventsPath;
+            control.stepDone();
+        }
     } catch (const WorkStopped &) {
         if (lastOutputFile)
             *lastOutputFile = written.isEmpty() ? QString() : written.last();

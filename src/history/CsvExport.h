@@ -27,6 +27,9 @@ void writeGridCsv(const QString &fileName, int rowCount, int columnCount, const 
 // The summary grid of the store.
 void writeSummaryCsv(const QString &fileName, const PeriodStore &store);
 
+// The events of the store's devices by start, as the events table shows them.
+void writeEventsCsv(const QString &fileName, const PeriodStore &store);
+
 // Device grid i of the store, the texts gridCell gives, written without a string per cell.
 // A stop seen between rows throws WorkStopped and leaves no file.
 void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int device,
@@ -46,8 +49,11 @@ QString safeFileNamePart(const QString &text);
 // devices whose names give the same file name get "~2", "~3"... before the stamp.
 QString deviceCsvFileName(const DeviceRecord &device, const QString &stamp, int occurrence = 1);
 QString summaryCsvFileName(const QString &stamp);
-// Every file an export writes: the device files in table order, then the summary file.
-QStringList exportFileNames(const DeviceTable &devices, const QString &stamp);
+// "events_" stamp ".csv".
+QString eventsCsvFileName(const QString &stamp);
+// Every file an export writes: the device files in table order, then the summary file (and
+// the events file).
+QStringList exportFileNames(const DeviceTable &devices, const QString &stamp, bool withEvents = false);
 // The file name of every device of the table, in table order, each one different.
 QStringList deviceCsvFileNames(const DeviceTable &devices, const QString &stamp);
 
@@ -58,7 +64,8 @@ QStringList deviceCsvFileNames(const DeviceTable &devices, const QString &stamp)
 // be written stops the export with AppError; the files written before it stay.
 // `control`: files done of all, and a stop, after which the files written so far are
 // returned (fewer than all) and the file being written is not left behind.
+// `withEvents`: the events file follows the summary file.
 QStringList exportAll(const PeriodStore &store, const QString &folder, const QString &stamp,
-                      QString *lastOutputFile = nullptr, const WorkControl &control = {});
+                      QString *lastOutputFile = nullptr, const WorkControl &control = {}, bool withEvents = false);
 
 } // namespace orvek

@@ -1,5 +1,6 @@
 #include "history/PeriodStore.h"
 
+#include "history/AlarmEvents.h"
 #include "history/GridCellWriter.h"
 #include "history/SensorSummary.h"
 #include "history/StoredRow.h"
@@ -112,6 +113,7 @@ public:
         device.dtTexts.shrink_to_fit();
         m_accumulator.finish(device.summary,
                              [this, &device](std::size_t row) { return m_store.dtText(m_owner, device, row); });
+        device.events = FindAlarmEvents(device.rows, AlarmTextIds(m_store.pool));
         device.filled = true;
     }
 
@@ -319,6 +321,7 @@ void PeriodStore::summarize(int device)
     for (std::size_t i = 0; i < list.size(); ++i)
         accumulator.add(rows.summary, list[i], alarms, i);
     accumulator.finish(rows.summary, [this, &rows](std::size_t row) { return d->dtText(*this, rows, row); });
+    rows.events = FindAlarmEvents(list, alarms);
     rows.filled = true;
 }
 
@@ -328,7 +331,8 @@ std::size_t PeriodStore::memoryBytes() const
     if (d->viewWriter)
         bytes += d->viewWriter->memoryBytes();
     for (const DeviceRows &device : d->rows) {
-        bytes += device.rows.capacity() * sizeof(StoredRow) + device.dtTexts.capacity();
+        bytes += device.rows.capacity() * sizeof(StoredRow) + device.dtTexts.capacity()
+            + device.events.capacity() * sizeof(AlarmEvent);
         bytes += std::size_t(device.summary.minDt.capacity() + device.summary.maxDt.capacity())
             * sizeof(QChar);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/NaiveDateTime.h"
+#include "history/AlarmEvent.h"
 #include "history/SensorSummary.h"
 #include "history/TextPool.h"
 
@@ -36,6 +37,7 @@ struct DeviceRows {
     std::vector<StoredRow> rows; // newest first
     std::string dtTexts;         // DT texts as stored (only for tables that keep DT as text)
     SensorSummary summary;
+    std::vector<AlarmEvent> events; // by start, made with the statistics
     bool filled = false;         // a fetch has finished for this device
 };
 

@@ -4,15 +4,6 @@
 
 namespace orvek {
 
-namespace {
-
-bool isText(const std::optional<QByteArrayView> &field, char text)
-{
-    return field && field->size() == 1 && (*field)[0] == text;
-}
-
-} // namespace
-
 void SummaryAccumulator::reset(SensorSummary &summary)
 {
     m_sum = 0.0;
@@ -45,22 +36,21 @@ void SummaryAccumulator::addValue(SensorSummary &summary, float v, std::size_t r
     ++summary.count;
 }
 
-void SummaryAccumulator::count(SensorSummary &summary, bool exceedI, bool exceedII, Mark alarmI, Mark alarmII,
-                               bool communication)
+void SummaryAccumulator::count(SensorSummary &summary, bool exceedI, bool exceedII, const ReadingAlarms &alarms)
 {
     if (exceedI)
         ++summary.exceed1Count;
     if (exceedII)
         ++summary.exceed2Count;
-    if (alarmI == Mark::High)
+    if (alarms.alarmI == AlarmMark::High)
         ++summary.alarm1HighCount;
-    else if (alarmI == Mark::Low)
+    else if (alarms.alarmI == AlarmMark::Low)
         ++summary.alarm1LowCount;
-    if (alarmII == Mark::High)
+    if (alarms.alarmII == AlarmMark::High)
         ++summary.alarm2HighCount;
-    else if (alarmII == Mark::Low)
+    else if (alarms.alarmII == AlarmMark::Low)
         ++summary.alarm2LowCount;
-    if (communication)
+    if (alarms.communication)
         ++summary.commAlarmCount;
 }
 
@@ -68,16 +58,7 @@ void SummaryAccumulator::add(SensorSummary &summary, const PeriodRowFields &row,
 {
     if (row.value)
         addValue(summary, *row.value, rowIndex);
-    auto mark = [](const std::optional<QByteArrayView> &field) {
-        return isText(field, 'H') ? Mark::High : isText(field, 'L') ? Mark::Low : Mark::None;
-    };
-    count(summary, bool(row.exceedI), bool(row.exceedII), mark(row.alarmI), mark(row.alarmII),
-          isText(row.alarm, 'C'));
-}
-
-SummaryAccumulator::AlarmIds::AlarmIds(const TextPool &pool)
-    : high(pool.find("H")), low(pool.find("L")), communication(pool.find("C"))
-{
+    count(summary, bool(row.exceedI), bool(row.exceedII), ClassifyReading(row));
 }
 
 void SummaryAccumulator::add(SensorSummary &summary, const StoredRow &row, const AlarmIds &alarms,
@@ -85,13 +66,8 @@ void SummaryAccumulator::add(SensorSummary &summary, const StoredRow &row, const
 {
     if (row.flags & StoredRow::HasValue)
         addValue(summary, row.value, rowIndex);
-    auto mark = [&alarms](TextPool::Id id) {
-        if (id == TextPool::Null)
-            return Mark::None;
-        return id == alarms.high ? Mark::High : id == alarms.low ? Mark::Low : Mark::None;
-    };
-    count(summary, row.flags & StoredRow::HasExceedI, row.flags & StoredRow::HasExceedII, mark(row.alarmI),
-          mark(row.alarmII), row.alarm != TextPool::Null && row.alarm == alarms.communication);
+    count(summary, row.flags & StoredRow::HasExceedI, row.flags & StoredRow::HasExceedII,
+          ClassifyReading(row, alarms));
 }
 
 void SummaryAccumulator::finish(SensorSummary &summary, const std::function<QString(std::size_t)> &dtText)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "db/MeasurementRow.h"
+#include "history/ReadingAlarms.h"
 #include "history/SensorSummary.h"
 #include "history/StoredRow.h"
 
@@ -17,20 +18,14 @@ public:
     // Starts the accumulation: sum 0, min +3.4e38f, max -3.4e38f, all counts 0.
     void reset(SensorSummary &summary);
     void add(SensorSummary &summary, const PeriodRowFields &row, std::size_t rowIndex);
-    // The pool ids of the one-letter alarm texts (TextPool::Null when the pool lacks one).
-    struct AlarmIds {
-        explicit AlarmIds(const TextPool &pool);
-        TextPool::Id high, low, communication;
-    };
+    using AlarmIds = AlarmTextIds;
     void add(SensorSummary &summary, const StoredRow &row, const AlarmIds &alarms, std::size_t rowIndex);
     // avg and amp, or zeros (counts included) when no value was taken.
     void finish(SensorSummary &summary, const std::function<QString(std::size_t)> &dtText);
 
 private:
-    enum class Mark { None, High, Low };
     void addValue(SensorSummary &summary, float v, std::size_t rowIndex);
-    static void count(SensorSummary &summary, bool exceedI, bool exceedII, Mark alarmI, Mark alarmII,
-                      bool communication);
+    static void count(SensorSummary &summary, bool exceedI, bool exceedII, const ReadingAlarms &alarms);
     static constexpr std::size_t NoRow = std::size_t(-1);
     double m_sum = 0.0;
     std::size_t m_minRow = NoRow;

@@ -41,6 +41,16 @@ FrozenColumnTable::FrozenColumnTable(QWidget *parent)
                     updateFrozenGeometry();
                 }
             });
+    // The frozen column's title stands over the first one's: it sorts as that one would.
+    connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int logical) {
+        if (!isSortingEnabled())
+            return;
+        const QHeaderView *header = horizontalHeader();
+        const bool again = header->sortIndicatorSection() == logical && header->sortIndicatorOrder() == Qt::AscendingOrder;
+        sortByColumn(logical, again ? Qt::DescendingOrder : Qt::AscendingOrder);
+    });
+    connect(horizontalHeader(), &QHeaderView::sortIndicatorChanged, m_frozen->horizontalHeader(),
+            &QHeaderView::setSortIndicator);
     connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
             &QAbstractSlider::setValue);
     connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
@@ -59,6 +69,12 @@ void FrozenColumnTable::setModel(QAbstractItemModel *model)
                 Qt::UniqueConnection);
     }
     syncColumns();
+}
+
+void FrozenColumnTable::setColumnSorting(bool enabled)
+{
+    setSortingEnabled(enabled);
+    m_frozen->horizontalHeader()->setSortIndicatorShown(enabled);
 }
 
 void FrozenColumnTable::syncColumns()

@@ -13,6 +13,8 @@ public:
 
     void setModel(QAbstractItemModel *model) override;
     QTableView *frozenView() const { return m_frozen; }
+    // Sorting by a click on a column's title, the frozen column's included.
+    void setColumnSorting(bool enabled);
 
     // The selection as tab-separated lines to the clipboard (Ctrl+C, "Kopiuj").
     void copySelection();

@@ -2,6 +2,8 @@
 
 #include "common/TextHelpers.h"
 #include "history/PeriodStore.h"
+#include "history/EventColumns.h"
+#include "historyview/EventsModel.h"
 #include "historyview/FrozenColumnTable.h"
 #include "historyview/PageStrip.h"
 #include "historyview/PeriodGridModels.h"
@@ -17,6 +19,8 @@ const QString DevicePagePrefix = QStringLiteral("TableSheet");
 const QString DeviceGridPrefix = QStringLiteral("Grid");
 const QString SummaryPageName = QStringLiteral("TableSheetReport");
 const QString SummaryGridName = QStringLiteral("GridReport");
+const QString EventsPageName = QStringLiteral("TableSheetEvents");
+const QString EventsGridName = QStringLiteral("GridEvents");
 
 // Index from "<prefix>NNNN" (at least four digits), or -1.
 int indexAfterPrefix(const QString &name, const QString &prefix)
@@ -57,8 +61,14 @@ TablePageControl::TablePageControl(const PeriodStore &store, QWidget *parent)
 
     m_gridModel = new GridModel(store, this);
     m_summaryModel = new SummaryModel(store, this);
+    m_eventsModel = new EventsModel(store, this);
 
     connect(m_strip, &PageStrip::currentChanged, this, &TablePageControl::showPage);
+    // A title the events do not sort by keeps the indicator where the order is.
+    connect(m_table->horizontalHeader(), &QHeaderView::sortIndicatorChanged, this, [this](int section) {
+        if (m_table->model() == m_eventsModel && m_table->isSortingEnabled() && !EventsModel::sortsBy(section))
+            m_table->horizontalHeader()->setSortIndicator(m_eventsModel->sortColumn(), m_eventsModel->sortOrder());
+    });
 }
 
 TablePageControl::~TablePageControl() = default;
@@ -68,11 +78,11 @@ void TablePageControl::build(int deviceCount)
     if (deviceCount <= 0)
         return;
     m_deviceCount = deviceCount;
+    m_eventsModel->invalidate();
     QStringList captions;
-    captions.reserve(deviceCount + 1);
-    for (int i = 0; i < deviceCount; ++i)
+    captions.reserve(deviceCount + 2);
+    for (int i = 0; i < deviceCount + 2; ++i)
         captions.append(pageCaption(i));
-    captions.append(pageCaption(deviceCount));
     m_strip->setPages(captions); // selects page 0
     showPage(0);
 }
@@ -81,6 +91,10 @@ void TablePageControl::reload()
 {
     m_gridModel->reload();
     m_summaryModel->reload();
+    if (currentPage() == eventsPage())
+        m_eventsModel->reload();
+    else
+        m_eventsModel->invalidate();
 }
 
 void TablePageControl::rowsAdded(const std::vector<int> &devices)
@@ -88,6 +102,10 @@ void TablePageControl::rowsAdded(const std::vector<int> &devices)
     if (std::find(devices.begin(), devices.end(), m_gridModel->device()) != devices.end())
         m_gridModel->reload();
     m_summaryModel->cellsChanged();
+    if (currentPage() == eventsPage())
+        m_eventsModel->reload();
+    else
+        m_eventsModel->invalidate();
 }
 
 int TablePageControl::currentPage() const
@@ -109,7 +127,17 @@ void TablePageControl::showPage(int page)
 {
     if (page < 0 || page >= pageCount())
         return;
-    if (page == summaryPage()) {
+    m_table->setColumnSorting(false);
+    if (page == eventsPage()) {
+        m_gridModel->setDevice(-1);
+        if (m_table->model() != m_eventsModel)
+            m_table->setModel(m_eventsModel);
+        for (const EventColumnSpec &column : EventColumns())
+            m_table->setColumnWidth(int(column.column), column.width);
+        // The title shows the model's order; enabling sorting then sorts by it again.
+        m_table->horizontalHeader()->setSortIndicator(m_eventsModel->sortColumn(), m_eventsModel->sortOrder());
+        m_table->setColumnSorting(true);
+    } else if (page == summaryPage()) {
         m_gridModel->setDevice(-1);
         m_summaryModel->reload();
         if (m_table->model() != m_summaryModel)
@@ -134,6 +162,8 @@ QString TablePageControl::pageName(int page, int deviceCount)
         return DevicePagePrefix + ZeroPadInt(page, 4);
     if (page == deviceCount && deviceCount > 0)
         return SummaryPageName;
+    if (page == deviceCount + 1 && deviceCount > 0)
+        return EventsPageName;
     return {};
 }
 
@@ -143,6 +173,8 @@ QString TablePageControl::gridName(int page) const
         return DeviceGridPrefix + ZeroPadInt(page, 4);
     if (page == summaryPage() && m_deviceCount > 0)
         return SummaryGridName;
+    if (page == eventsPage() && m_deviceCount > 0)
+        return EventsGridName;
     return {};
 }
 
@@ -152,6 +184,8 @@ int TablePageControl::pageIndexByName(const QString &name) const
         return -1;
     if (name == SummaryPageName || name == SummaryGridName)
         return summaryPage();
+    if (name == EventsPageName || name == EventsGridName)
+        return eventsPage();
     int index = indexAfterPrefix(name, DevicePagePrefix);
     if (index < 0)
         index = indexAfterPrefix(name, DeviceGridPrefix);
@@ -162,6 +196,8 @@ QString TablePageControl::pageCaption(int page) const
 {
     if (m_deviceCount > 0 && page == m_deviceCount)
         return QStringLiteral("Podsumowanie");
+    if (m_deviceCount > 0 && page == eventsPage())
+        return QStringLiteral("Zdarzenia");
     if (page < 0 || page >= m_deviceCount)
         return {};
     return m_store.summaryCell(page + 1, SummaryColumn::Name);
@@ -173,6 +209,11 @@ int TablePageControl::gridRowCount(int page) const
         return m_store.gridRowCount(page);
     if (page == summaryPage() && m_deviceCount > 0)
         return m_store.summaryRowCount();
+    if (page == eventsPage() && m_deviceCount > 0) {
+        if (!m_eventsModel->listed())
+            m_eventsModel->reload();
+        return m_eventsModel->rowCount() + 1;
+    }
     return 0;
 }
 
@@ -182,6 +223,8 @@ int TablePageControl::gridColumnCount(int page) const
         return PeriodStore::GridColumnCount;
     if (page == summaryPage() && m_deviceCount > 0)
         return kSummaryColumnCount;
+    if (page == eventsPage() && m_deviceCount > 0)
+        return kEventColumnCount;
     return 0;
 }
 
@@ -191,6 +234,8 @@ QString TablePageControl::gridCell(int page, int row, int column) const
         return {};
     if (page == summaryPage())
         return m_store.summaryCell(row, column);
+    if (page == eventsPage())
+        return m_eventsModel->cell(row, column);
     return m_store.gridCell(page, row, column);
 }
 

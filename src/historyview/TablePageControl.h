@@ -7,15 +7,17 @@ class QTableView;
 
 namespace orvek {
 
+class EventsModel;
 class FrozenColumnTable;
 class GridModel;
 class PageStrip;
 class PeriodStore;
 class SummaryModel;
 
-// The device tables and the summary page "Podsumowanie" (always last). One table view
-// shows the selected page; pages are addressed by index or by name: TableSheet0000...
-// for devices (grids Grid0000...), TableSheetReport for the summary (grid GridReport).
+// The device tables, the summary page "Podsumowanie" and the events page "Zdarzenia"
+// (always last). One table view shows the selected page; pages are addressed by index or
+// by name: TableSheet0000... for devices (grids Grid0000...), TableSheetReport for the
+// summary (grid GridReport), TableSheetEvents for the events (grid GridEvents).
 class TablePageControl : public QWidget {
     Q_OBJECT
 public:
@@ -32,8 +34,9 @@ public:
     void rowsAdded(const std::vector<int> &devices);
 
     int deviceCount() const { return m_deviceCount; }
-    int pageCount() const { return m_deviceCount > 0 ? m_deviceCount + 1 : 0; }
+    int pageCount() const { return m_deviceCount > 0 ? m_deviceCount + 2 : 0; }
     int summaryPage() const { return m_deviceCount; }
+    int eventsPage() const { return m_deviceCount + 1; }
     int currentPage() const;
     void setCurrentPage(int page);
 
@@ -63,6 +66,7 @@ private:
     FrozenColumnTable *m_table;
     GridModel *m_gridModel;
     SummaryModel *m_summaryModel;
+    EventsModel *m_eventsModel;
 };
 
 } // namespace orvek

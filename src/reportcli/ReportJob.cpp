@@ -174,10 +174,10 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
 }
 
 // Prints the written files' paths in one order whatever thread writes them first: the
-// device files, the summary file, the sensor report, the summary report.
+// device files, the summary file, the events file, the sensor report, the summary report.
 class WrittenPaths {
 public:
-    enum Slot { SummaryCsv, SensorReport, SummaryReport, SlotCount };
+    enum Slot { SummaryCsv, EventsCsv, SensorReport, SummaryReport, SlotCount };
 
     WrittenPaths(QTextStream &out, int deviceCount, bool csv)
         : m_out(out), m_deviceCount(deviceCount), m_paths(std::size_t(deviceCount + SlotCount)),
@@ -224,6 +224,8 @@ public:
     {
         if (!options.csv)
             m_paths.skip(WrittenPaths::SummaryCsv);
+        if (!options.events)
+            m_paths.skip(WrittenPaths::EventsCsv);
         if (!options.sensorReport)
             m_paths.skip(WrittenPaths::SensorReport);
         if (!options.summaryReport)
@@ -242,6 +244,8 @@ private:
         QStringList names;
         if (m_options.csv)
             names = exportFileNames(m_config.devices, stamp);
+        if (m_options.events)
+            names << eventsCsvFileName(stamp);
         if (m_options.sensorReport)
             names << sensorReportName(stamp);
         if (m_options.summaryReport)
@@ -286,6 +290,11 @@ public:
                 m_lastOutputFile = m_folder.filePath(summaryCsvFileName(m_stamp.text()));
                 writeSummaryCsv(m_lastOutputFile, store);
                 m_paths.written(WrittenPaths::SummaryCsv, m_lastOutputFile);
+            }
+            if (m_options.events) {
+                m_lastOutputFile = m_folder.filePath(eventsCsvFileName(m_stamp.text()));
+                writeEventsCsv(m_lastOutputFile, store);
+                m_paths.written(WrittenPaths::EventsCsv, m_lastOutputFile);
             }
             if (reports())
                 writeReports(store, periodStart);

@@ -68,7 +68,8 @@ QString ReportUsageText()
         "  --csv              write the CSV files (one per device and data_all)\n"
         "  --sensor-report    write the sensor report (report001_*.pdf), a page per device\n"
         "  --summary-report   write the summary report (report002_*.pdf)\n"
-        "                     none of the three: all three\n"
+        "  --events           write the alarm events of the period (events_*.csv)\n"
+        "                     none of the four: the first three\n"
         "  --out DIR          write into DIR (it must exist) instead of the reports folder\n"
         "                     of config.ini (empty there: DIR/Reports of --config-dir)\n"
         "  --temp DIR         the folder of the temporary file that holds the period's\n"
@@ -114,10 +115,12 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     const QCommandLineOption csv(QStringLiteral("csv"));
     const QCommandLineOption sensorReport(QStringLiteral("sensor-report"));
     const QCommandLineOption summaryReport(QStringLiteral("summary-report"));
+    const QCommandLineOption events(QStringLiteral("events"));
     const QCommandLineOption out(QStringLiteral("out"), {}, QStringLiteral("DIR"));
     const QCommandLineOption temp(QStringLiteral("temp"), {}, QStringLiteral("DIR"));
     const QCommandLineOption check(QStringLiteral("check"));
-    parser.addOptions({help, version, configDir, from, to, last, csv, sensorReport, summaryReport, out, temp, check});
+    parser.addOptions({help, version, configDir, from, to, last, csv, sensorReport, summaryReport, events, out, temp,
+                       check});
 
     // The parser skips the first entry as the program's name.
     if (!parser.parse(QStringList{QStringLiteral("orvek-report")} + arguments))
@@ -181,7 +184,8 @@ ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDate
     options.csv = parser.isSet(csv);
     options.sensorReport = parser.isSet(sensorReport);
     options.summaryReport = parser.isSet(summaryReport);
-    if (!options.csv && !options.sensorReport && !options.summaryReport)
+    options.events = parser.isSet(events);
+    if (!options.csv && !options.sensorReport && !options.summaryReport && !options.events)
         options.csv = options.sensorReport = options.summaryReport = true;
     return {options, {}};
 }

@@ -15,6 +15,7 @@ struct ReportOptions {
     bool csv = false;
     bool sensorReport = false;
     bool summaryReport = false;
+    bool events = false;               // --events: events_<stamp>.csv
     QString outDir;                    // empty: the reports folder of config.ini
     QString tempDir;                   // empty: the output folder
     bool help = false;
@@ -29,7 +30,7 @@ struct ReportOptionsResult {
 
 // Parses the arguments (without the program name). `now` is the naive current time used
 // by --last and as the default end. With --help or --version nothing else is checked. None of --csv,
-// --sensor-report, --summary-report comes back as all three.
+// --sensor-report, --summary-report, --events comes back as the first three.
 ReportOptionsResult ParseReportOptions(const QStringList &arguments, const QDateTime &now,
                                        const QString &defaultConfigDir);
 

@@ -2,6 +2,7 @@
 
 #include "config/DeviceTable.h"
 #include "config/Settings.h"
+#include "history/AlarmEvent.h"
 #include "history/SensorSummary.h"
 #include "history/SummaryColumns.h"
 
@@ -38,6 +39,7 @@ struct ReportDevice {
     QStringList summaryRow; // the summary grid's texts of this device's row, by SummaryColumn
     QString summaryText(SummaryColumn column) const { return summaryRow.value(int(column)); }
     ReportChartLine line;
+    std::vector<AlarmEvent> events; // by start; only with settings.reportEvents
 };
 
 // What the last fetch and the report command left, copied when the command starts, so
@@ -45,7 +47,7 @@ struct ReportDevice {
 struct ReportSnapshot {
     std::vector<ReportDevice> devices; // device order
     QStringList summaryHeader;         // the summary grid's column titles, by SummaryColumn
-    AppSettings settings;              // reportsUser, allCharts, fullName, chartScale, chartMin, chartMax
+    AppSettings settings;              // reportsUser, allCharts, fullName, chartScale, chartMin, chartMax, reportEvents
     QDateTime exportTime;
     QDateTime periodStart;
     QDateTime periodEnd;

@@ -4,6 +4,7 @@
 #include "history/ChartPointReduction.h"
 #include "history/LineGaps.h"
 #include "history/PeriodStore.h"
+#include "history/StoredRow.h"
 #include "reports/ReportPageLayout.h"
 #include "reports/ReportTexts.h"
 
@@ -58,6 +59,8 @@ ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore
         device.line.visible = std::size_t(i) >= lineVisible.size() || lineVisible[std::size_t(i)];
         if (lines == SnapshotLines::Copied)
             device.line.points = reportLinePoints(store, i, settings.chartGaps);
+        if (settings.reportEvents)
+            device.events = store.deviceRows(i).events;
         snapshot.devices.push_back(std::move(device));
     }
     if (lines == SnapshotLines::FromStore)

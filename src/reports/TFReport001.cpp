@@ -7,6 +7,7 @@
 #include "reports/ReportPageLayout.h"
 #include "reports/ReportSnapshot.h"
 #include "reports/ReportTexts.h"
+#include "reports/SensorReportEvents.h"
 #include "reports/SensorReportTable.h"
 
 #include <qcustomplot.h>
@@ -180,8 +181,13 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         painter.save();
         painter.translate(L::PanelLeft, L::PanelTop);
         L::drawFrame(painter, frame);
-        charts.draw(painter, L::ChartFrame,
-                    [&](ReportChart &chart) { prepareChart(chart, snapshot, device); });
+        QRectF chartFrame = L::ChartFrame;
+        if (snapshot.settings.reportEvents) {
+            chartFrame.setHeight(chartFrame.height() - SensorReportEvents::Height);
+            SensorReportEvents::draw(painter, QRectF(chartFrame.bottomLeft(), QSizeF(chartFrame.width(), SensorReportEvents::Height)),
+                                     device.record, device.events);
+        }
+        charts.draw(painter, chartFrame, [&](ReportChart &chart) { prepareChart(chart, snapshot, device); });
         drawGrid(painter, labels, rowValues(snapshot, device));
         painter.restore();
     }

@@ -148,7 +148,7 @@ private slots:
         QVERIFY(main.reportsTab->panelButton()->isEnabled());
         QCOMPARE(main.liveView->liveRowCount(), 2);
         QCOMPARE(main.reportsTab->trendChart()->lineCount(), 2);
-        QCOMPARE(main.reportsTab->tablePages()->pageCount(), 3);
+        QCOMPARE(main.reportsTab->tablePages()->pageCount(), 4);
         QCOMPARE(main.reportsTab->periodStart(), makeNaive(QDate(2024, 3, 1), QTime(8, 0, 0)));
         QVERIFY(main.reportsTab->periodEnd() >= before);
         // Before the first fetch the empty chart spans the preset period.
@@ -449,11 +449,12 @@ private slots:
         QVERIFY(test::waitForWork(main));
         const QString reports = main.ReportsFolder;
         const QStringList csv = filesIn(reports);
-        QCOMPARE(csv.size(), 3);
-        const QString stamp = csv.last().mid(QStringLiteral("data_all_").size(), 15);
+        QCOMPARE(csv.size(), 4);
+        const QString stamp = csv.last().mid(QStringLiteral("events_").size(), 15);
         QCOMPARE(csv, (QStringList{QStringLiteral("data_HALA_T01_%1.csv").arg(stamp),
                                    QStringLiteral("data_HALA_T02_%1.csv").arg(stamp),
-                                   QStringLiteral("data_all_%1.csv").arg(stamp)}));
+                                   QStringLiteral("data_all_%1.csv").arg(stamp),
+                                   QStringLiteral("events_%1.csv").arg(stamp)}));
         QCOMPARE(main.lastOutputFile, reports + csv.last());
         QCOMPARE(prompts.questions.last(), QStringLiteral("Dane zostały zapisane.\nCzy chcesz otworzyć folder z danymi?"));
         QCOMPARE(prompts.captions.last(), QStringLiteral("Zapis danych"));
@@ -502,7 +503,7 @@ private slots:
         main.PfdButtonClick();
         QVERIFY(test::waitForWork(main));
         QVERIFY2(main.lastOutputFile.endsWith(QLatin1String("~2.pdf")), qPrintable(main.lastOutputFile));
-        QCOMPARE(filesIn(reports).size(), before.size() + 4);
+        QCOMPARE(filesIn(reports).size(), before.size() + 5); // two devices, summary, events, report
     }
 
     // A stopped fetch keeps what it read: the grids, the statistics, the chart, the CSV
@@ -667,7 +668,7 @@ private slots:
         QVERIFY(test::waitForWork(main));
         QVERIFY(tab.workStatus()->isHidden()); // a new job clears the last one's status
         const QStringList csv = filesIn(main.ReportsFolder);
-        QCOMPARE(csv.size(), SlowTable::Devices + 1);
+        QCOMPARE(csv.size(), SlowTable::Devices + 2); // the device files, the summary and the events
         for (int i = 0; i < SlowTable::Devices; ++i) {
             QFile file(QDir(main.ReportsFolder).filePath(csv[i]));
             QVERIFY(file.open(QIODevice::ReadOnly));

@@ -284,6 +284,9 @@ void OrvekReportTest::outputs_data()
     QTest::newRow("summary report") << QStringList{"--summary-report", "--last", "24h"} << QStringList{"report002_"};
     QTest::newRow("summary report and csv")
         << QStringList{"--summary-report", "--csv"} << csv + QStringList{"report002_"};
+    QTest::newRow("events") << QStringList{"--events"} << QStringList{"events_"};
+    QTest::newRow("events and sensor report")
+        << QStringList{"--sensor-report", "--events"} << QStringList{"events_", "report001_"};
 }
 
 void OrvekReportTest::outputs()
@@ -379,8 +382,8 @@ void OrvekReportTest::csvEqualsTheViewersExport()
     setup.write(*m_db);
     const QString from = QStringLiteral("2024-03-01 00:00:00");
     const QDateTime to = m_now.addDays(1);
-    const Run run = setup.run({"--csv", "--from", from, "--to", sqlTime(to), "--out", setup.outDir()});
-    QVERIFY2(run.status == 0 && run.out.size() == 3, qPrintable(describe(run)));
+    const Run run = setup.run({"--csv", "--events", "--from", from, "--to", sqlTime(to), "--out", setup.outDir()});
+    QVERIFY2(run.status == 0 && run.out.size() == 4, qPrintable(describe(run)));
     const QString stamp = QFileInfo(run.out.first()).completeBaseName().right(15);
 
     // The viewer's export code over the same fetch, into another folder, with the rules
@@ -397,7 +400,7 @@ void OrvekReportTest::csvEqualsTheViewersExport()
     QCOMPARE(db.Connect(), 0);
     FetchPeriod(db, c.table, store, makeNaive(QDate(2024, 3, 1), QTime(0, 0)), to);
     QTemporaryDir viewerFolder;
-    const QStringList expected = exportAll(store, viewerFolder.path(), stamp);
+    const QStringList expected = exportAll(store, viewerFolder.path(), stamp, nullptr, {}, true);
     QCOMPARE(expected.size(), run.out.size());
     for (int i = 0; i < expected.size(); ++i) {
         QCOMPARE(QFileInfo(run.out[i]).fileName(), QFileInfo(expected[i]).fileName());
@@ -407,6 +410,7 @@ void OrvekReportTest::csvEqualsTheViewersExport()
     const QByteArray summary = fileBytes(run.out[2]);
     QVERIFY(summary.contains("\"Czujnik \xBF\xF3\xB3ty [HALA_A1]\";"));
     QVERIFY(fileBytes(run.out[0]).contains("\"12,3\";"));
+    QCOMPARE(fileBytes(run.out[3]).count("\r\n"), 5); // the header and four events of A1
 }
 
 // Texts of the device list and the table come back from orvek-report's files (read by a

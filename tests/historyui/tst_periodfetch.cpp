@@ -17,6 +17,10 @@
 #include <QTableView>
 #include <QtTest>
 #include <memory>
+#include "history/EventColumns.h"
+#include "historyview/FrozenColumnTable.h"
+
+#include <QHeaderView>
 #include <qcustomplot.h>
 
 using namespace orvek;
@@ -77,6 +81,7 @@ private slots:
     void summaryRow();
     void chartPointsSkipRowsWithoutNumber();
     void pagesWorkLikeTabs();
+    void eventsPageSorts();
     void deviceWithoutRowsInLaterFetchBecomesEmpty();
     void noDevicesChangesNothing();
     void notConnectedOnlyReadsPeriod();
@@ -232,12 +237,15 @@ void PeriodFetchTest::pagesWorkLikeTabs()
 {
     TablePageControl &pages = *m_window->tab.tablePages();
     QVERIFY(m_window->tab.pageControlData()->isVisibleTo(&m_window->tab));
-    QCOMPARE(pages.pageCount(), 4);
-    QCOMPARE(pages.pageStrip()->count(), 4);
+    QCOMPARE(pages.pageCount(), 5);
+    QCOMPARE(pages.pageStrip()->count(), 5);
     QCOMPARE(pages.pageCaption(0), QStringLiteral("Czujnik 1 [G_S1]"));
     QCOMPARE(pages.pageStrip()->caption(3), QStringLiteral("Podsumowanie"));
     QCOMPARE(pages.pageName(2), QStringLiteral("TableSheet0002"));
     QCOMPARE(pages.gridName(3), QStringLiteral("GridReport"));
+    QCOMPARE(pages.pageStrip()->caption(4), QStringLiteral("Zdarzenia"));
+    QCOMPARE(pages.pageIndexByName(QStringLiteral("TableSheetEvents")), 4);
+    QCOMPARE(pages.gridName(4), QStringLiteral("GridEvents"));
     QCOMPARE(pages.pageIndexByName(QStringLiteral("TableSheet0001")), 1);
     QCOMPARE(pages.pageIndexByName(QStringLiteral("Grid0002")), 2);
     QCOMPARE(pages.pageIndexByName(QStringLiteral("TableSheet0003")), -1);
@@ -257,6 +265,67 @@ void PeriodFetchTest::pagesWorkLikeTabs()
     QCOMPARE(strip.currentIndex(), 0);
     QCOMPARE(m_window->tab.deviceProgress()->value(), 0);
     QCOMPARE(m_window->tab.rowProgress()->value(), 0);
+}
+
+// The events page lists every device's events by start; a click on a title sorts by the
+// device (the frozen column's title too), the start or the duration, again reversed.
+void PeriodFetchTest::eventsPageSorts()
+{
+    m_db->exec(QStringLiteral(
+        "CREATE TABLE zdarzenia LIKE pomiary;"
+        "INSERT INTO zdarzenia (DT, SENSOR, VALUE, ALARMI, ALARMII, ALARM) VALUES"
+        " ('2024-03-01 10:00:00', 'G_S1', 9.5, 'H', NULL, NULL), ('2024-03-01 10:30:00', 'G_S1', 1, NULL, NULL, NULL),"
+        " ('2024-03-01 09:00:00', 'G_S2', 2, NULL, NULL, 'C'), ('2024-03-01 12:00:00', 'G_S2', 2, NULL, NULL, NULL),"
+        " ('2024-03-01 11:00:00', 'G_S3', -4, NULL, 'L', NULL)"));
+    QVERIFY(FetchPeriodData(m_window->tab, m_connection, QStringLiteral("zdarzenia")));
+    TablePageControl &pages = *m_window->tab.tablePages();
+    m_window->tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&m_window->tab));
+    PageStrip &strip = *pages.pageStrip();
+    strip.setCurrentIndex(pages.eventsPage());
+    QCOMPARE(pages.tableView()->objectName(), QStringLiteral("GridEvents"));
+    auto column = [&](EventColumn c) {
+        QStringList texts;
+        for (int row = 1; row < pages.gridRowCount(pages.eventsPage()); ++row)
+            texts << modelCell(pages, row, int(c));
+        return texts;
+    };
+    QCOMPARE(pages.gridCell(pages.eventsPage(), 0, 0), QStringLiteral("Nazwa"));
+    QCOMPARE(column(EventColumn::Name), QStringList({"Czujnik 2 [G_S2]", "Czujnik 1 [G_S1]", "Czujnik 3 [G_S3]"}));
+    QCOMPARE(column(EventColumn::Level), QStringList({"alarm komunikacji", "ostrzeżenie", "alarm"}));
+    QCOMPARE(column(EventColumn::End), QStringList({"01.03.2024 12:00:00", "01.03.2024 10:30:00", "trwa"}));
+    QCOMPARE(column(EventColumn::Duration), QStringList({"3:00:00", "0:30:00", "0:00:00"}));
+    QCOMPARE(column(EventColumn::Extreme), QStringList({"", "9,50", "-4"}));
+
+    auto *table = static_cast<FrozenColumnTable *>(pages.tableView());
+    QHeaderView *header = table->horizontalHeader();
+    auto clickTitle = [](QHeaderView *h, int section) {
+        QTest::mouseClick(h->viewport(), Qt::LeftButton, {},
+                          QPoint(h->sectionViewportPosition(section) + h->sectionSize(section) / 2, h->height() / 2));
+    };
+    clickTitle(header, int(EventColumn::Duration));
+    QCOMPARE(column(EventColumn::Duration), QStringList({"0:00:00", "0:30:00", "3:00:00"}));
+    clickTitle(header, int(EventColumn::Duration));
+    QCOMPARE(column(EventColumn::Duration), QStringList({"3:00:00", "0:30:00", "0:00:00"}));
+    clickTitle(table->frozenView()->horizontalHeader(), 0);
+    QCOMPARE(column(EventColumn::Name), QStringList({"Czujnik 1 [G_S1]", "Czujnik 2 [G_S2]", "Czujnik 3 [G_S3]"}));
+    QCOMPARE(header->sortIndicatorSection(), 0);
+    clickTitle(header, int(EventColumn::Level)); // not a sort key: the order and its indicator stay
+    QCOMPARE(column(EventColumn::Name), QStringList({"Czujnik 1 [G_S1]", "Czujnik 2 [G_S2]", "Czujnik 3 [G_S3]"}));
+    QCOMPARE(header->sortIndicatorSection(), 0);
+
+    // A device page sorts nothing.
+    strip.setCurrentIndex(0);
+    QVERIFY(!table->isSortingEnabled());
+
+    // Tables built again for fewer devices: the events listed before are gone with the rows.
+    strip.setCurrentIndex(pages.eventsPage());
+    static DeviceTable one; // the store keeps a pointer to it
+    one.clear();
+    one.append(m_devices.at(2));
+    m_window->tab.BuildDataTables(one, true);
+    QCOMPARE(pages.gridRowCount(pages.eventsPage()), 1);
+    QCOMPARE(pages.gridCell(pages.eventsPage(), 1, 0), QString());
 }
 
 void PeriodFetchTest::deviceWithoutRowsInLaterFetchBecomesEmpty()

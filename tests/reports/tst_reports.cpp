@@ -334,6 +334,56 @@ private slots:
         }
     }
 
+    // [Reports] Events=1: a short table under the chart with the count and the longest
+    // events by start; without the key the page has none.
+    void sensorReportEvents_data()
+    {
+        QTest::addColumn<int>("setting");
+        QTest::addColumn<int>("events");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("key unused") << 0 << 8 << QStringList() << QStringList{"Zdarzenia alarmowe", "0:03:00"};
+        QTest::newRow("none") << 1 << 0 << QStringList{"Zdarzenia alarmowe: brak"} << QStringList{"Czas trwania"};
+        QTest::newRow("two") << 1 << 2
+                             << QStringList{"Zdarzenia alarmowe: 2", "Poziom", "Czas trwania",
+                                            "ostrzeżenie górny 01.03.2024 00:00:00 01.03.2024 00:01:00 0:01:00 5,0",
+                                            "alarm dolny 01.03.2024 01:00:00 trwa 0:02:00 -5,0"}
+                             << QStringList{"najdłuższych"};
+        QTest::newRow("more than fit") << 1 << 8
+                                       << QStringList{"Zdarzenia alarmowe: 8 (6 najdłuższych)", "0:03:00", "0:05:00",
+                                                      "0:08:00"}
+                                       << QStringList{"0:01:00", "0:02:00"};
+    }
+    void sensorReportEvents()
+    {
+        QFETCH(int, setting);
+        QFETCH(int, events);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, absent);
+        ReportSnapshot snapshot = makeSnapshot(1);
+        snapshot.settings.reportEvents = setting;
+        for (int i = 0; i < events; ++i) {
+            AlarmEvent e;
+            e.start = PeriodStart.toSecsSinceEpoch() + i * 3600;
+            e.end = e.start + (i + 1) * 60;
+            e.readings = 1;
+            e.level = i % 2 ? EventLevel::Alarm : EventLevel::Warning;
+            e.side = i % 2 ? AlarmMark::Low : AlarmMark::High;
+            e.extreme = i % 2 ? -5.0f : 5.0f;
+            e.hasExtreme = true;
+            e.ongoing = i == events - 1;
+            snapshot.devices[0].events.push_back(e);
+        }
+        const QString file = path(QStringLiteral("report001_events_%1.pdf").arg(QTest::currentDataTag()));
+        TFReport001().BuildReport(snapshot, file);
+        const QString page = Probe::text(file, 1).simplified();
+        QString missing;
+        QVERIFY2(inOrder(page, shown, &missing), qPrintable(missing + "\n" + page));
+        for (const QString &text : absent)
+            QVERIFY2(!page.contains(text), qPrintable(text + "\n" + page));
+        QVERIFY(page.contains(QStringLiteral("Liczba próbek"))); // the statistics stay
+    }
+
     void sensorTableTexts()
     {
         ReportSnapshot snapshot = makeSnapshot(1);

@@ -381,7 +381,8 @@ Options:
   --csv              write the CSV files (one per device and data_all)
   --sensor-report    write the sensor report (report001_*.pdf), a page per device
   --summary-report   write the summary report (report002_*.pdf)
-                     none of the three: all three
+  --events           write the alarm events of the period (events_*.csv)
+                     none of the four: the first three
   --out DIR          write into DIR (it must exist) instead of the reports folder
                      of config.ini (empty there: DIR/Reports of --config-dir)
   --temp DIR         the folder of the temporary file that holds the period&apos;s
@@ -433,7 +434,8 @@ Opcje:
   --sensor-report    zapisz raport czujników (report001_*.pdf), strona na
                      urządzenie
   --summary-report   zapisz raport zbiorczy (report002_*.pdf)
-                     żadna z trzech: wszystkie trzy
+  --events           zapisz zdarzenia alarmowe okresu (events_*.csv)
+                     żadna z czterech: pierwsze trzy
   --out DIR          zapisuj do DIR (musi istnieć) zamiast do folderu raportów
                      z config.ini (gdy tam pusto: DIR/Reports z --config-dir)
   --temp DIR         folder pliku tymczasowego, który w czasie pracy przechowuje
