@@ -1,7 +1,7 @@
 #include "LiveFixtures.h"
 #include "LivePass.h"
 #include "ScratchServer.h"
-#include "TcpRelay.h"
+#include "FaultRelay.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
 #include "db/CDataBase.h"
@@ -175,7 +175,7 @@ private slots:
         const quint16 port = server.start();
         if (port == 0)
             QSKIP("could not start a second private server");
-        test::TcpRelay relay(port);
+        test::FaultRelay relay(port);
 
         const QByteArray mainPort = qgetenv("ORVEK_TEST_DB_PORT");
         qputenv("ORVEK_TEST_DB_PORT", QByteArray::number(port));
