@@ -96,10 +96,13 @@ struct SlowTable {
             list += deviceLine("T" + QByteArray::number(i), "Czujnik " + QByteArray::number(i));
         return list;
     }
+    // The scan itself being executed: not its EXPLAIN nor its prepare, which come and go
+    // just before it and would let a wait see it start, then stop.
     bool scanRunning()
     {
         return db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
-                                        " WHERE ID <> CONNECTION_ID() AND DB = '%1' AND INFO LIKE '%orvek_sensor%'")
+                                        " WHERE ID <> CONNECTION_ID() AND DB = '%1' AND COMMAND = 'Execute'"
+                                        " AND INFO LIKE 'SELECT %orvek_sensor%'")
                              .arg(db.name()))
             != QStringLiteral("0");
     }
