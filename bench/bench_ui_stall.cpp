@@ -188,10 +188,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_ui_stall: summary report in %s s\n",
                      fixedText(double(reportClock.elapsed()) / 1000, 1).c_str());
 
-        // Stop: a fetch well into its scan.
+        // Stop: a fetch well into its scan (the scan executing, not its EXPLAIN or prepare).
         auto scanRunning = [&db] {
             return db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST"
-                                            " WHERE ID <> CONNECTION_ID() AND INFO LIKE '%orvek_sensor%'"))
+                                            " WHERE ID <> CONNECTION_ID() AND COMMAND = 'Execute'"
+                                            " AND INFO LIKE 'SELECT %orvek_sensor%'"))
                 != QStringLiteral("0");
         };
         window->GetDataButtonClick();
