@@ -32,25 +32,33 @@ class TestDbReconnect : public QObject {
     QString m_script;
     QString m_name;
     QString m_port;
+    QString m_serverError; // what the last failed server command said
 
     QString server(const QString &command)
     {
         QProcess process;
         process.start(m_script, {command, m_name});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0)
+        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+            m_serverError = QString::fromUtf8(process.readAllStandardError());
             return QString();
+        }
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
+    // A start can meet the other tests' servers starting at the same moment: one more try.
     bool start()
     {
-        const QString output = server(QStringLiteral("start"));
-        const QRegularExpressionMatch port =
-            QRegularExpression(QStringLiteral("ORVEK_TEST_DB_PORT=(\\d+)")).match(output);
-        if (!port.hasMatch())
-            return false;
-        m_port = port.captured(1);
-        return true;
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const QString output = server(QStringLiteral("start"));
+            const QRegularExpressionMatch port =
+                QRegularExpression(QStringLiteral("ORVEK_TEST_DB_PORT=(\\d+)")).match(output);
+            if (port.hasMatch()) {
+                m_port = port.captured(1);
+                return true;
+            }
+            QTest::qWait(1000);
+        }
+        return false;
     }
 
 private slots:
@@ -62,7 +70,7 @@ private slots:
         test::pinPolishLocale();
         m_script = QString::fromUtf8(root) + QStringLiteral("/scripts/db-server");
         m_name = QStringLiteral("reconnect-%1").arg(QCoreApplication::applicationPid());
-        QVERIFY(start());
+        QVERIFY2(start(), qPrintable(m_serverError));
         // TestDatabase reads the server from these variables.
         qputenv("ORVEK_TEST_DB_PORT", m_port.toLatin1());
         qunsetenv("ORVEK_TEST_DB_SOCKET");
@@ -118,7 +126,7 @@ private slots:
         QVERIFY(conn.connected());
 
         const QString portBefore = m_port;
-        QVERIFY(start());
+        QVERIFY2(start(), qPrintable(m_serverError));
         QCOMPARE(m_port, portBefore);
         const auto latest = QueryLatestRow(conn, settings.table, QStringLiteral("A_1"));
         QVERIFY(latest);
