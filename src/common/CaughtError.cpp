@@ -8,18 +8,18 @@ namespace orvek {
 
 QString CaughtErrorText(const std::exception_ptr &error)
 {
+    const QString unknown = QStringLiteral("Nieoczekiwany błąd programu.");
     try {
         std::rethrow_exception(error);
     } catch (const AppError &e) {
-        if (!e.message().isEmpty())
-            return e.message();
+        return e.message().isEmpty() ? unknown : e.message();
     } catch (const std::bad_alloc &) {
         return QStringLiteral("Za mało pamięci, by dokończyć pracę.");
     } catch (const std::exception &e) {
         return QStringLiteral("Nieoczekiwany błąd programu: %1").arg(QString::fromLocal8Bit(e.what()));
     } catch (...) {
+        return unknown; // not an exception type: nothing more to say of it
     }
-    return QStringLiteral("Nieoczekiwany błąd programu.");
 }
 
 } // namespace orvek

@@ -19,6 +19,18 @@ QString megabytes(double bytes)
     return QString::number(bytes / double(1 << 20), 'f', 1);
 }
 
+// The estimate is a courtesy: a server that will not explain the statement (a view without
+// SHOW VIEW, say) gives none, and the free space is then found on writing.
+std::optional<quint64> periodRowsIfExplained(CDataBase &db, const QString &table, const QDateTime &start,
+                                             const QDateTime &end)
+{
+    try {
+        return EstimatedPeriodRows(db, table, start, end);
+    } catch (const DatabaseError &) {
+        return std::nullopt;
+    }
+}
+
 } // namespace
 
 QString SpoolFolder(const ReportOptions &options, const QString &outputFolder)
@@ -42,13 +54,7 @@ void RequireSpoolSpace(CDataBase &db, const QString &table, const QDateTime &sta
     const QStorageInfo storage(folder);
     if (!storage.isValid() || !storage.isReady())
         return;
-    // The estimate is a courtesy: a server that will not explain the statement (a view without
-    // SHOW VIEW, say) leaves the free space to be found on writing.
-    std::optional<quint64> rows;
-    try {
-        rows = EstimatedPeriodRows(db, table, start, end);
-    } catch (const DatabaseError &) {
-    }
+    const std::optional<quint64> rows = periodRowsIfExplained(db, table, start, end);
     if (!rows)
         return;
     if (const std::optional<QString> shortage = SpoolSpaceShortage(folder, *rows, storage.bytesAvailable()))
