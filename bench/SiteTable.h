@@ -5,6 +5,7 @@
 // are spread over the whole table), on a server whose buffer pool is smaller than the table.
 #include "TestDatabase.h"
 #include "config/DeviceTable.h"
+#include "db/CDataBase.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -28,6 +29,23 @@ inline DeviceRecord SiteDevice(int i)
     d.dev_decimal = 2;
     d.dev_val_color = 0x00A05010u + std::uint32_t(i) * 0x0B0713u;
     return d;
+}
+
+// Devices 0..count-1 of a site table.
+inline DeviceTable SiteDevices(int count)
+{
+    DeviceTable devices;
+    for (int i = 0; i < count; ++i)
+        devices.append(SiteDevice(i));
+    return devices;
+}
+
+// Opens `connection` on the private server's database as the benchmarks' login; false when it fails.
+inline bool ConnectToDatabase(const test::TestDatabase &db, const QString &table, CDataBase &connection)
+{
+    const ConnectionSettings settings = db.connectionSettings(table);
+    connection.SetParameters(settings.user, settings.password, settings.host, settings.name);
+    return connection.Connect() == 0;
 }
 
 // The first minute of a site table.

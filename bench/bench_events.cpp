@@ -85,13 +85,9 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_events: %lld rows written in %.0f s\n", static_cast<long long>(rowCount),
                      msSince(build) / 1000);
 
-        DeviceTable devices;
-        for (int i = 0; i < DeviceCount; ++i)
-            devices.append(bench::SiteDevice(i));
+        DeviceTable devices = bench::SiteDevices(DeviceCount);
         CDataBase connection;
-        const ConnectionSettings settings = db.connectionSettings(Table);
-        connection.SetParameters(settings.user, settings.password, settings.host, settings.name);
-        if (connection.Connect() != 0) {
+        if (!bench::ConnectToDatabase(db, Table, connection)) {
             std::fprintf(stderr, "bench_events: cannot connect\n");
             return 1;
         }

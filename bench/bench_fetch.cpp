@@ -106,9 +106,7 @@ double noiseReplotMilliseconds()
 
 double tablesBuildMilliseconds()
 {
-    DeviceTable devices;
-    for (int i = 0; i < 9997; ++i)
-        devices.append(bench::SiteDevice(i));
+    DeviceTable devices = bench::SiteDevices(9997);
     PeriodStore store;
     ReportsTab tab(store);
     tab.resize(1000, 700);
@@ -145,13 +143,9 @@ int main(int argc, char **argv)
             " FROM seq_0_to_%3").arg(Table).arg(DeviceCount).arg(RowCount - 1));
         db.exec(QStringLiteral("ANALYZE TABLE `%1`").arg(Table));
 
-        DeviceTable devices;
-        for (int i = 0; i < DeviceCount; ++i)
-            devices.append(bench::SiteDevice(i));
+        DeviceTable devices = bench::SiteDevices(DeviceCount);
         CDataBase connection;
-        const ConnectionSettings settings = db.connectionSettings(Table);
-        connection.SetParameters(settings.user, settings.password, settings.host, settings.name);
-        if (connection.Connect() != 0) {
+        if (!bench::ConnectToDatabase(db, Table, connection)) {
             std::fprintf(stderr, "bench_fetch: cannot connect\n");
             return 1;
         }

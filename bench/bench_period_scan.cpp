@@ -125,13 +125,9 @@ int main(int argc, char **argv)
         bench::CreateSiteTable(db, Table, DeviceCount, rowCount);
         std::fprintf(stderr, "bench_period_scan: %d rows written in %s s\n", rowCount, fixedText(seconds(build), 1).c_str());
 
-        DeviceTable devices;
-        for (int i = 0; i < DeviceCount; ++i)
-            devices.append(bench::SiteDevice(i));
+        DeviceTable devices = bench::SiteDevices(DeviceCount);
         CDataBase connection;
-        const ConnectionSettings settings = db.connectionSettings(Table);
-        connection.SetParameters(settings.user, settings.password, settings.host, settings.name);
-        if (connection.Connect() != 0) {
+        if (!bench::ConnectToDatabase(db, Table, connection)) {
             std::fprintf(stderr, "bench_period_scan: cannot connect\n");
             return 1;
         }
