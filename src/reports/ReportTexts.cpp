@@ -4,16 +4,7 @@
 #include "common/NameElision.h"
 #include "config/DeviceTable.h"
 
-#include <algorithm>
-
 namespace orvek {
-
-QString ShortenText(const QString &text, int n)
-{
-    if (text.size() <= n)
-        return text;
-    return text.left(std::max(0, n - 4)) + QStringLiteral("...") + text.back();
-}
 
 QString FitNameToWidth(const QString &name, const QFont &font, double width, QPaintDevice *device)
 {

@@ -224,23 +224,6 @@ private slots:
             qInfo("PDF files kept in %s", qPrintable(m_dir.path()));
     }
 
-    void shortenText_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QString>("expected");
-        QTest::newRow("18 kept") << "Czujnik nr 123 abc" << "Czujnik nr 123 abc";
-        QTest::newRow("19 cut") << "Czujnik nr 123 abcd" << "Czujnik nr 123...d";
-        QTest::newRow("26 cut") << "Czujnik przemieszczenia 12" << "Czujnik przemi...2";
-        QTest::newRow("Polish letters count once") << "Źródło ciśnienia ąę" << "Źródło ciśnien...ę";
-        QTest::newRow("empty") << "" << "";
-    }
-    void shortenText()
-    {
-        QFETCH(QString, text);
-        QFETCH(QString, expected);
-        QCOMPARE(ShortenText(text, 18), expected);
-    }
-
     void dateTimeText_data()
     {
         QTest::addColumn<QDateTime>("instant");
