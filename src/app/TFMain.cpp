@@ -139,7 +139,7 @@ void TFMain::buildFrame()
     connect(reportsTab->sensorReportButton(), &QToolButton::clicked, this, [this] { RunGuarded([this] { PfdButtonClick(); }); });
     connect(reportsTab->summaryReportButton(), &QToolButton::clicked, this, [this] { RunGuarded([this] { SpeedButton2Click(); }); });
     connect(reportsTab->openFolderButton(), &QToolButton::clicked, this, [this] { RunGuarded([this] { OpenFolderButtonClick(); }); });
-    connect(reportsTab, &ReportsTab::setupLinkActivated, this, [this] { Prompts::current().open(m_appFolder); });
+    connect(reportsTab, &ReportsTab::setupLinkActivated, this, [this] { RunGuarded([&] { Prompts::current().open(m_appFolder); }); });
     connect(reportsTab, &ReportsTab::stopRequested, this, [this] { StopWork(); });
     layout->addWidget(PageControlMain, 1);
     setCentralWidget(central);

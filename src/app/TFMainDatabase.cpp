@@ -2,7 +2,7 @@
 
 #include "app/ErrorGuard.h"
 #include "app/Prompts.h"
-#include "common/AppError.h"
+#include "common/CaughtError.h"
 #include "db/CDataBase.h"
 #include "historyview/ReportsTab.h"
 
@@ -58,13 +58,11 @@ void TFMain::ConnectDatabase()
     BuildDataTables(devices.count());
     createLiveUpdater(); // before the preset, which may fail: the live view still refreshes
     // A failed preset is shown once the later steps have run: it stops none of them.
-    std::optional<QString> presetError;
+    std::exception_ptr presetError;
     try {
         PresetPeriodStart(connectionSettings.table);
-    } catch (const AppError &e) {
-        presetError = e.message();
-    } catch (const std::exception &e) {
-        presetError = QString::fromUtf8(e.what());
+    } catch (...) {
+        presetError = std::current_exception();
     }
     RunGuarded([&] { RefreshLiveView(connectionSettings.table, false); });
     // From here on the window only hands its login to the workers (live passes, fetch):
@@ -73,7 +71,7 @@ void TFMain::ConnectDatabase()
     startRefreshTimer();
     RefreshLiveView(connectionSettings.table, true);
     if (presetError)
-        ShowErrorBox(*presetError);
+        ShowErrorBox(CaughtErrorText(presetError));
 }
 
 void TFMain::scheduleConnectRetry(bool unreachable)

@@ -100,7 +100,7 @@ void TFMain::createLiveUpdater()
     liveUpdater->setRowsWanted(appSettings.chartFollow != 0);
     connect(liveUpdater, &LiveUpdater::rowsRead, this, [this](const std::vector<std::optional<MeasurementRow>> &rows) {
         if (appSettings.chartFollow && reportsTab->periodEndsNow() && !workRunning())
-            FollowLiveRows(*reportsTab, rows, naiveNow());
+            RunGuarded([&] { FollowLiveRows(*reportsTab, rows, naiveNow()); });
     });
     connect(liveUpdater, &LiveUpdater::refreshed, this, [this] {
         setStatusLine(QStringLiteral("Połączono poprawnie z bazą daych."), true);

@@ -205,12 +205,13 @@ bool CDataBase::openFirstServer()
         if (mysql) {
             m_mysql = std::move(mysql);
             m_serverInUse = server;
+            // Before the health queries: a server that hangs in them can be cut too.
+            if (m_abort)
+                m_abort->setSocket(static_cast<long long>(mysql_get_socket(m_mysql.get())));
             m_clusterNode = m_serverList && isClusterNode(m_mysql.get());
             // With a list, a server is used only once it answers well (a cluster node that
             // is not synced would fail every query, or serve old rows).
             if (!m_serverList || CheckHealth(reason)) {
-                if (m_abort)
-                    m_abort->setSocket(static_cast<long long>(mysql_get_socket(m_mysql.get())));
                 m_lastError.clear();
                 return true;
             }

@@ -358,6 +358,7 @@ void LiveView::paintEvent(QPaintEvent *event)
     for (LivePart part : kTextParts) {
         const QFont font = LiveViewModel::font(part);
         const QFontMetrics metrics(font);
+        const QFontMetricsF metricsF(font);
         const int room = roomBeforeNextColumn(layout, part);
         painter.setFont(font);
         for (int position = rows.first; position <= rows.last; ++position) {
@@ -371,7 +372,7 @@ void LiveView::paintEvent(QPaintEvent *event)
             // A long text ends with "…" before the next column instead of running into it; a
             // name is cut before its "[group_name]", which stays readable.
             const QString text = room <= 0              ? m_model.text(i, part)
-                : part == LivePart::Name ? ElideName(m_model.text(i, part), QFontMetricsF(font), room)
+                : part == LivePart::Name ? ElideName(m_model.text(i, part), metricsF, room)
                                          : metrics.elidedText(m_model.text(i, part), Qt::ElideRight, room);
             painter.drawText(rect, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine | Qt::TextDontClip, text);
         }
