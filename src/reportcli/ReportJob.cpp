@@ -14,14 +14,11 @@
 #include "db/CDataBase.h"
 #include "db/DatabaseErrors.h"
 #include "db/HostAddress.h"
-#include "history/ChartPointReduction.h"
-#include "history/LineGaps.h"
 #include "history/CsvExport.h"
 #include "history/PeriodFetch.h"
 #include "history/PeriodSpool.h"
 #include "history/PeriodStore.h"
 #include "history/ScannedRowsCsv.h"
-#include "reports/ReportPageLayout.h"
 #include "reports/ReportSnapshot.h"
 #include "reports/TFReport001.h"
 #include "reports/TFReport002.h"
@@ -40,8 +37,6 @@
 namespace orvek {
 
 namespace {
-
-namespace L = ReportPageLayout;
 
 // One line on the terminal, rewritten as the fetch goes on.
 class TerminalProgress final : public FetchObserver {
@@ -276,10 +271,7 @@ public:
             });
         }
         if (reports())
-            m_points[std::size_t(device)] =
-                ReduceChartPoints(m_config.settings.chartGaps ? WithGapBreaks(store.chartPoints(device))
-                                                              : store.chartPoints(device),
-                                  L::ChartColumns);
+            m_points[std::size_t(device)] = ReportLinePoints(store, device, m_config.settings.chartGaps);
     }
 
     // Every device is done: the summary CSV and the reports, then the last device files.
@@ -308,15 +300,9 @@ private:
         // There is no chart to tick: every line is shown, so every device gets a page.
         const std::vector<bool> everyLine(std::size_t(m_config.devices.count()), true);
         ReportSnapshot snapshot = BuildReportSnapshot(m_config.devices, store, everyLine, m_config.settings,
-                                                      m_exportTime, periodStart, *m_options.to);
-        for (std::size_t i = 0; i < snapshot.devices.size(); ++i) {
-            std::vector<ReportPoint> &line = snapshot.devices[i].line.points;
-            line.clear();
-            line.reserve(m_points[i].size());
-            for (const PeriodStore::Point &p : m_points[i])
-                line.push_back({p.x, p.y});
-            std::vector<PeriodStore::Point>().swap(m_points[i]);
-        }
+                                                      m_exportTime, periodStart, *m_options.to, SnapshotLines::None);
+        for (std::size_t i = 0; i < snapshot.devices.size(); ++i)
+            snapshot.devices[i].line.points = std::move(m_points[i]);
         if (m_options.sensorReport) {
             throwIfCsvFailed();
             m_lastOutputFile = m_folder.filePath(sensorReportName(m_stamp.text()));
@@ -393,7 +379,7 @@ private:
     const OutputStamp m_stamp; // held until the run ends
     QString m_lastOutputFile;
     const QStringList m_csvPaths; // one different file per device
-    std::vector<std::vector<PeriodStore::Point>> m_points; // reduced chart line per device
+    std::vector<std::vector<ReportPoint>> m_points; // printed chart line per device
     WrittenPaths m_paths;
     std::unique_ptr<ScannedRowsCsv> m_csvWriters; // last: its threads stop before the rest goes
 };

@@ -57,9 +57,14 @@ struct ReportSnapshot {
     std::function<std::vector<ReportPoint>(int device)> linePoints;
 };
 
-// How BuildReportSnapshot gives the chart lines' points: copied into every device, or
-// through ReportSnapshot::linePoints from the store (which must not change meanwhile).
-enum class SnapshotLines { Copied, FromStore };
+// How BuildReportSnapshot gives the chart lines' points: copied into every device, through
+// ReportSnapshot::linePoints from the store (which must not change meanwhile), or not at all
+// (the caller fills them, as orvek-report does from the lines it kept while the store went).
+enum class SnapshotLines { Copied, FromStore, None };
+
+// What the printed charts can show of a device's line: the store's points (with breaks at
+// the pauses when `gapBreaks`) reduced to the chart's columns.
+std::vector<ReportPoint> ReportLinePoints(const PeriodStore &store, int device, bool gapBreaks);
 
 // Copies the state of the devices, the period store and the chart lines.
 // lineVisible[i] is whether line i is shown; missing entries count as shown.

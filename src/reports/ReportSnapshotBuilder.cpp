@@ -12,10 +12,7 @@
 
 namespace orvek {
 
-namespace {
-
-// What the printed charts can show of the line, as orvek-report keeps it.
-std::vector<ReportPoint> reportLinePoints(const PeriodStore &store, int device, bool gapBreaks)
+std::vector<ReportPoint> ReportLinePoints(const PeriodStore &store, int device, bool gapBreaks)
 {
     const std::vector<PeriodStore::Point> points =
         ReduceChartPoints(gapBreaks ? WithGapBreaks(store.chartPoints(device)) : store.chartPoints(device),
@@ -26,8 +23,6 @@ std::vector<ReportPoint> reportLinePoints(const PeriodStore &store, int device, 
         line.push_back({p.x, p.y});
     return line;
 }
-
-} // namespace
 
 ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore &store,
                                    const std::vector<bool> &lineVisible,
@@ -58,14 +53,14 @@ ReportSnapshot BuildReportSnapshot(const DeviceTable &devices, const PeriodStore
         device.line.color = DeviceColor(device.record);
         device.line.visible = std::size_t(i) >= lineVisible.size() || lineVisible[std::size_t(i)];
         if (lines == SnapshotLines::Copied)
-            device.line.points = reportLinePoints(store, i, settings.chartGaps);
+            device.line.points = ReportLinePoints(store, i, settings.chartGaps);
         if (settings.reportEvents)
             device.events = store.deviceRows(i).events;
         snapshot.devices.push_back(std::move(device));
     }
     if (lines == SnapshotLines::FromStore)
         snapshot.linePoints = [&store, gapBreaks = settings.chartGaps](int device) {
-            return reportLinePoints(store, device, gapBreaks);
+            return ReportLinePoints(store, device, gapBreaks);
         };
     return snapshot;
 }

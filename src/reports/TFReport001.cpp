@@ -71,11 +71,12 @@ void applyLeftRange(ReportChart &chart, const AppSettings &settings, const Devic
     }
 }
 
-void prepareChart(ReportChart &chart, const ReportSnapshot &snapshot, const ReportDevice &device)
+void prepareChart(ReportChart &chart, const ReportSnapshot &snapshot, const ReportDevice &device,
+                  const ReportChartLine &line)
 {
     chart.setLegendShown(false);
     chart.setLeftTitle(QLatin1Char('[') + device.record.dev_val_unit + QLatin1Char(']'));
-    chart.addLine(device.line, QPen(device.line.color, 1, Qt::SolidLine));
+    chart.addLine(line, QPen(line.color, 1, Qt::SolidLine));
 
     const double x0 = ChartSeconds(snapshot.periodStart);
     const double x1 = ChartSeconds(snapshot.periodEnd);
@@ -89,7 +90,7 @@ void prepareChart(ReportChart &chart, const ReportSnapshot &snapshot, const Repo
         {device.record.dev_alarm_highhigh, Qt::DashLine},
     };
     for (const auto &l : limits) {
-        const QPen pen(device.line.color, 2, l.style);
+        const QPen pen(line.color, 2, l.style);
         if (isLimitSet(l.limit))
             chart.addHorizontalLine(x0, x1, l.limit, pen);
         else
@@ -168,12 +169,14 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         if (!isSelected(snapshot, i))
             continue;
         currentDevice = i;
-        ReportDevice withLine;
+        const ReportDevice &device = snapshot.devices[std::size_t(i)];
+        // A line from the store is made for its page only.
+        ReportChartLine fromStore;
         if (snapshot.linePoints) {
-            withLine = snapshot.devices[std::size_t(i)];
-            withLine.line.points = snapshot.linePoints(i);
+            fromStore = device.line;
+            fromStore.points = snapshot.linePoints(i);
         }
-        const ReportDevice &device = snapshot.linePoints ? withLine : snapshot.devices[std::size_t(i)];
+        const ReportChartLine &line = snapshot.linePoints ? fromStore : device.line;
         QCPPainter &painter = document.beginPage();
         frame.page = QStringLiteral("Strona %1/%2").arg(document.pageCount()).arg(pages);
         frame.subtitle = subtitle(device);
@@ -187,7 +190,7 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
             SensorReportEvents::draw(painter, QRectF(chartFrame.bottomLeft(), QSizeF(chartFrame.width(), SensorReportEvents::Height)),
                                      device.record, device.events);
         }
-        charts.draw(painter, chartFrame, [&](ReportChart &chart) { prepareChart(chart, snapshot, device); });
+        charts.draw(painter, chartFrame, [&](ReportChart &chart) { prepareChart(chart, snapshot, device, line); });
         drawGrid(painter, labels, rowValues(snapshot, device));
         painter.restore();
     }
