@@ -4,8 +4,6 @@
 #include "common/LocaleRules.h"
 #include "common/Windows1250.h"
 
-#include <algorithm>
-
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -17,6 +15,18 @@ namespace orvek {
 namespace {
 
 const QByteArray utf8Bom("\xEF\xBB\xBF");
+
+// Whether `bytes` are valid UTF-8 (a leading byte-order mark read as text); the text in
+// `text` when asked for.
+bool readsAsUtf8(QByteArrayView bytes, QString *text = nullptr)
+{
+    QStringDecoder utf8(QStringConverter::Utf8,
+                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString decoded = utf8(bytes);
+    if (text)
+        *text = std::move(decoded);
+    return !utf8.hasError();
+}
 
 bool isBlank(QChar c)
 {
@@ -149,10 +159,8 @@ IniFile IniFile::fromBytes(const QByteArray &bytes)
         ini.m_startsWithBom = true;
     }
     // A second byte-order mark is text of the first line, as every other byte is.
-    QStringDecoder utf8(QStringConverter::Utf8,
-                        QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
-    QString text = utf8(body);
-    if (utf8.hasError()) {
+    QString text;
+    if (!readsAsUtf8(body, &text)) {
         text = decodeWindows1250(body);
         ini.m_encoding = Encoding::Windows1250;
     }
@@ -331,16 +339,9 @@ QByteArray IniFile::toBytes() const
     QByteArray bytes = joinedLines(false);
     // A Windows-1250 file whose only bytes that UTF-8 cannot read were in a written line
     // would read back as UTF-8, with other texts than before: then it all goes as UTF-8.
-    if (m_encoding == Encoding::Windows1250) {
-        const QByteArrayView body = QByteArrayView(bytes).sliced(m_startsWithBom ? utf8Bom.size() : 0);
-        const bool nonAscii = std::any_of(body.begin(), body.end(), [](char c) { return (c & 0x80) != 0; });
-        if (nonAscii) {
-            QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
-            const QString decoded = utf8(body);
-            if (!utf8.hasError())
-                bytes = joinedLines(true);
-        }
-    }
+    if (m_encoding == Encoding::Windows1250
+        && readsAsUtf8(QByteArrayView(bytes).sliced(m_startsWithBom ? utf8Bom.size() : 0)))
+        bytes = joinedLines(true);
     return bytes;
 }
 
