@@ -80,8 +80,8 @@ int ChartLegend::entryWidth(const QString &title) const
 
 void ChartLegend::addEntry(const QString &title, const QColor &color, bool checked)
 {
-    m_entries.push_back({title, color, entryWidth(title), checked});
-    if (MatchesLoosely(title, m_filter))
+    m_entries.push_back({title, MatchKey(title), color, entryWidth(title), checked});
+    if (m_entries.back().matchKey.contains(m_filterKey))
         m_shown.push_back(count() - 1);
     scheduleRelayout();
 }
@@ -117,9 +117,10 @@ void ChartLegend::setFilterText(const QString &text)
     if (filter == m_filter)
         return;
     m_filter = filter;
+    m_filterKey = MatchKey(filter);
     m_shown.clear();
     for (int i = 0; i < count(); ++i)
-        if (MatchesLoosely(m_entries[std::size_t(i)].title, m_filter))
+        if (m_entries[std::size_t(i)].matchKey.contains(m_filterKey))
             m_shown.push_back(i);
     if (shownPosition(m_current) < 0)
         m_current = m_shown.empty() ? -1 : m_shown.front();

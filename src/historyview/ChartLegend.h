@@ -65,6 +65,7 @@ protected:
 private:
     struct Entry {
         QString title;
+        QString matchKey; // MatchKey(title), kept for the filter
         QColor color;
         int width = 0; // box, gap and title
         bool checked = true;
@@ -85,6 +86,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<int> m_shown;             // entry indices the filter lets through
     QString m_filter;
+    QString m_filterKey; // MatchKey(m_filter)
     mutable std::vector<int> m_x;        // left edge of each shown entry in its row
     mutable std::vector<int> m_rowFirst; // first position (in m_shown) of each row; one extra at the end
     mutable bool m_layoutPending = false;

@@ -32,6 +32,12 @@ constexpr int ButtonWidth = 22;
 // Captions that hold the filter text, letter case and diacritics aside.
 class LooseCaptionFilter : public QSortFilterProxyModel {
 public:
+    // The captions' keys, made once per set of captions (in the source model's order).
+    void setCaptionKeys(QStringList keys)
+    {
+        m_keys = std::move(keys);
+        invalidateFilter();
+    }
     void setNeedle(const QString &text)
     {
         m_needle = MatchKey(text);
@@ -39,13 +45,13 @@ public:
     }
 
 protected:
-    bool filterAcceptsRow(int row, const QModelIndex &parent) const override
+    bool filterAcceptsRow(int row, const QModelIndex &) const override
     {
-        return m_needle.isEmpty()
-            || MatchKey(sourceModel()->index(row, 0, parent).data().toString()).contains(m_needle);
+        return m_needle.isEmpty() || (row < m_keys.size() && m_keys[row].contains(m_needle));
     }
 
 private:
+    QStringList m_keys;
     QString m_needle;
 };
 
@@ -85,7 +91,15 @@ public:
         connect(m_list, &QListView::clicked, this, [this](const QModelIndex &index) { choose(index); });
     }
 
-    void setCaptions(const QStringList &captions) { m_captions.setStringList(captions); }
+    void setCaptions(const QStringList &captions)
+    {
+        QStringList keys;
+        keys.reserve(captions.size());
+        for (const QString &caption : captions)
+            keys << MatchKey(caption);
+        m_proxy.setCaptionKeys(std::move(keys));
+        m_captions.setStringList(captions);
+    }
 
     void open(const QPoint &globalPos, int current)
     {
