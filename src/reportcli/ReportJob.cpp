@@ -112,6 +112,16 @@ struct ServerLost {
     QString reason;
 };
 
+// A failed query ends the run: its server is lost when a list gives another one (FailOver
+// sets the failing server aside, so the next run's Connect passes it over), else it fails.
+[[noreturn]] void throwLostOrFailed(CDataBase &db, const QString &table, const QString &reason)
+{
+    const QString server = db.serverInUse();
+    if (db.hasServerList() && db.FailOver())
+        throw ServerLost{server, reason};
+    throw JobFailure{exitcode::QueryFailed, ReportText::tr("query on table %1 failed: %2").arg(quoted(table), reason)};
+}
+
 // Connects, fetches the period into `store` one device at a time (deviceReady(i) once
 // device i is complete; its rows are freed after it; scanKept as FetchPeriodStreamed has
 // it) and returns the period's start.
@@ -153,18 +163,9 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
         throw JobFailure{exitcode::QueryFailed, ReportText::tr("table %1 holds a DT that is no date-time: %2")
                                                     .arg(quoted(c.table), echoText(error.text()))};
     } catch (const DatabaseError &error) {
-        const QString server = db.serverInUse();
-        // FailOver sets a failing server aside, so the next run's Connect passes it over.
-        if (db.hasServerList() && db.FailOver())
-            throw ServerLost{server, error.serverMessage()};
-        throw JobFailure{exitcode::QueryFailed,
-                         ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.serverMessage())};
+        throwLostOrFailed(db, c.table, error.serverMessage());
     } catch (const AppError &error) {
-        const QString server = db.serverInUse();
-        if (db.hasServerList() && db.FailOver())
-            throw ServerLost{server, error.message()};
-        throw JobFailure{exitcode::QueryFailed,
-                         ReportText::tr("query on table %1 failed: %2").arg(quoted(c.table), error.message())};
+        throwLostOrFailed(db, c.table, error.message());
     }
 }
 
