@@ -11,6 +11,9 @@
 //   events_list_duration_ms  the same by duration
 //   events_csv_mb_per_s      events_<stamp>.csv, written as the export writes it
 //   summary_csv_mb_per_s     the summary file through the same cell-by-cell writer
+//   follow_pass_ms           one pass of following the live view over the fetched period: a
+//                            reading newer than its newest added to every device (statistics
+//                            and events kept), best of three
 // ORVEK_BENCH_EVENTS_ROWS overrides the row count (for trying things out).
 #include "BenchLine.h"
 #include "SiteTable.h"
@@ -108,7 +111,7 @@ int main(int argc, char **argv)
         const double statisticsMs = bestOfThree([&] {
             const SummaryAccumulator::AlarmIds texts(store.textPool());
             for (int i = 0; i < DeviceCount; ++i) {
-                const std::vector<StoredRow> &rows = store.deviceRows(i).rows;
+                const StoredRows &rows = store.deviceRows(i).rows;
                 SummaryAccumulator accumulator;
                 SensorSummary summary;
                 accumulator.reset(summary);
@@ -124,6 +127,24 @@ int main(int argc, char **argv)
         printBench("events_count", double(events), 0);
         printBench("events_list_ms", bestOfThree([&] { ListEvents(store); }), 1);
         printBench("events_list_duration_ms", bestOfThree([&] { ListEvents(store, EventOrder::Duration, true); }), 1);
+
+        NaiveSeconds newest = 0;
+        for (int i = 0; i < DeviceCount; ++i)
+            if (!store.deviceRows(i).rows.empty())
+                newest = std::max(newest, store.deviceRows(i).rows.front().dt);
+        const QByteArray warning("H");
+        printBench("follow_pass_ms", bestOfThree([&] {
+                       newest += 60;
+                       for (int i = 0; i < DeviceCount; ++i) {
+                           PeriodRowFields row;
+                           row.dt = newest;
+                           row.value = float(i % 100);
+                           if (i % 50 == 0)
+                               row.alarmI = QByteArrayView(warning);
+                           store.appendNewest(i, row);
+                       }
+                   }),
+                   1);
 
         QTemporaryDir folder;
         printBench("events_csv_mb_per_s",

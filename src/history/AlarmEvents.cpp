@@ -7,19 +7,43 @@
 
 namespace orvek {
 
-std::vector<AlarmEvent> FindAlarmEvents(const std::vector<StoredRow> &rows, const AlarmTextIds &texts)
+namespace {
+
+constexpr int LevelCount = int(EventLevel::Communication) + 1;
+
+struct LevelsOfReading {
+    std::array<AlarmMark, LevelCount> sides;
+    std::array<bool, LevelCount> active;
+};
+
+LevelsOfReading LevelsOf(const StoredRow &row, const AlarmTextIds &texts)
 {
-    constexpr int LevelCount = int(EventLevel::Communication) + 1;
+    const ReadingAlarms alarms = ClassifyReading(row, texts);
+    return {{alarms.alarmI, alarms.alarmII, AlarmMark::None},
+            {alarms.alarmI != AlarmMark::None, alarms.alarmII != AlarmMark::None, alarms.communication}};
+}
+
+void TakeExtreme(AlarmEvent &event, const StoredRow &row)
+{
+    if (!(row.flags & StoredRow::HasValue) || event.level == EventLevel::Communication)
+        return;
+    const bool further = event.side == AlarmMark::Low ? row.value < event.extreme : row.value > event.extreme;
+    if (!event.hasExtreme || further)
+        event.extreme = row.value;
+    event.hasExtreme = true;
+}
+
+} // namespace
+
+std::vector<AlarmEvent> FindAlarmEvents(std::span<const StoredRow> rows, const AlarmTextIds &texts)
+{
     std::vector<AlarmEvent> events;
     // Walked newest first: an open event's start moves back with every older reading in it.
     std::array<AlarmEvent, LevelCount> open;
     std::array<bool, LevelCount> isOpen{};
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const StoredRow &row = rows[i];
-        const ReadingAlarms alarms = ClassifyReading(row, texts);
-        const std::array<AlarmMark, LevelCount> sides{alarms.alarmI, alarms.alarmII, AlarmMark::None};
-        const std::array<bool, LevelCount> active{alarms.alarmI != AlarmMark::None,
-                                                  alarms.alarmII != AlarmMark::None, alarms.communication};
+        const auto [sides, active] = LevelsOf(row, texts);
         for (int level = 0; level < LevelCount; ++level) {
             AlarmEvent &event = open[level];
             if (isOpen[level] && (!active[level] || event.side != sides[level])) {
@@ -38,12 +62,7 @@ std::vector<AlarmEvent> FindAlarmEvents(const std::vector<StoredRow> &rows, cons
             }
             event.start = row.dt;
             ++event.readings;
-            if ((row.flags & StoredRow::HasValue) && event.level != EventLevel::Communication) {
-                const bool further = event.side == AlarmMark::Low ? row.value < event.extreme : row.value > event.extreme;
-                if (!event.hasExtreme || further)
-                    event.extreme = row.value;
-                event.hasExtreme = true;
-            }
+            TakeExtreme(event, row);
         }
     }
     for (int level = 0; level < LevelCount; ++level)
@@ -55,6 +74,41 @@ std::vector<AlarmEvent> FindAlarmEvents(const std::vector<StoredRow> &rows, cons
         return a.start != b.start ? a.start < b.start : a.level < b.level;
     });
     return events;
+}
+
+void AddNewestReading(std::vector<AlarmEvent> &events, const StoredRow &row, const AlarmTextIds &texts)
+{
+    const auto [sides, active] = LevelsOf(row, texts);
+    constexpr std::size_t None = std::size_t(-1);
+    std::array<std::size_t, LevelCount> ongoing;
+    ongoing.fill(None);
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (events[i].ongoing)
+            ongoing[int(events[i].level)] = i;
+    // Newer than every start so far: begun levels go last, in order of level.
+    for (int level = 0; level < LevelCount; ++level) {
+        if (ongoing[level] != None) {
+            AlarmEvent &event = events[ongoing[level]];
+            if (active[level] && event.side == sides[level]) {
+                event.end = row.dt;
+                ++event.readings;
+                TakeExtreme(event, row);
+                continue;
+            }
+            event.ongoing = false;
+            event.end = row.dt;
+        }
+        if (!active[level])
+            continue;
+        AlarmEvent begun;
+        begun.level = EventLevel(level);
+        begun.side = sides[level];
+        begun.ongoing = true;
+        begun.start = begun.end = row.dt;
+        begun.readings = 1;
+        TakeExtreme(begun, row);
+        events.push_back(begun);
+    }
 }
 
 const AlarmEvent &EventOf(const PeriodStore &store, const EventRef &ref)

@@ -4,6 +4,7 @@
 #include "history/ReadingAlarms.h"
 #include "history/StoredRow.h"
 
+#include <span>
 #include <vector>
 
 namespace orvek {
@@ -14,7 +15,10 @@ class PeriodStore;
 // begins at the first reading in it and ends at the first reading out of it (a change of
 // side, "H" to "L", ends one event and begins the next); one still held by the newest
 // reading is ongoing. Rows of the same DT count in their stored order.
-std::vector<AlarmEvent> FindAlarmEvents(const std::vector<StoredRow> &rows, const AlarmTextIds &texts);
+std::vector<AlarmEvent> FindAlarmEvents(std::span<const StoredRow> rows, const AlarmTextIds &texts);
+// The same events after `row`, newer than every row they were found in, was put on top:
+// the ongoing ones go on or end at it, and the levels it begins are added.
+void AddNewestReading(std::vector<AlarmEvent> &events, const StoredRow &row, const AlarmTextIds &texts);
 
 // One event of the store: its device and its place in that device's events.
 struct EventRef {

@@ -113,6 +113,7 @@ public:
         device.dtTexts.shrink_to_fit();
         m_accumulator.finish(device.summary,
                              [this, &device](std::size_t row) { return m_store.dtText(m_owner, device, row); });
+        device.valueSum = m_accumulator.sum();
         device.events = FindAlarmEvents(device.rows, AlarmTextIds(m_store.pool));
         device.filled = true;
     }
@@ -224,7 +225,7 @@ bool PeriodStore::summaryFilled(int device) const
 
 std::vector<PeriodStore::Point> PeriodStore::chartPoints(int device) const
 {
-    const std::vector<StoredRow> &rows = d->rows[std::size_t(device)].rows;
+    const StoredRows &rows = d->rows[std::size_t(device)].rows;
     std::vector<Point> points;
     points.reserve(rows.size());
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
@@ -273,14 +274,14 @@ void PeriodStore::scanStoredRow(int device, const StoredRow &row, std::optional<
 
 void PeriodStore::reserveScan(int device, std::size_t rows)
 {
-    std::vector<StoredRow> &list = d->rows[std::size_t(device)].rows;
+    StoredRows &list = d->rows[std::size_t(device)].rows;
     list.reserve(list.size() + rows);
 }
 
 void PeriodStore::releaseRows(int device)
 {
     DeviceRows &rows = d->rows[std::size_t(device)];
-    std::vector<StoredRow>().swap(rows.rows);
+    rows.rows = StoredRows();
     std::string().swap(rows.dtTexts);
 }
 
@@ -292,7 +293,7 @@ std::size_t PeriodStore::scannedRowCount(int device) const
 void PeriodStore::finishScan(int device)
 {
     DeviceRows &rows = d->rows[std::size_t(device)];
-    std::vector<StoredRow> &list = rows.rows;
+    StoredRows &list = rows.rows;
     SortNewestFirst(list);
     list.shrink_to_fit();
     rows.dtTexts.shrink_to_fit();
@@ -306,21 +307,29 @@ bool PeriodStore::appendNewest(int device, const PeriodRowFields &fields)
     DeviceRows &rows = d->rows[std::size_t(device)];
     if (!rows.filled || (!rows.rows.empty() && fields.dt <= rows.rows.front().dt))
         return false;
-    rows.rows.insert(rows.rows.begin(), storedRow(fields, rows, d->pool, d->scanCaches));
-    summarize(device);
+    rows.rows.push_front(storedRow(fields, rows, d->pool, d->scanCaches));
+    const StoredRow &newest = rows.rows.front();
+    const AlarmTextIds alarms(d->pool);
+    if (!SummaryAccumulator::addNewest(rows.summary, rows.valueSum, newest, alarms,
+                                       [this, &rows] { return d->dtText(*this, rows, 0); })) {
+        summarize(device);
+        return true;
+    }
+    AddNewestReading(rows.events, newest, alarms);
     return true;
 }
 
 void PeriodStore::summarize(int device)
 {
     DeviceRows &rows = d->rows[std::size_t(device)];
-    const std::vector<StoredRow> &list = rows.rows;
+    const StoredRows &list = rows.rows;
     SummaryAccumulator accumulator;
     accumulator.reset(rows.summary);
     const SummaryAccumulator::AlarmIds alarms(d->pool);
     for (std::size_t i = 0; i < list.size(); ++i)
         accumulator.add(rows.summary, list[i], alarms, i);
     accumulator.finish(rows.summary, [this, &rows](std::size_t row) { return d->dtText(*this, rows, row); });
+    rows.valueSum = accumulator.sum();
     rows.events = FindAlarmEvents(list, alarms);
     rows.filled = true;
 }

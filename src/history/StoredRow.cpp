@@ -24,7 +24,7 @@ void AppendStoredRow(DeviceRows &device, const StoredRow &row, std::optional<QBy
     device.rows.back().dtText = dtText ? StoreDtText(device, *dtText) : 0;
 }
 
-void SortNewestFirst(std::vector<StoredRow> &rows)
+void SortNewestFirst(StoredRows &rows)
 {
     // A scan mostly delivers a device's rows oldest first.
     std::reverse(rows.begin(), rows.end());

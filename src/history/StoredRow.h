@@ -3,6 +3,7 @@
 #include "common/NaiveDateTime.h"
 #include "history/AlarmEvent.h"
 #include "history/SensorSummary.h"
+#include "history/StoredRows.h"
 #include "history/TextPool.h"
 
 #include <QByteArrayView>
@@ -13,28 +14,10 @@
 
 namespace orvek {
 
-// One fetched row as kept by the period store: numbers as numbers, texts as pool ids.
-struct StoredRow {
-    enum Flag : std::uint8_t { HasValue = 1, HasExceedI = 2, HasExceedII = 4 };
-
-    NaiveSeconds dt = 0;
-    float value = 0.0f;
-    float exceedI = 0.0f;
-    float exceedII = 0.0f;
-    TextPool::Id unit = TextPool::Null;
-    TextPool::Id valueType = TextPool::Null;
-    TextPool::Id rssi = TextPool::Null;
-    TextPool::Id alarmI = TextPool::Null;
-    TextPool::Id alarmII = TextPool::Null;
-    TextPool::Id alarm = TextPool::Null;
-    TextPool::Id type = TextPool::Null;
-    std::uint32_t dtText = 0; // 0: none; else 1 + offset into the device's DT text store
-    std::uint8_t flags = 0;
-};
-
 // What the last fetch left for one device.
 struct DeviceRows {
-    std::vector<StoredRow> rows; // newest first
+    StoredRows rows;              // newest first
+    double valueSum = 0.0;        // the statistics' running sum of the values
     std::string dtTexts;         // DT texts as stored (only for tables that keep DT as text)
     SensorSummary summary;
     std::vector<AlarmEvent> events; // by start, made with the statistics
@@ -47,6 +30,6 @@ void AppendStoredRow(DeviceRows &device, const StoredRow &row, std::optional<QBy
 std::uint32_t StoreDtText(DeviceRows &device, QByteArrayView text);
 // Puts rows that came in scan order newest first; rows of the same DT keep the reverse of
 // their arrival order.
-void SortNewestFirst(std::vector<StoredRow> &rows);
+void SortNewestFirst(StoredRows &rows);
 
 } // namespace orvek

@@ -73,8 +73,7 @@ void SummaryAccumulator::add(SensorSummary &summary, const StoredRow &row, const
 void SummaryAccumulator::finish(SensorSummary &summary, const std::function<QString(std::size_t)> &dtText)
 {
     if (summary.count > 0) {
-        summary.avg = float(static_cast<long double>(m_sum) / summary.count);
-        summary.amp = std::fabs(float(static_cast<long double>(summary.min) - summary.max));
+        finishValues(summary, m_sum);
         if (m_minRow != NoRow)
             summary.minDt = dtText(m_minRow);
         if (m_maxRow != NoRow)
@@ -83,6 +82,37 @@ void SummaryAccumulator::finish(SensorSummary &summary, const std::function<QStr
     }
     const SensorSummary zero;
     summary = zero;
+}
+
+void SummaryAccumulator::finishValues(SensorSummary &summary, double sum)
+{
+    summary.avg = float(static_cast<long double>(sum) / summary.count);
+    summary.amp = std::fabs(float(static_cast<long double>(summary.min) - summary.max));
+}
+
+bool SummaryAccumulator::addNewest(SensorSummary &summary, double &sum, const StoredRow &row, const AlarmIds &alarms,
+                                   const std::function<QString()> &dtText)
+{
+    if (summary.count == 0)
+        return false;
+    count(summary, row.flags & StoredRow::HasExceedI, row.flags & StoredRow::HasExceedII,
+          ClassifyReading(row, alarms));
+    if (!(row.flags & StoredRow::HasValue))
+        return true;
+    const float v = row.value;
+    sum += v;
+    ++summary.count;
+    // As add() would see it first: taken unless beyond the starting bounds, kept on a tie.
+    if (v < 3.4e38f && v <= summary.min) {
+        summary.min = v;
+        summary.minDt = dtText();
+    }
+    if (v > -3.4e38f && v >= summary.max) {
+        summary.max = v;
+        summary.maxDt = dtText();
+    }
+    finishValues(summary, sum);
+    return true;
 }
 
 } // namespace orvek

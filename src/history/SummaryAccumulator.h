@@ -22,9 +22,18 @@ public:
     void add(SensorSummary &summary, const StoredRow &row, const AlarmIds &alarms, std::size_t rowIndex);
     // avg and amp, or zeros (counts included) when no value was taken.
     void finish(SensorSummary &summary, const std::function<QString(std::size_t)> &dtText);
+    double sum() const { return m_sum; }
+
+    // Takes a row newer than every row of a finished summary whose running sum is `sum`:
+    // the result of summarizing all the rows again (the sum, done in another order, is the
+    // same while it stays exact). False, nothing changed, when the summary holds no value:
+    // its counts were not kept, so the rows must be summarized again.
+    static bool addNewest(SensorSummary &summary, double &sum, const StoredRow &row, const AlarmIds &alarms,
+                          const std::function<QString()> &dtText);
 
 private:
     void addValue(SensorSummary &summary, float v, std::size_t rowIndex);
+    static void finishValues(SensorSummary &summary, double sum);
     static void count(SensorSummary &summary, bool exceedI, bool exceedII, const ReadingAlarms &alarms);
     static constexpr std::size_t NoRow = std::size_t(-1);
     double m_sum = 0.0;

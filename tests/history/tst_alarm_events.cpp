@@ -73,6 +73,25 @@ QString eventsText(const std::vector<AlarmEvent> &events)
     return out.join(u';');
 }
 
+QString summaryText(const SensorSummary &s)
+{
+    return QStringLiteral("n%1 min %2 @%3 max %4 @%5 avg %6 amp %7 counts %8 %9 %10 %11 %12 %13 %14")
+        .arg(s.count)
+        .arg(double(s.min))
+        .arg(s.minDt)
+        .arg(double(s.max))
+        .arg(s.maxDt)
+        .arg(double(s.avg))
+        .arg(double(s.amp))
+        .arg(s.exceed1Count)
+        .arg(s.alarm1LowCount)
+        .arg(s.alarm1HighCount)
+        .arg(s.exceed2Count)
+        .arg(s.alarm2LowCount)
+        .arg(s.alarm2HighCount)
+        .arg(s.commAlarmCount);
+}
+
 QByteArray readFile(const QString &path)
 {
     QFile file(path);
@@ -115,6 +134,7 @@ private slots:
         QTest::newRow("other texts are no level") << "0/5/x-- 10/5/-xx 20/5/h-h 30/5/---" << "";
         QTest::newRow("NULL values") << "0/n/H-- 10/4/H-- 20/n/--C" << "W+ 0..20 n2 x4;C 20..20* n1 x-";
         QTest::newRow("no value at all") << "0/n/-L-" << "A- 0..0* n1 x-";
+        QTest::newRow("equal extremes") << "0/5/--- 10/1/--- 20/9/H-- 30/1/H-- 40/9/---" << "W+ 20..40 n2 x9";
     }
     void intervals()
     {
@@ -126,6 +146,23 @@ private slots:
         store.deviceSink(1); // a device without rows has no events
         QCOMPARE(eventsText(store.deviceRows(0).events), events);
         QVERIFY(store.deviceRows(1).events.empty());
+
+        // The same rows followed from the live view, one by one after the oldest: the same
+        // events and statistics as fetched at once (rows of one DT are fetched together).
+        const std::vector<RowSpec> all = rowsOf(rows);
+        if (all.empty())
+            return;
+        std::size_t fetched = all.size() - 1; // the oldest row, with those of its DT
+        while (fetched > 0 && all[fetched - 1].dt <= all[fetched].dt)
+            --fetched;
+        PeriodStore followed;
+        followed.reset(&m_devices, false);
+        fetch(followed, 0, std::vector<RowSpec>(all.begin() + qsizetype(fetched), all.end()));
+        for (std::size_t i = fetched; i-- > 0;)
+            QVERIFY(followed.appendNewest(0, all[i].fields()));
+        QCOMPARE(eventsText(followed.deviceRows(0).events), events);
+        QCOMPARE(summaryText(followed.summary(0)), summaryText(store.summary(0)));
+        QCOMPARE(followed.gridRowCount(0), store.gridRowCount(0));
     }
 
     // The viewer's fetch from a real table: each device's events hold exactly the readings

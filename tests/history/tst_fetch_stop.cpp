@@ -36,7 +36,7 @@ void verifyConsistent(const PeriodFetchOutcome &outcome)
     const PeriodStore &store = *outcome.store;
     quint64 rows = 0;
     for (int i = 0; i < store.deviceCount(); ++i) {
-        const std::vector<StoredRow> &deviceRows = store.deviceRows(i).rows;
+        const StoredRows &deviceRows = store.deviceRows(i).rows;
         rows += deviceRows.size();
         QCOMPARE(store.gridRowCount(i), int(std::max<std::size_t>(deviceRows.size(), 1)) + 1);
         QVERIFY(std::is_sorted(deviceRows.begin(), deviceRows.end(),
