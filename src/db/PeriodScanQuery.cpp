@@ -2,12 +2,12 @@
 
 #include "common/AppError.h"
 #include "common/LocaleRules.h"
+#include "db/ExplainPlan.h"
 #include "db/MeasurementQueries.h"
 #include "db/MeasurementResult.h"
 #include "db/Statement.h"
 
 #include <algorithm>
-#include <array>
 
 namespace orvek {
 
@@ -155,56 +155,14 @@ void explainPeriodScan(MYSQL *mysql, const QString &table, const std::vector<QBy
     Statement statement(mysql, "EXPLAIN " + periodScanSql(table, keys.size(), plan.shape));
     bindPeriodScan(statement, keys, plan.shape, start, end);
     statement.execute();
-    const ResultHandle metadata(mysql_stmt_result_metadata(statement.handle()));
-    if (!metadata)
-        return;
-    const unsigned int count = mysql_num_fields(metadata.get());
-    const MYSQL_FIELD *fields = mysql_fetch_fields(metadata.get());
-    std::vector<std::array<char, 256>> cells(count);
-    std::vector<unsigned long> lengths(count, 0);
-    std::vector<my_bool> nulls(count, 1);
-    std::vector<MYSQL_BIND> binds(count);
-    int tableColumn = -1, typeColumn = -1, rowsColumn = -1;
-    for (unsigned int i = 0; i < count; ++i) {
-        binds[i] = MYSQL_BIND{};
-        binds[i].buffer_type = MYSQL_TYPE_STRING;
-        binds[i].buffer = cells[i].data();
-        binds[i].buffer_length = cells[i].size();
-        binds[i].length = &lengths[i];
-        binds[i].is_null = &nulls[i];
-        const QByteArray name(fields[i].name, qsizetype(fields[i].name_length));
-        if (name.compare("table", Qt::CaseInsensitive) == 0)
-            tableColumn = int(i);
-        else if (name.compare("type", Qt::CaseInsensitive) == 0)
-            typeColumn = int(i);
-        else if (name.compare("rows", Qt::CaseInsensitive) == 0)
-            rowsColumn = int(i);
-    }
-    if (tableColumn < 0 || typeColumn < 0 || rowsColumn < 0)
-        return;
-    if (mysql_stmt_bind_result(statement.handle(), binds.data()) != 0)
-        statement.fail();
-    statement.storeResult();
-    auto text = [&](int column) {
-        const auto c = std::size_t(column);
-        return nulls[c] ? QByteArray() : QByteArray(cells[c].data(), qsizetype(std::min<unsigned long>(lengths[c], 255)));
-    };
-    int status;
-    while ((status = mysql_stmt_fetch(statement.handle())) == 0 || status == MYSQL_DATA_TRUNCATED) {
-        if (text(tableColumn) != "m")
+    for (const PlanStep &step : ReadExplainPlan(statement)) {
+        if (step.table != "m" || !step.rows)
             continue;
-        bool ok = false;
-        const quint64 rows = text(rowsColumn).toULongLong(&ok);
-        if (!ok)
-            continue;
-        const QByteArray type = text(typeColumn).toLower();
-        if (type == "all" || type == "index")
-            plan.tableRows = rows;
+        if (step.readsWholeTable())
+            plan.tableRows = step.rows;
         else
-            plan.rangeRows = rows;
+            plan.rangeRows = step.rows;
     }
-    if (status == 1)
-        statement.fail();
 }
 
 } // namespace
