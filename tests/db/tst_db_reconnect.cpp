@@ -38,7 +38,8 @@ class TestDbReconnect : public QObject {
     {
         QProcess process;
         process.start(m_script, {command, m_name});
-        if (!process.waitForFinished(120000) || process.exitCode() != 0) {
+        // Longer than the script's own wait for its server, so its diagnosis comes through.
+        if (!process.waitForFinished(180000) || process.exitCode() != 0) {
             m_serverError = QString::fromUtf8(process.readAllStandardError());
             return QString();
         }

@@ -174,7 +174,7 @@ private slots:
         test::ScratchServer server(QStringLiteral("live-fault"));
         const quint16 port = server.start();
         if (port == 0)
-            QSKIP("could not start a second private server");
+            QSKIP(qPrintable(QStringLiteral("could not start a second private server: ") + server.lastError()));
         test::FaultRelay relay(port);
 
         const QByteArray mainPort = qgetenv("ORVEK_TEST_DB_PORT");

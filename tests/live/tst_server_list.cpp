@@ -67,7 +67,7 @@ private slots:
         test::ScratchServer first(QStringLiteral("list-first"));
         const quint16 firstPort = first.start();
         if (firstPort == 0)
-            QSKIP("could not start a second private server");
+            QSKIP(qPrintable(QStringLiteral("could not start a second private server: ") + first.lastError()));
         test::TestDatabase second(QStringLiteral("list"));
         second.createMeasurementTable();
         second.exec(readingsSql(second.name()));

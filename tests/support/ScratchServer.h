@@ -35,6 +35,8 @@ public:
         return match.hasMatch() ? quint16(match.captured(1).toUInt()) : 0;
     }
     void stop() { run({QStringLiteral("stop"), m_name}); }
+    // What scripts/db-server said on its error output at the last step (why a start failed).
+    QString lastError() const { return m_lastError; }
     // Runs SQL as the admin user; returns the client's output.
     QString sql(const QString &statement)
     {
@@ -46,12 +48,14 @@ private:
     {
         QProcess process;
         process.start(m_sourceDir + QStringLiteral("/scripts/db-server"), args);
-        process.waitForFinished(120000);
+        process.waitForFinished(180000); // longer than the script's own wait for its server
+        m_lastError = QString::fromUtf8(process.readAllStandardError()).trimmed();
         return QString::fromUtf8(process.readAllStandardOutput());
     }
 
     QString m_name;
     QString m_sourceDir;
+    QString m_lastError;
 };
 
 } // namespace orvek::test
