@@ -87,18 +87,20 @@ void PeriodFetchJob::requestStop()
 
 void PeriodFetchJob::killStatement()
 {
-    QString server;
-    unsigned long threadId = 0;
-    {
-        std::lock_guard lock(m_serverMutex);
-        server = m_server;
-        threadId = m_threadId.load();
-    }
-    // Without a kill (no connection left for it, a server that does not answer) the link
-    // itself is cut: the worker's wait ends at once and the server ends the statement when
-    // it sees the connection gone.
-    if (!KillRunningQuery(m_login, server, threadId))
-        m_abort->abort();
+    std::call_once(m_killOnce, [this] {
+        QString server;
+        unsigned long threadId = 0;
+        {
+            std::lock_guard lock(m_serverMutex);
+            server = m_server;
+            threadId = m_threadId.load();
+        }
+        // Without a kill (no connection left for it, a server that does not answer) the link
+        // itself is cut: the worker's wait ends at once and the server ends the statement when
+        // it sees the connection gone.
+        if (!KillRunningQuery(m_login, server, threadId))
+            m_abort->abort();
+    });
 }
 
 PeriodFetchOutcome PeriodFetchJob::run()

@@ -71,6 +71,9 @@ private:
     QString m_server; // the Host entry m_db is open on
     // Ends a wait on m_db when the kill cannot be sent (a connection limit, a hung server).
     ConnectionAbortHandle m_abort = std::make_shared<ConnectionAbort>();
+    // A stop ends the statement once: the stopping thread and the worker both ask for it, and
+    // the later waits for the first to be sent before the worker drops the statement.
+    std::once_flag m_killOnce;
 
     std::mutex m_killMutex; // guards the two below
     std::future<void> m_killer;
