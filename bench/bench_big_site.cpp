@@ -45,6 +45,7 @@
 #include <cstdio>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 #include <unistd.h>
 
@@ -231,8 +232,11 @@ int main(int argc, char **argv)
         auto window = std::make_unique<TFMain>(folder.path());
         window->FormCreate();
         window->show();
+        std::optional<bool> opened;
+        QObject::connect(window.get(), &TFMain::connectAttemptEnded, window.get(), [&](bool ok) { opened = ok; });
         window->ConnectDatabase();
-        if (!window->liveUpdater)
+        waitUntil([&] { return opened.has_value(); });
+        if (!*opened)
             throw std::runtime_error("not connected");
         waitUntil([&] { return !window->liveUpdater->passRunning(); });
         window->reportsTab->setPeriodStart(start);

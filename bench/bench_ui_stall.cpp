@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <stdexcept>
 
 using namespace orvek;
@@ -142,8 +143,11 @@ int main(int argc, char **argv)
         auto window = std::make_unique<TFMain>(folder.path());
         window->FormCreate();
         window->show();
+        std::optional<bool> opened;
+        QObject::connect(window.get(), &TFMain::connectAttemptEnded, window.get(), [&](bool ok) { opened = ok; });
         window->ConnectDatabase();
-        if (!window->liveUpdater)
+        waitUntil([&] { return opened.has_value(); });
+        if (!*opened)
             throw std::runtime_error("not connected");
         waitUntil([&] { return !window->liveUpdater->passRunning(); });
 

@@ -52,8 +52,7 @@ TFMain::TFMain(const QString &appFolder) : m_appFolder(QDir(appFolder).absoluteP
 
 TFMain::~TFMain()
 {
-    if (m_connectProbe)
-        m_connectProbe->wait(); // a connect attempt, bounded by its time-out
+    endConnectAttempt();
     endWork();
     delete liveUpdater; // before the error box it uses
 }
@@ -272,6 +271,7 @@ void TFMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
+    endConnectAttempt();
     endWork(); // no file is left cut, the worker's connection is closed
     RunGuarded([&] { SaveWindowPlacement(settingsIniPath, currentWindowPlacement()); });
     if (liveUpdater)

@@ -10,6 +10,7 @@
 #include <QMainWindow>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QLabel;
 class QTabWidget;
@@ -20,6 +21,7 @@ namespace orvek {
 
 class BackgroundTask;
 class CDataBase;
+class ConnectionAbort;
 class LiveErrorBox;
 struct WorkProgress;
 class LiveErrorPrompt;
@@ -40,7 +42,8 @@ public:
     // The creation step, in its fixed order. Throws when a step fails; the steps after it
     // do not run.
     void FormCreate();
-    // Opens the database once, when the splash ends, and sets the views going.
+    // Opens the database once, when the splash ends, and sets the views going. The attempt
+    // runs on a worker; connectAttemptEnded follows (at once without a device list).
     void ConnectDatabase();
     // The end of the splash: shows the window and runs ConnectDatabase once its frame has
     // been painted (building the views of thousands of devices takes a moment).
@@ -96,6 +99,10 @@ public:
     TFReport001 FReport001;
     TFReport002 FReport002;
 
+signals:
+    // After each attempt to open the database (the first and every retry) has been handled.
+    void connectAttemptEnded(bool opened);
+
 protected:
     void closeEvent(QCloseEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
@@ -116,15 +123,20 @@ private:
     // The views, set going by ConnectDatabase in this order.
     void BuildLiveView(int deviceCount);
     void BuildDataTables(int deviceCount);
-    void PresetPeriodStart(const QString &table);
     void RefreshLiveView(const QString &table, bool refresh);
     void createLiveUpdater();
     void startRefreshTimer();
-    // Start-up without a server: tries again on a worker every refresh interval while no
-    // server answers, backing off to 30 s while one refuses, and runs ConnectDatabase once
-    // a server lets it in.
+    struct ConnectAttempt;
+    // timeoutSeconds: the connect and read time-outs of a retry (the defaults otherwise).
+    void startConnectAttempt(std::optional<unsigned int> timeoutSeconds);
+    void showConnectFailure(const QString &reason, bool unreachable);
+    void databaseOpened(const ConnectAttempt &attempt);
+    // Start-up without a server: tries again every refresh interval while no server
+    // answers, backing off to 30 s while one refuses, until a server lets it in.
     void scheduleConnectRetry(bool unreachable);
-    void probeServer();
+    void retryConnect();
+    // Closing: no retry follows, and an attempt under way is cut and waited for.
+    void endConnectAttempt();
     template <typename Report>
     void runReportCommand(Report &report, const QString &prefix);
     // Starts `work` on the worker with the tab showing `progress` and the stop control;
@@ -143,7 +155,9 @@ private:
     BackgroundTask *m_task = nullptr;
     std::function<void()> m_stopWork;
     QTimer *m_connectRetry = nullptr;
-    QThread *m_connectProbe = nullptr;
+    QThread *m_connectAttempt = nullptr;
+    std::shared_ptr<ConnectionAbort> m_connectAbort; // cuts the attempt's link when the window closes
+    bool m_closing = false;
     int m_connectRetryMs = 0;
     QString m_lastGoodRefresh; // "Odświeżono: " and the time of the last good pass
 };

@@ -4,11 +4,12 @@
 #include "app/Prompts.h"
 #include "common/CaughtError.h"
 #include "db/CDataBase.h"
+#include "db/ConnectionAbort.h"
+#include "history/PeriodFetch.h"
 #include "historyview/ReportsTab.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QPointer>
 #include <QThread>
 #include <QTimer>
 #include <memory>
@@ -21,30 +22,93 @@ constexpr int MaxConnectRetryMs = 30000;
 
 } // namespace
 
+// One attempt to open the database, run on a worker: the connection and the oldest reading
+// for the period's start, then the connection released (the window keeps only its login).
+struct TFMain::ConnectAttempt {
+    CDataBase db;
+    QString table;
+    bool opened = false;
+    QDateTime oldest;
+    std::exception_ptr presetError;
+
+    void run()
+    {
+        opened = db.Connect() == 0;
+        if (!opened)
+            return;
+        try {
+            oldest = OldestReadingOrNow(db, table);
+        } catch (...) {
+            presetError = std::current_exception();
+        }
+        db.ReleaseConnection();
+    }
+};
+
 void TFMain::ConnectDatabase()
 {
-    bool opened = false;
-    if (deviceListLoaded) {
-        database->SetParameters(connectionSettings.user, connectionSettings.password,
-                                connectionSettings.host, connectionSettings.name);
-        database->SetTls(connectionSettings.tls);
-        opened = database->Connect() == 0;
-        showServerInUse(database->serverInUse());
-    }
-    if (!opened) {
-        StatusBarField->setText(QStringLiteral("Baza danych: -"));
-        setStatusLine(deviceListLoaded ? QStringLiteral("Błąd połączenia z baza danych.")
-                                       : QStringLiteral("Błąd pliku konfiguracyjnego."),
-                      false);
-        // The client library's reason (server, TLS, login, host), the password masked.
-        LabelStatus->setToolTip(deviceListLoaded ? database->lastError() : QString());
-        setCommandPanelEnabled(false);
-        if (!deviceListLoaded)
-            showConfigurationHelp();
-        else
-            scheduleConnectRetry(database->lastFailureUnreachable());
+    if (!deviceListLoaded) {
+        showConnectFailure(QString(), false);
+        emit connectAttemptEnded(false);
         return;
     }
+    database->SetParameters(connectionSettings.user, connectionSettings.password, connectionSettings.host,
+                            connectionSettings.name);
+    database->SetTls(connectionSettings.tls);
+    startConnectAttempt(std::nullopt);
+}
+
+void TFMain::startConnectAttempt(std::optional<unsigned int> timeoutSeconds)
+{
+    if (m_connectAttempt)
+        return;
+    // The attempt may wait for a connect time-out or a server that hangs: the window goes on
+    // painting meanwhile, and a close cuts the attempt's link.
+    auto attempt = std::make_shared<ConnectAttempt>();
+    attempt->db.CopyParameters(*database);
+    if (timeoutSeconds)
+        attempt->db.SetTimeouts(*timeoutSeconds, *timeoutSeconds);
+    m_connectAbort = std::make_shared<ConnectionAbort>();
+    attempt->db.SetAbort(m_connectAbort);
+    attempt->table = connectionSettings.table;
+    QThread *thread = QThread::create([attempt] { attempt->run(); });
+    thread->setParent(this);
+    m_connectAttempt = thread;
+    connect(thread, &QThread::finished, this, [this, thread, attempt] {
+        thread->deleteLater();
+        m_connectAttempt = nullptr;
+        if (m_closing)
+            return;
+        if (attempt->opened) {
+            database->TakeReleasedState(attempt->db);
+            RunGuarded([&] { databaseOpened(*attempt); });
+        } else
+            showConnectFailure(attempt->db.lastError(), attempt->db.lastFailureUnreachable());
+        emit connectAttemptEnded(attempt->opened);
+    });
+    thread->start();
+}
+
+void TFMain::showConnectFailure(const QString &reason, bool unreachable)
+{
+    if (deviceListLoaded)
+        showServerInUse(QString());
+    StatusBarField->setText(QStringLiteral("Baza danych: -"));
+    setStatusLine(deviceListLoaded ? QStringLiteral("Błąd połączenia z baza danych.")
+                                   : QStringLiteral("Błąd pliku konfiguracyjnego."),
+                  false);
+    // The client library's reason (server, TLS, login, host), the password masked.
+    LabelStatus->setToolTip(reason);
+    setCommandPanelEnabled(false);
+    if (!deviceListLoaded)
+        showConfigurationHelp();
+    else
+        scheduleConnectRetry(unreachable);
+}
+
+void TFMain::databaseOpened(const ConnectAttempt &attempt)
+{
+    showServerInUse(database->serverInUse());
     if (m_connectRetry)
         m_connectRetry->stop();
     LabelStatus->setToolTip(QString());
@@ -56,22 +120,15 @@ void TFMain::ConnectDatabase()
 
     BuildLiveView(devices.count());
     BuildDataTables(devices.count());
-    createLiveUpdater(); // before the preset, which may fail: the live view still refreshes
+    createLiveUpdater(); // before the preset, which may have failed: the live view still refreshes
     // A failed preset is shown once the later steps have run: it stops none of them.
-    std::exception_ptr presetError;
-    try {
-        PresetPeriodStart(connectionSettings.table);
-    } catch (...) {
-        presetError = std::current_exception();
-    }
+    if (!attempt.presetError)
+        reportsTab->setPeriodStart(attempt.oldest);
     RunGuarded([&] { RefreshLiveView(connectionSettings.table, false); });
-    // From here on the window only hands its login to the workers (live passes, fetch):
-    // its own connection would count against the account's connection limit.
-    database->ReleaseConnection();
     startRefreshTimer();
     RefreshLiveView(connectionSettings.table, true);
-    if (presetError)
-        ShowErrorBox(CaughtErrorText(presetError));
+    if (attempt.presetError)
+        ShowErrorBox(CaughtErrorText(attempt.presetError));
 }
 
 void TFMain::scheduleConnectRetry(bool unreachable)
@@ -82,7 +139,7 @@ void TFMain::scheduleConnectRetry(bool unreachable)
     if (!m_connectRetry) {
         m_connectRetry = new QTimer(this);
         m_connectRetry->setSingleShot(true);
-        connect(m_connectRetry, &QTimer::timeout, this, &TFMain::probeServer);
+        connect(m_connectRetry, &QTimer::timeout, this, &TFMain::retryConnect);
         m_connectRetryMs = everyRefresh;
     }
     // While no server answers at all (a refused or unreachable address costs nothing) every
@@ -95,32 +152,23 @@ void TFMain::scheduleConnectRetry(bool unreachable)
     m_connectRetry->start(m_connectRetryMs);
 }
 
-void TFMain::probeServer()
+void TFMain::retryConnect()
 {
-    if (m_connectProbe || database->connected())
+    if (database->connected())
         return;
-    // The attempt may wait for a connect time-out: it runs on a worker, and only a server
-    // that answered is opened again here.
-    auto probe = std::make_shared<CDataBase>();
-    probe->CopyParameters(*database);
-    const unsigned int timeout = unsigned(std::clamp(m_connectRetryMs / 1000, 2, 10));
-    probe->SetTimeouts(timeout, timeout);
-    auto opened = std::make_shared<bool>(false);
-    m_connectProbe = QThread::create([probe, opened] {
-        *opened = probe->Connect() == 0;
-        probe->Disconnect();
-    });
-    connect(m_connectProbe, &QThread::finished, this, [this, probe, opened] {
-        m_connectProbe->deleteLater();
-        m_connectProbe = nullptr;
-        if (*opened)
-            RunGuarded([&] { ConnectDatabase(); });
-        else {
-            LabelStatus->setToolTip(probe->lastError());
-            scheduleConnectRetry(probe->lastFailureUnreachable());
-        }
-    });
-    m_connectProbe->start();
+    startConnectAttempt(unsigned(std::clamp(m_connectRetryMs / 1000, 2, 10)));
+}
+
+void TFMain::endConnectAttempt()
+{
+    m_closing = true;
+    if (m_connectRetry)
+        m_connectRetry->stop();
+    if (!m_connectAttempt)
+        return;
+    if (m_connectAbort)
+        m_connectAbort->abort();
+    m_connectAttempt->wait(); // a connect still under way is bounded by its time-out
 }
 
 void TFMain::showConfigurationHelp()

@@ -58,11 +58,6 @@ void TFMain::BuildDataTables(int deviceCount)
     reportsTab->BuildDataTables(devices, appSettings.fullName);
 }
 
-void TFMain::PresetPeriodStart(const QString &table)
-{
-    orvek::PresetPeriodStart(*reportsTab, *database, table);
-}
-
 void TFMain::RefreshLiveView(const QString &, bool refresh)
 {
     if (!database->connected())

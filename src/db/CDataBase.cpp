@@ -295,6 +295,15 @@ void CDataBase::ReleaseConnection()
     m_serverInUse = server;
 }
 
+void CDataBase::TakeReleasedState(const CDataBase &other)
+{
+    closeConnection();
+    m_connected = other.m_connected;
+    m_serverInUse = other.m_serverInUse;
+    m_lastError = other.m_lastError;
+    m_unreachable = other.m_unreachable;
+}
+
 int CDataBase::Disconnect()
 {
     if (!m_connected)

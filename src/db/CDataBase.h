@@ -57,6 +57,9 @@ public:
     // kept): a holder that only passes its login on to workers uses no connection of the
     // account's limit. ReconnectIfLost opens it again.
     void ReleaseConnection();
+    // Takes the state of `other` (same login) after it connected and released its connection
+    // on another thread: connected, to its server in use, with no connection open.
+    void TakeReleasedState(const CDataBase &other);
 
     bool connected() const { return m_connected; }
     const QString &user() const { return m_user; }

@@ -136,11 +136,4 @@ bool FetchPeriodData(ReportsTab &tab, CDataBase &db, const QString &table, std::
     return true;
 }
 
-void PresetPeriodStart(ReportsTab &tab, CDataBase &db, const QString &table)
-{
-    if (!db.connected())
-        return;
-    tab.setPeriodStart(OldestReadingOrNow(db, table));
-}
-
 } // namespace orvek

@@ -43,8 +43,5 @@ int FollowLiveRows(ReportsTab &tab, const std::vector<std::optional<MeasurementR
 // fetched before the error.
 bool FetchPeriodData(ReportsTab &tab, CDataBase &db, const QString &table, std::size_t memoryBudget = 0);
 
-// Start pickers from the oldest reading of the table, or the current time when the table
-// is empty or its oldest DT is NULL. Nothing when not connected. Throws AppError.
-void PresetPeriodStart(ReportsTab &tab, CDataBase &db, const QString &table);
 
 } // namespace orvek

@@ -17,4 +17,13 @@ inline bool waitForWork(TFMain &main, int timeoutMs = 60000)
     return ended.wait(timeoutMs);
 }
 
+// ConnectDatabase, through to the end of its attempt (opened or not); false when it did not
+// end within the time.
+inline bool connectDatabase(TFMain &main, int timeoutMs = 60000)
+{
+    QSignalSpy ended(&main, &TFMain::connectAttemptEnded);
+    main.ConnectDatabase();
+    return !ended.isEmpty() || ended.wait(timeoutMs);
+}
+
 } // namespace orvek::test

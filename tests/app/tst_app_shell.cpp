@@ -1,6 +1,7 @@
 #include "RecordingPrompts.h"
 #include "TestLocale.h"
 #include "TestRuntimeFolder.h"
+#include "WorkWait.h"
 #include "app/BackgroundTask.h"
 #include "app/ErrorGuard.h"
 #include "app/SingleInstance.h"
@@ -68,7 +69,7 @@ private slots:
         TFMain main(dir.path());
         main.FormCreate();
         main.show();
-        main.ConnectDatabase();
+        QVERIFY(test::connectDatabase(main));
 
         for (const char *name : {"settings.ini", "connection.ini", "config.ini"})
             QVERIFY2(QFileInfo::exists(dir.filePath(QString::fromLatin1(name))), name);

@@ -142,7 +142,7 @@ private slots:
         main.FormCreate();
         main.show();
         const QDateTime before = naiveNow();
-        main.ConnectDatabase();
+        QVERIFY(test::connectDatabase(main));
 
         QCOMPARE(main.LabelStatus->text(), QStringLiteral("Połączono poprawnie z bazą daych."));
         QCOMPARE(main.LabelStatus->palette().color(QPalette::Window), QColor(192, 220, 192));
@@ -208,7 +208,7 @@ private slots:
         TFMain main(folder.dir.path());
         main.FormCreate();
         main.show();
-        main.ConnectDatabase();
+        QVERIFY(test::connectDatabase(main));
         QVERIFY(test::waitForPass(*main.liveUpdater));
         main.reportsTab->lastPeriodButton(0)->click();
         QVERIFY(test::waitForWork(main));
@@ -256,7 +256,7 @@ private slots:
         TFMain main(folder.dir.path());
         main.FormCreate();
         main.show();
-        main.ConnectDatabase();
+        QVERIFY(test::connectDatabase(main));
         QCOMPARE(main.LabelStatus->text(), status);
         QCOMPARE(main.LabelStatus->palette().color(QPalette::Window), QColor(253, 124, 102));
         QCOMPARE(main.StatusBarField->text(), QStringLiteral("Baza danych: -"));
@@ -289,7 +289,7 @@ private slots:
         TFMain main(folder.dir.path());
         main.FormCreate();
         main.show();
-        main.ConnectDatabase();
+        QVERIFY(test::connectDatabase(main));
         QVERIFY(main.ServerField->isVisible());
         if (!secondAnswers) {
             QCOMPARE(main.ServerField->text(), QStringLiteral("Serwer: -"));
@@ -330,7 +330,7 @@ private slots:
         TFMain main(folder.dir.path());
         main.FormCreate();
         main.show();
-        QVERIFY(RunGuarded([&] { main.ConnectDatabase(); }));
+        QVERIFY(test::connectDatabase(main));
         QCOMPARE(main.LabelStatus->text(), QStringLiteral("Błąd połączenia z baza danych."));
         QVERIFY2(main.LabelStatus->toolTip().contains(QStringLiteral("server")), qPrintable(main.LabelStatus->toolTip()));
         QVERIFY(!main.LabelStatus->toolTip().contains(settings.password));
@@ -374,7 +374,7 @@ private slots:
         TFMain main(folder.dir.path());
         main.FormCreate();
         main.show();
-        QVERIFY(RunGuarded([&] { main.ConnectDatabase(); }));
+        QVERIFY(test::connectDatabase(main));
         QCOMPARE(prompts.errors.size(), 1);
         QVERIFY(main.liveUpdater);
 
@@ -412,7 +412,7 @@ private slots:
         test::RecordingPrompts prompts;
         TFMain main(folder.dir.path());
         main.FormCreate();
-        main.ConnectDatabase();
+        QVERIFY(test::connectDatabase(main));
         QVERIFY(main.database->connected());
         QVERIFY(!main.liveUpdater->timer().isActive());
         QVERIFY(test::waitForPass(*main.liveUpdater));
@@ -433,7 +433,7 @@ private slots:
         test::RecordingPrompts prompts;
         TFMain main(folder.dir.path());
         main.FormCreate();
-        main.ConnectDatabase();
+        QVERIFY(test::connectDatabase(main));
         // A start after the end is said, not fetched.
         main.reportsTab->setPeriodEnd(makeNaive(QDate(2024, 2, 1), QTime(0, 0)));
         main.GetDataButtonClick();
@@ -509,6 +509,40 @@ private slots:
         QCOMPARE(filesIn(reports).size(), before.size() + 5); // two devices, summary, events, report
     }
 
+    // The window opens the database on a worker: while the server hangs in the handshake
+    // the window goes on (nothing shows as connected), and it connects once it answers.
+    void hungServerDoesNotHoldTheWindowUp()
+    {
+        test::TestDatabase db;
+        db.createMeasurementTable();
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE) VALUES ('2024-02-03 04:05:06', 'HALA_T01', 22.5)"));
+        test::FaultRelay relay(quint16(db.port()));
+        relay.pause();
+        ConnectionSettings settings = db.connectionSettings();
+        settings.host = relay.host();
+        ProgramFolder folder;
+        folder.write(settings, kHeader + deviceLine("T01", "Czujnik 1"), 1);
+        test::RecordingPrompts prompts;
+        TFMain main(folder.dir.path());
+        main.FormCreate();
+        main.show();
+        QSignalSpy ended(&main, &TFMain::connectAttemptEnded);
+        main.ConnectDatabase();
+        QTest::qWait(500);
+        QVERIFY(ended.isEmpty());
+        QVERIFY(!main.liveUpdater);
+        QVERIFY(main.LabelStatus->text() != QStringLiteral("Połączono poprawnie z bazą daych."));
+
+        relay.resume();
+        QVERIFY(ended.wait(20000));
+        QCOMPARE(ended.first().first().toBool(), true);
+        QCOMPARE(main.LabelStatus->text(), QStringLiteral("Połączono poprawnie z bazą daych."));
+        QVERIFY(main.liveUpdater);
+        QCOMPARE(main.reportsTab->periodStart(), makeNaive(QDate(2024, 2, 3), QTime(4, 5, 6)));
+        QVERIFY(prompts.errors.isEmpty());
+        main.liveUpdater->shutDown();
+    }
+
     // A stopped fetch keeps what it read: the grids, the statistics, the chart, the CSV
     // files and the report all show the same rows; the server runs nothing of it any more.
     // A fetch whose only server drops the link ends in an error: the tables say they are
@@ -525,7 +559,7 @@ private slots:
         test::RecordingPrompts prompts;
         TFMain main(folder.dir.path());
         main.FormCreate();
-        main.ConnectDatabase();
+        QVERIFY(test::connectDatabase(main));
         QVERIFY(test::waitForPass(*main.liveUpdater));
         ReportsTab &tab = *main.reportsTab;
         tab.setPeriodStart(makeNaive(QDate(2024, 3, 1), QTime(0, 0)));
@@ -593,7 +627,7 @@ private slots:
         test::RecordingPrompts prompts;
         TFMain main(folder.dir.path());
         main.FormCreate();
-        main.ConnectDatabase();
+        QVERIFY(test::connectDatabase(main));
         QVERIFY(test::waitForPass(*main.liveUpdater));
         QCOMPARE(main.LabelStatus->text(), QStringLiteral("Połączono poprawnie z bazą daych."));
         ReportsTab &tab = *main.reportsTab;
@@ -630,7 +664,7 @@ private slots:
         test::RecordingPrompts prompts;
         TFMain main(folder.dir.path());
         main.FormCreate();
-        main.ConnectDatabase();
+        QVERIFY(test::connectDatabase(main));
         QVERIFY(test::waitForPass(*main.liveUpdater));
         ReportsTab &tab = *main.reportsTab;
         tab.setPeriodStart(makeNaive(QDate(2024, 3, 1), QTime(0, 0)));
@@ -723,7 +757,7 @@ private slots:
         auto main = std::make_unique<TFMain>(folder.dir.path());
         main->FormCreate();
         main->show();
-        main->ConnectDatabase();
+        QVERIFY(test::connectDatabase(*main));
         QVERIFY(test::waitForPass(*main->liveUpdater));
         main->reportsTab->setPeriodStart(makeNaive(QDate(2024, 3, 1), QTime(0, 0)));
         main->reportsTab->setPeriodEnd(makeNaive(QDate(2024, 3, 2), QTime(0, 0)));
@@ -753,7 +787,7 @@ private slots:
         test::RecordingPrompts prompts;
         TFMain main(folder.dir.path());
         main.FormCreate();
-        main.ConnectDatabase();
+        QVERIFY(test::connectDatabase(main));
         QVERIFY(main.deviceListLoaded);
         QCOMPARE(main.devices.count(), 0);
         prompts.answer = false;

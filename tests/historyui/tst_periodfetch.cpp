@@ -4,6 +4,7 @@
 #include "common/NaiveDateTime.h"
 #include "config/DeviceTable.h"
 #include "db/CDataBase.h"
+#include "history/PeriodFetch.h"
 #include "history/PeriodStore.h"
 #include "history/SensorSummary.h"
 #include "history/TextPool.h"
@@ -423,8 +424,7 @@ void PeriodFetchTest::presetPeriodStart()
     if (!rows.isEmpty())
         m_db->exec(QStringLiteral("INSERT INTO %1 (DT, SENSOR) VALUES %2").arg(table, rows));
     const QDateTime before = naiveNow();
-    PresetPeriodStart(m_window->tab, m_connection, table);
-    const QDateTime start = m_window->tab.periodStart();
+    const QDateTime start = OldestReadingOrNow(m_connection, table);
     if (expected.isValid()) {
         QCOMPARE(start, expected);
     } else {
