@@ -57,6 +57,7 @@ class TestDbReconnect : public QObject {
                 m_port = port.captured(1);
                 return true;
             }
+            qWarning("db-server start failed, trying again: %s", qPrintable(m_serverError));
             QTest::qWait(1000);
         }
         return false;
