@@ -157,6 +157,7 @@ void TFMain::buildFrame()
     ServerField->setObjectName(QStringLiteral("ServerField"));
     ServerField->setVisible(false);
     statusBar()->addPermanentWidget(ServerField);
+    buildAlarmList();
 }
 
 void TFMain::FormCreate()
@@ -179,6 +180,7 @@ void TFMain::FormCreate()
 
     settingsIniPath = QDir(m_appFolder).filePath(QStringLiteral("settings.ini"));
     applyWindowPlacement(LoadWindowPlacement(settingsIniPath));
+    readAlarmAcknowledgements();
 
     connectionIniPath = QDir(m_appFolder).filePath(QStringLiteral("connection.ini"));
     connectionSettings = LoadConnectionSettings(connectionIniPath);
@@ -218,6 +220,8 @@ void TFMain::applyWindowPlacement(const WindowPlacement &placement)
         setWindowState(windowState() | Qt::WindowMaximized);
     else
         setWindowState(windowState() & ~Qt::WindowMaximized);
+    if (!placement.alarmList.isEmpty())
+        restoreAlarmDock(placement.alarmList);
 }
 
 WindowPlacement TFMain::currentWindowPlacement() const
@@ -229,6 +233,7 @@ WindowPlacement TFMain::currentWindowPlacement() const
     placement.width = width();
     placement.height = height();
     placement.state = isMaximized() ? 2 : 0;
+    placement.alarmList = alarmDockState();
     return placement;
 }
 

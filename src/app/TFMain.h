@@ -9,9 +9,11 @@
 #include <QDateTime>
 #include <QMainWindow>
 #include <functional>
+#include <vector>
 #include <memory>
 #include <optional>
 
+class QAction;
 class QLabel;
 class QTabWidget;
 class QThread;
@@ -19,9 +21,12 @@ class QTimer;
 
 namespace orvek {
 
+class AlarmDock;
 class BackgroundTask;
 class CDataBase;
 class ConnectionAbort;
+class DesktopNotifier;
+class LiveAlarms;
 class LiveErrorBox;
 struct WorkProgress;
 class LiveErrorPrompt;
@@ -94,6 +99,10 @@ public:
     LiveView *liveView = nullptr;
     ReportsTab *reportsTab = nullptr;
     LiveUpdater *liveUpdater = nullptr; // exists once connected
+    LiveAlarms *liveAlarms = nullptr;
+    AlarmDock *alarmDock = nullptr;     // made when the alarm list is first opened
+    QAction *alarmListAction = nullptr; // shows or hides it (F9, the live view's menu)
+    QString alarmAcknowledgementsPath;
     LiveErrorBox *liveErrorBox() const;
     PeriodStore store;
     TFReport001 FReport001;
@@ -119,6 +128,13 @@ private:
     // its folder (the note's link opens the folder).
     void showConfigurationHelp();
     void showServerInUse(const QString &server);
+    // The live alarm list (TFMainAlarms.cpp).
+    void buildAlarmList();
+    void readAlarmAcknowledgements();
+    AlarmDock *ensureAlarmDock();
+    void restoreAlarmDock(const QString &state);
+    QString alarmDockState() const;
+    void alarmsEnteredWorse(const std::vector<int> &devices);
 
     // The views, set going by ConnectDatabase in this order.
     void BuildLiveView(int deviceCount);
@@ -160,6 +176,7 @@ private:
     bool m_closing = false;
     int m_connectRetryMs = 0;
     QString m_lastGoodRefresh; // "Odświeżono: " and the time of the last good pass
+    DesktopNotifier *m_notifier = nullptr;
 };
 
 } // namespace orvek

@@ -12,6 +12,7 @@
 #include "historyview/ReportsTab.h"
 #include "historyview/TrendChart.h"
 #include "live/AlarmCounts.h"
+#include "live/LiveAlarms.h"
 #include "live/LiveUpdater.h"
 #include "live/LiveView.h"
 #include "live/StaleReading.h"
@@ -42,6 +43,7 @@ void TFMain::BuildLiveView(int deviceCount)
     if (liveView->liveRowCount() != 0 || deviceCount == 0)
         return;
     liveView->build(devices, appSettings.fullName);
+    liveAlarms->setDevices(devices);
     TrendChart *chart = reportsTab->trendChart();
     chart->setSaveFolder(ReportsFolder);
     for (int i = 0; i < deviceCount; ++i) {
@@ -91,6 +93,8 @@ void TFMain::createLiveUpdater()
         }
     });
     connect(liveUpdater, &LiveUpdater::serverInUse, this, &TFMain::showServerInUse);
+    // Once a pass is done: its rows, their staleness and the not-current mark are set.
+    connect(liveUpdater, &LiveUpdater::passEnded, this, [this] { liveAlarms->passEnded(naiveToSeconds(naiveNow())); });
     // A quick period's data follows the live readings (never while work reads the store).
     liveUpdater->setRowsWanted(appSettings.chartFollow != 0);
     connect(liveUpdater, &LiveUpdater::rowsRead, this, [this](const std::vector<std::optional<MeasurementRow>> &rows) {

@@ -13,6 +13,9 @@ struct WindowPlacement {
     int width = 900;
     int height = 600;
     int state = 0; // 2: maximised
+    // Read only when present, written once the alarm list has been opened: its visibility
+    // and place (the window's dock state, base64); empty: never opened.
+    QString alarmList;
 };
 
 // connection.ini: all texts, empty by default.
@@ -48,6 +51,7 @@ struct AppSettings {
     int chartUnitAxes = 0;   // [Chart] UnitAxes: a value axis per unit of the ticked lines
     int chartFollow = 0;     // [Chart] Follow: a quick period's data follows the live readings
     int reportEvents = 0;    // [Reports] Events: the sensor report lists each device's alarm events
+    int alarmSound = 0;      // [Alarms] Sound: a new alarm also beeps and sends a desktop notification
 
     // chartScale 1 or 2 with a usable chartMin..chartMax range.
     bool fixedChartRange() const

@@ -13,6 +13,14 @@ using C = ConnectionSettings;
 using A = AppSettings;
 
 constexpr bool NotWritten = false;
+
+// A text key outside the default file that has a value: it is written, an empty one is not.
+template <class Record>
+bool holdsText(const IniKey<Record> &k, const Record &values)
+{
+    const auto *text = std::get_if<QString Record::*>(&k.field);
+    return text && !(values.**text).isEmpty();
+}
 constexpr bool AtLeastZero = true;
 
 const IniKey<P> kPlacementKeys[] = {
@@ -21,6 +29,7 @@ const IniKey<P> kPlacementKeys[] = {
     {"Application", "ScreenWidth", &P::width},
     {"Application", "ScreenHeight", &P::height},
     {"Application", "ScreenState", &P::state},
+    {"Application", "AlarmList", &P::alarmList, NotWritten},
 };
 
 const IniKey<C> kConnectionKeys[] = {
@@ -51,6 +60,7 @@ const IniKey<A> kAppKeys[] = {
     {"Chart", "UnitAxes", &A::chartUnitAxes, NotWritten, AtLeastZero},
     {"Chart", "Follow", &A::chartFollow, NotWritten, AtLeastZero},
     {"Reports", "Events", &A::reportEvents, NotWritten, AtLeastZero},
+    {"Alarms", "Sound", &A::alarmSound, NotWritten, AtLeastZero},
 };
 
 } // namespace
@@ -100,7 +110,7 @@ template <class Record>
 void WriteIniKeys(IniFile &ini, std::span<const IniKey<Record>> keys, const Record &values)
 {
     for (const IniKey<Record> &k : keys) {
-        if (!k.inDefaultFile)
+        if (!k.inDefaultFile && !holdsText(k, values))
             continue;
         const QString section = QString::fromLatin1(k.section);
         const QString key = QString::fromLatin1(k.key);

@@ -35,7 +35,8 @@ std::span<const IniKey<AppSettings>> AppKeys();
 // default.
 template <class Record>
 Record ReadIniKeys(const IniFile &ini, std::span<const IniKey<Record>> keys);
-// Writes the record's values of the keys the default file holds.
+// Writes the record's values of the keys the default file holds, and of the other text
+// keys that are not empty.
 template <class Record>
 void WriteIniKeys(IniFile &ini, std::span<const IniKey<Record>> keys, const Record &values);
 
