@@ -15,8 +15,16 @@
 #include "reports/ReportSnapshot.h"
 #include "historyview/TablePageControl.h"
 #include "historyview/TrendChart.h"
+#include "live/AlarmDock.h"
+#include "live/AlarmList.h"
+#include "live/AlarmListModel.h"
+#include "live/LiveAlarms.h"
 #include "live/LiveUpdater.h"
 #include "live/LiveView.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QTableView>
 
 #include <QElapsedTimer>
 #include <QLabel>
@@ -66,6 +74,12 @@ struct ProgramFolder {
         writeFile(path("config.ini"), "[View]\r\nRefresh=" + QByteArray::number(refresh) + "\r\n");
     }
 };
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
 
 QStringList filesIn(const QString &folder)
 {
@@ -776,6 +790,112 @@ private slots:
         QCOMPARE(prompts.questions.size(), 2);
         main.reset();
         QTRY_VERIFY_WITH_TIMEOUT(!slow.scanRunning() && slow.otherConnections() == 0, 3000);
+    }
+
+    // The "Alarmy" list over the window's live passes: nothing of it before it is opened,
+    // then its rows, Space, Enter, a click, and its place kept for the next start.
+    void alarmList()
+    {
+        constexpr int Devices = 40;
+        test::TestDatabase db;
+        db.createMeasurementTable();
+        QByteArray list = kHeader;
+        for (int i = 0; i < Devices; ++i)
+            list += deviceLine("T" + QByteArray::number(i), "Czujnik " + QByteArray::number(i));
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE, UNIT, VALUETYPE)"
+                               " SELECT '2024-03-02 09:00:00', CONCAT('HALA_T', seq), 20, '°C', 'T' FROM seq_0_to_39"));
+        db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE, ALARMI, ALARMII) VALUES"
+                               " ('2024-03-02 09:10:00', 'HALA_T33', 31, 'H', NULL),"
+                               " ('2024-03-02 09:20:00', 'HALA_T35', 36, 'H', 'H')"));
+        ProgramFolder folder;
+        folder.write(db.connectionSettings(), list, 0);
+        test::RecordingPrompts prompts;
+        prompts.answer = true;
+        const QString settings = folder.path("settings.ini");
+        {
+            TFMain main(folder.dir.path());
+            main.FormCreate();
+            main.show();
+            main.ConnectDatabase();
+            QVERIFY(test::waitForPass(*main.liveUpdater));
+            QCOMPARE(main.liveAlarms->list().entries().size(), std::size_t(2));
+            QVERIFY(!main.alarmDock);
+            QVERIFY(main.close());
+            QVERIFY(!fileBytes(settings).contains("AlarmList"));
+        }
+        {
+            TFMain main(folder.dir.path());
+            main.FormCreate();
+            main.resize(1000, 500);
+            main.show();
+            main.ConnectDatabase();
+            QVERIFY(test::waitForPass(*main.liveUpdater));
+            main.alarmListAction->trigger();
+            QVERIFY(main.alarmDock && main.alarmDock->isVisible());
+            QCOMPARE(main.alarmDock->windowTitle(), QStringLiteral("Alarmy (2)"));
+            QTableView *table = main.alarmDock->table();
+            QCOMPARE(table->model()->rowCount(), 2);
+            const auto cell = [&](int row, AlarmColumn column) {
+                return table->model()->index(row, int(column)).data().toString();
+            };
+            QCOMPARE(cell(0, AlarmColumn::Name), QStringLiteral("Czujnik 35 [HALA_T35]"));
+            QCOMPARE(cell(0, AlarmColumn::Level), QStringLiteral("alarm"));
+            QCOMPARE(cell(0, AlarmColumn::Value), QStringLiteral("36,0 °C"));
+            QCOMPARE(cell(0, AlarmColumn::Since), QStringLiteral("02.03.2024 09:20:00"));
+            QCOMPARE(cell(1, AlarmColumn::Level), QStringLiteral("ostrzeżenie"));
+
+            // A click shows the device in the live view.
+            main.PageControlMain->setCurrentWidget(main.ReportSheet);
+            QVERIFY(test::waitForPass(*main.liveUpdater));
+            QVERIFY(!main.liveView->rowRect(33).intersects(main.liveView->viewport()->rect()));
+            QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualRect(table->model()->index(1, 0)).center());
+            QCOMPARE(main.PageControlMain->currentWidget(), main.ActualSheet);
+            QVERIFY(main.liveView->rowRect(33).intersects(main.liveView->viewport()->rect()));
+            QCOMPARE(main.liveView->markedRow(), std::optional<int>(33));
+            QVERIFY(test::waitForPass(*main.liveUpdater));
+
+            // Space acknowledges the selection: quieter, counted no more, remembered in the file.
+            table->setFocus();
+            table->selectRow(0);
+            QTest::keyClick(table, Qt::Key_Space);
+            QCOMPARE(cell(0, AlarmColumn::Acknowledged), QStringLiteral("tak"));
+            QCOMPARE(main.alarmDock->windowTitle(), QStringLiteral("Alarmy (1)"));
+            QVERIFY(QTest::qWaitFor([&] { return fileBytes(main.alarmAcknowledgementsPath).contains("HALA_T35"); }));
+
+            // Enter opens the selected device's information window.
+            QTest::keyClick(table, Qt::Key_Return);
+            QDialog *information = nullptr;
+            for (QWidget *w : QApplication::topLevelWidgets())
+                if (w->objectName() == QLatin1String("DeviceInformation") && w->isVisible())
+                    information = qobject_cast<QDialog *>(w);
+            QVERIFY(information);
+            QVERIFY(information->findChild<QLabel *>(QStringLiteral("DeviceInformationText"))->text().contains(QStringLiteral("Czujnik 35 [HALA_T35]")));
+            delete information;
+
+            // A new alarm goes to the top, counted.
+            db.exec(QStringLiteral("INSERT INTO pomiary (DT, SENSOR, VALUE, ALARM) VALUES ('2024-03-02 09:30:00', 'HALA_T2', 0, 'C')"));
+            QVERIFY(test::runPass(*main.liveUpdater));
+            QCOMPARE(cell(0, AlarmColumn::Name), QStringLiteral("Czujnik 2 [HALA_T2]"));
+            QCOMPARE(cell(0, AlarmColumn::Level), QStringLiteral("alarm komunikacji"));
+            QCOMPARE(main.alarmDock->windowTitle(), QStringLiteral("Alarmy (2)"));
+            QVERIFY(main.close());
+            QVERIFY(fileBytes(settings).contains("AlarmList="));
+            QVERIFY(prompts.errors.isEmpty());
+        }
+        {
+            // Opened again where it was, its acknowledgement kept.
+            TFMain main(folder.dir.path());
+            main.FormCreate();
+            QVERIFY(main.alarmDock && !main.alarmDock->isHidden());
+            QVERIFY(main.alarmListAction->isChecked());
+            main.show();
+            main.ConnectDatabase();
+            QVERIFY(test::waitForPass(*main.liveUpdater));
+            QCOMPARE(main.alarmDock->windowTitle(), QStringLiteral("Alarmy (2)"));
+            QCOMPARE(main.alarmDock->table()->model()->index(1, int(AlarmColumn::Acknowledged)).data().toString(),
+                     QStringLiteral("tak"));
+            QVERIFY(main.close());
+        }
     }
 
     void noDevicesAsksButWritesNothing()
