@@ -138,6 +138,7 @@ private slots:
         QTest::newRow("bare 0x is no integer") << QByteArray("[View]\r\nRefresh=0x\r\n") << "View/Refresh" << QVariant(5);
         QTest::newRow("StaleAfter when present") << QByteArray("[View]\r\nStaleAfter=900\r\n") << "View/StaleAfter" << QVariant(900);
         QTest::newRow("StaleAfter negative is off") << QByteArray("[View]\r\nStaleAfter=-5\r\n") << "View/StaleAfter" << QVariant(0);
+        QTest::newRow("Alarms Sound when present") << QByteArray("[Alarms]\r\nSound=1\r\n") << "Alarms/Sound" << QVariant(1);
         QTest::newRow("bad hex digit") << QByteArray("[View]\r\nRefresh=0xG\r\n") << "View/Refresh" << QVariant(5);
         QTest::newRow("trailing text") << QByteArray("[View]\r\nRefresh=12s\r\n") << "View/Refresh" << QVariant(5);
         QTest::newRow("integer overflow") << QByteArray("[View]\r\nRefresh=2147483648\r\n") << "View/Refresh" << QVariant(5);
@@ -267,6 +268,20 @@ private slots:
         QCOMPARE(back.width, 1280);
         QCOMPARE(back.height, 1024);
         QCOMPARE(back.state, 2);
+    }
+
+    // The alarm list's key: read when present, written only once it holds a value.
+    void alarmListKeyOnlyOnceOpened()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("settings.ini");
+        SaveWindowPlacement(path, WindowPlacement());
+        QCOMPARE(readBytes(path), defaultSettingsIni);
+        WindowPlacement opened;
+        opened.alarmList = QStringLiteral("AAAA/+8=");
+        SaveWindowPlacement(path, opened);
+        QCOMPARE(readBytes(path), defaultSettingsIni + "AlarmList=AAAA/+8=\r\n");
+        QCOMPARE(LoadWindowPlacement(path).alarmList, opened.alarmList);
     }
 
     void unwritableFileThrows()
