@@ -17,6 +17,7 @@ namespace orvek {
 namespace {
 
 constexpr int kFileWarningMs = 30000;
+constexpr int kFirstDockHeight = 220;
 
 } // namespace
 
@@ -63,7 +64,9 @@ AlarmDock *TFMain::ensureAlarmDock()
         return alarmDock;
     alarmDock = new AlarmDock(liveAlarms->model(), this);
     alarmDock->setUnacknowledgedCount(liveAlarms->list().unacknowledgedCount());
-    addDockWidget(Qt::RightDockWidgetArea, alarmDock);
+    // Below the tabs: the table is wide, and the live rows keep their whole width.
+    addDockWidget(Qt::BottomDockWidgetArea, alarmDock);
+    resizeDocks({alarmDock}, {kFirstDockHeight}, Qt::Vertical);
     connect(alarmDock->toggleViewAction(), &QAction::toggled, alarmListAction, &QAction::setChecked);
     connect(alarmDock, &AlarmDock::acknowledgeRequested, liveAlarms, &LiveAlarms::acknowledge);
     connect(alarmDock, &AlarmDock::deviceClicked, this, [this](int device) {

@@ -22,9 +22,9 @@ struct ColumnWidth {
 };
 
 constexpr ColumnWidth kWidths[] = {
-    {AlarmColumn::Name, 220},   {AlarmColumn::Level, 110},    {AlarmColumn::Value, 90},
-    {AlarmColumn::Exceed1, 70}, {AlarmColumn::Exceed2, 70},   {AlarmColumn::Since, 130},
-    {AlarmColumn::Acknowledged, 80},
+    {AlarmColumn::Name, 300},   {AlarmColumn::Level, 130},  {AlarmColumn::Value, 120},
+    {AlarmColumn::Exceed1, 70}, {AlarmColumn::Exceed2, 70}, {AlarmColumn::Since, 130},
+    {AlarmColumn::Acknowledged, 90},
 };
 
 } // namespace
@@ -51,9 +51,10 @@ AlarmDock::AlarmDock(AlarmListModel &model, QWidget *parent) : QDockWidget(paren
     m_table->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 6);
     m_table->horizontalHeader()->setHighlightSections(false);
-    m_table->horizontalHeader()->setStretchLastSection(true);
     for (const ColumnWidth &w : kWidths)
         m_table->setColumnWidth(int(w.column), w.width);
+    // The names take what the window has to spare.
+    m_table->horizontalHeader()->setSectionResizeMode(int(AlarmColumn::Name), QHeaderView::Stretch);
     m_table->setItemDelegateForColumn(int(AlarmColumn::Name), new NameCellDelegate(m_table));
     m_table->installEventFilter(this);
     layout->addWidget(m_table, 1);

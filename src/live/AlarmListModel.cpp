@@ -106,7 +106,8 @@ QVariant AlarmListModel::data(const QModelIndex &index, int role) const
         return tip;
     }
     case Qt::ForegroundRole:
-        if (alarm.acknowledged)
+        // Nothing is current while the server cannot be read: the row dims, as the live rows do.
+        if (alarm.acknowledged || (m_rows.notCurrent() && column != AlarmColumn::Level))
             return QBrush(kQuiet);
         if (column == AlarmColumn::Level) {
             if (m_rows.notCurrent())
