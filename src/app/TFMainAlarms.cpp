@@ -68,7 +68,12 @@ AlarmDock *TFMain::ensureAlarmDock()
     addDockWidget(Qt::BottomDockWidgetArea, alarmDock);
     resizeDocks({alarmDock}, {kFirstDockHeight}, Qt::Vertical);
     connect(alarmDock->toggleViewAction(), &QAction::toggled, alarmListAction, &QAction::setChecked);
-    connect(alarmDock, &AlarmDock::acknowledgeRequested, liveAlarms, &LiveAlarms::acknowledge);
+    alarmDock->setNote(liveAlarms->fileWarning());
+    connect(alarmDock, &AlarmDock::acknowledgeRequested, this, [this](const std::vector<int> &devices) {
+        liveAlarms->acknowledge(devices);
+        if (!liveAlarms->file().failed())
+            alarmDock->setNote(liveAlarms->fileWarning());
+    });
     connect(alarmDock, &AlarmDock::deviceClicked, this, [this](int device) {
         PageControlMain->setCurrentWidget(ActualSheet);
         liveView->setCurrentRow(device);

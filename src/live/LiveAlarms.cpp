@@ -16,6 +16,7 @@ QString LiveAlarms::readAcknowledgements()
 {
     AcknowledgementsRead read = m_file.read();
     m_fileHeld = read.state == AcknowledgementsRead::State::Corrupt;
+    m_fileWarning = read.warning;
     m_remembered = read.alarms;
     m_saved = read.alarms;
     std::sort(m_saved.begin(), m_saved.end());
@@ -71,8 +72,10 @@ void LiveAlarms::acknowledge(const std::vector<int> &devices)
 
 void LiveAlarms::saveIfChanged(bool userAcknowledged)
 {
-    if (userAcknowledged)
+    if (userAcknowledged) {
         m_fileHeld = false;
+        m_fileWarning.clear();
+    }
     std::vector<AcknowledgedAlarm> now = m_list.acknowledgements();
     if (now == m_saved || m_fileHeld)
         return;

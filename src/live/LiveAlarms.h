@@ -33,6 +33,8 @@ public:
     void acknowledge(const std::vector<int> &devices);
 
     const AlarmList &list() const { return m_list; }
+    // The warning about a corrupt file, until the user acknowledges something.
+    const QString &fileWarning() const { return m_fileWarning; }
     AlarmListModel &model() { return m_model; }
     AcknowledgementFile &file() { return m_file; }
 
@@ -53,6 +55,7 @@ private:
     std::vector<AcknowledgedAlarm> m_saved; // what the file holds (or would, when held)
     std::vector<AcknowledgedAlarm> m_remembered;
     bool m_fileHeld = false; // a corrupt file: not written until the user acknowledges
+    QString m_fileWarning;
     int m_unacknowledged = -1;
 };
 
