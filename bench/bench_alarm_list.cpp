@@ -4,7 +4,11 @@
 //   alarm_list_update_ms         the slowest of 30 passes: the list follows the rows (one
 //                                reset), keeps the selection and repaints the dock
 //   alarm_list_update_median_ms  the median of the same passes
+//   acknowledgements_write_ms    writing the acknowledgement file of all 3,000 alarms
+//                                (QSaveFile, as its worker thread does), median of 10
+//   acknowledgements_read_ms     reading it back as the start-up does, median of 10
 #include "BenchLine.h"
+#include "live/AcknowledgementFile.h"
 #include "live/AlarmDock.h"
 #include "live/LiveAlarms.h"
 #include "live/LiveView.h"
@@ -106,5 +110,33 @@ int main(int argc, char **argv)
     std::sort(times.begin(), times.end());
     printBench("alarm_list_update_ms", times.back(), 2);
     printBench("alarm_list_update_median_ms", times[times.size() / 2], 2);
+
+    std::vector<int> all;
+    for (const ActiveAlarm &a : alarms.list().entries())
+        all.push_back(a.device);
+    alarms.acknowledge(all);
+    const QByteArray text = AcknowledgementsJson(alarms.list().acknowledgements());
+    const QString path = dir.filePath(QStringLiteral("bench-ack.json"));
+    const auto medianOfTen = [](const auto &work) {
+        std::vector<double> ms;
+        for (int run = 0; run < 10; ++run) {
+            QElapsedTimer clock;
+            clock.start();
+            work();
+            ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        return ms[ms.size() / 2];
+    };
+    const double writeMs = medianOfTen([&] {
+        if (WriteAcknowledgements(path, text))
+            std::abort();
+    });
+    const double readMs = medianOfTen([&] {
+        if (ReadAcknowledgements(path).alarms.size() != std::size_t(kInAlarm))
+            std::abort();
+    });
+    printBench("acknowledgements_write_ms", writeMs, 2);
+    printBench("acknowledgements_read_ms", readMs, 2);
     return 0;
 }

@@ -23,15 +23,39 @@ QString corrupt(const QString &path, const QString &cause)
         .arg(shownFilePath(path), cause);
 }
 
+// "yyyy-MM-ddTHH:mm:ss" read by position (QDateTime::fromString takes 15 µs a text).
+std::optional<qint64> sinceFrom(const QString &text)
+{
+    static constexpr char kPattern[] = "dddd-dd-ddTdd:dd:dd";
+    if (text.size() != qsizetype(sizeof kPattern - 1))
+        return std::nullopt;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool digit = text[i] >= u'0' && text[i] <= u'9';
+        if (kPattern[i] == 'd' ? !digit : text[i] != QLatin1Char(kPattern[i]))
+            return std::nullopt;
+    }
+    const auto number = [&](qsizetype from, qsizetype count) {
+        int n = 0;
+        for (qsizetype i = from; i < from + count; ++i)
+            n = n * 10 + (text[i].unicode() - u'0');
+        return n;
+    };
+    const QDate date(number(0, 4), number(5, 2), number(8, 2));
+    const QTime time(number(11, 2), number(14, 2), number(17, 2));
+    if (!date.isValid() || !time.isValid())
+        return std::nullopt;
+    return naiveToSeconds(makeNaive(date, time));
+}
+
 std::optional<AcknowledgedAlarm> alarmFrom(const QJsonValue &value)
 {
     const QJsonObject o = value.toObject();
     const QString sensor = o.value(QLatin1String("sensor")).toString();
     const std::optional<AlarmLevel> level = AlarmLevelFromKey(o.value(QLatin1String("level")).toString());
-    const QDateTime since = QDateTime::fromString(o.value(QLatin1String("since")).toString(), kDateTimeFormat);
-    if (!value.isObject() || sensor.isEmpty() || !level || !since.isValid())
+    const std::optional<qint64> since = sinceFrom(o.value(QLatin1String("since")).toString());
+    if (!value.isObject() || sensor.isEmpty() || !level || !since)
         return std::nullopt;
-    return AcknowledgedAlarm{sensor, *level, naiveToSeconds(makeNaive(since.date(), since.time()))};
+    return AcknowledgedAlarm{sensor, *level, *since};
 }
 
 } // namespace

@@ -307,6 +307,8 @@ private slots:
         QTest::newRow("another layout") << QByteArray("[1, 2, 3]");
         QTest::newRow("an entry of unknown level")
             << QByteArray(R"({"version":1,"acknowledged":[{"sensor":"G1_D00","level":"loud","since":"2023-11-14T22:13:20"}]})");
+        QTest::newRow("a date that does not exist")
+            << QByteArray(R"({"version":1,"acknowledged":[{"sensor":"G1_D00","level":"alarm","since":"2023-02-30T22:13:20"}]})");
         QTest::newRow("binary") << QByteArray("\x00\xff\xfe garbage", 12);
     }
 
