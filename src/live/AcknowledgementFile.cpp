@@ -16,6 +16,8 @@ namespace {
 
 const QString kDateTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 constexpr int kVersion = 1;
+// Far more than every device of a site acknowledged (about 100 bytes an entry).
+constexpr qint64 kLargestFile = 16 * 1024 * 1024;
 
 QString corrupt(const QString &path, const QString &cause)
 {
@@ -80,6 +82,10 @@ AcknowledgementsRead ReadAcknowledgements(const QString &path)
     result.state = AcknowledgementsRead::State::Corrupt;
     if (!file.open(QIODevice::ReadOnly)) {
         result.warning = corrupt(path, file.errorString());
+        return result;
+    }
+    if (file.size() > kLargestFile) {
+        result.warning = corrupt(path, QStringLiteral("plik jest za duży"));
         return result;
     }
     QJsonParseError error;
