@@ -816,7 +816,7 @@ private slots:
             TFMain main(folder.dir.path());
             main.FormCreate();
             main.show();
-            main.ConnectDatabase();
+            QVERIFY(test::connectDatabase(main));
             QVERIFY(test::waitForPass(*main.liveUpdater));
             QCOMPARE(main.liveAlarms->list().entries().size(), std::size_t(2));
             QVERIFY(!main.alarmDock);
@@ -828,7 +828,7 @@ private slots:
             main.FormCreate();
             main.resize(1000, 500);
             main.show();
-            main.ConnectDatabase();
+            QVERIFY(test::connectDatabase(main));
             QVERIFY(test::waitForPass(*main.liveUpdater));
             main.alarmListAction->trigger();
             QVERIFY(main.alarmDock && main.alarmDock->isVisible());
@@ -889,7 +889,7 @@ private slots:
             QVERIFY(main.alarmDock && !main.alarmDock->isHidden());
             QVERIFY(main.alarmListAction->isChecked());
             main.show();
-            main.ConnectDatabase();
+            QVERIFY(test::connectDatabase(main));
             QVERIFY(test::waitForPass(*main.liveUpdater));
             QCOMPARE(main.alarmDock->windowTitle(), QStringLiteral("Alarmy (2)"));
             QCOMPARE(main.alarmDock->table()->model()->index(1, int(AlarmColumn::Acknowledged)).data().toString(),
