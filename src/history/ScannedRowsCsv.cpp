@@ -23,6 +23,7 @@ ScannedRowsCsv::~ScannedRowsCsv()
         m_stop.request();
     }
     m_turn.notify_all();
+    m_held.notify_all();
     for (std::thread &thread : m_threads)
         thread.join();
 }
@@ -56,31 +57,60 @@ void ScannedRowsCsv::work()
     for (;;) {
         int device;
         {
-            const std::lock_guard<std::mutex> lock(m_lock);
+            std::unique_lock<std::mutex> lock(m_lock);
+            m_held.wait(lock, [&] { return m_holds == 0 || m_stop.requested(); });
             m_next = nextHeld(m_next);
             if (m_failure || m_stop.requested() || m_next >= std::min(m_end, m_rows->deviceCount()))
                 return;
             device = m_next++;
+            ++m_inFiles;
         }
-        const QString &path = m_paths[device];
-        try {
-            m_rows->takeNewestFirst(device, rows);
-            writeDeviceRowsCsv(path, m_rows->texts(), rows, m_devices.at(device).dev_decimal, m_rules, control,
-                               [this, device] { waitForTurn(device); });
-        } catch (const WorkStopped &) {
-            return;
-        } catch (const AppError &error) {
-            record({device, path, error.message(), std::current_exception()});
-            return;
-        } catch (const std::exception &error) {
-            record({device, path, QString::fromLocal8Bit(error.what()), {}});
-            return;
+        const bool more = writeFile(device, rows, control);
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            --m_inFiles;
         }
-        rows = DeviceRows();
-        if (m_written)
-            m_written(device);
-        committed(device);
+        m_held.notify_all();
+        if (!more)
+            return;
     }
+}
+
+bool ScannedRowsCsv::writeFile(int device, DeviceRows &rows, const WorkControl &control)
+{
+    const QString &path = m_paths[device];
+    try {
+        m_rows->takeNewestFirst(device, rows);
+        writeDeviceRowsCsv(path, m_rows->texts(), rows, m_devices.at(device).dev_decimal, m_rules, control,
+                           [this, device] { waitForTurn(device); });
+    } catch (const WorkStopped &) {
+        return false;
+    } catch (const AppError &error) {
+        record({device, path, error.message(), std::current_exception()});
+        return false;
+    } catch (const std::exception &error) {
+        record({device, path, QString::fromLocal8Bit(error.what()), {}});
+        return false;
+    }
+    rows = DeviceRows();
+    if (m_written)
+        m_written(device);
+    committed(device);
+    return true;
+}
+
+std::shared_ptr<void> ScannedRowsCsv::hold()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    ++m_holds;
+    m_held.wait(lock, [&] { return m_inFiles == 0; });
+    return std::shared_ptr<void>(nullptr, [this](void *) {
+        {
+            const std::lock_guard<std::mutex> lock(m_lock);
+            --m_holds;
+        }
+        m_held.notify_all();
+    });
 }
 
 void ScannedRowsCsv::waitForTurn(int device)

@@ -2,6 +2,7 @@
 
 #include "common/LocaleRules.h"
 #include "common/StopRequest.h"
+#include "common/WorkControl.h"
 #include "history/PeriodFetch.h"
 
 #include <QString>
@@ -45,6 +46,10 @@ public:
     // not be written, as AppError; failedPath() then names its file.
     void finish(int endDevice = std::numeric_limits<int>::max());
     QString failedPath() const;
+    // Waits until no writer is inside a file and keeps them from starting one while the
+    // returned object lives: the writers then hold no lock and no open file (a child
+    // process may be forked).
+    std::shared_ptr<void> hold();
 
     // Writers for a machine with `cores` cores: one each (the fetching thread mostly waits
     // for the server, then draws the reports), at most four.
@@ -58,6 +63,8 @@ private:
         std::exception_ptr error; // thrown again by finish(), of its own type
     };
     void work();
+    // Writes device's file; false when the writer is to stop (a failure, recorded, or a stop).
+    bool writeFile(int device, DeviceRows &rows, const WorkControl &control);
     void record(Failure failure);
     // Waits until every earlier file is there; throws WorkStopped after a failure or a stop.
     void waitForTurn(int device);
@@ -77,6 +84,9 @@ private:
     int m_nextCommit = 0; // the device whose file appears next
     int m_next = 0; // the next device to take
     int m_end = std::numeric_limits<int>::max(); // no device from here on is taken
+    int m_holds = 0;   // hold()s alive
+    int m_inFiles = 0; // writers between taking a device and its file's end
+    std::condition_variable m_held;
     std::optional<Failure> m_failure;
 };
 

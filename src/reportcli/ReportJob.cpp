@@ -2,6 +2,7 @@
 
 #include "reportcli/ReportConfiguration.h"
 #include "reportcli/ReportText.h"
+#include "reportcli/ReportsSideBySide.h"
 #include "reportcli/SpoolSpace.h"
 
 #include "common/AppError.h"
@@ -304,18 +305,31 @@ private:
                                                       m_exportTime, periodStart, *m_options.to, SnapshotLines::None);
         for (std::size_t i = 0; i < snapshot.devices.size(); ++i)
             snapshot.devices[i].line.points = std::move(m_points[i]);
-        if (m_options.sensorReport) {
-            throwIfCsvFailed();
-            m_lastOutputFile = m_folder.filePath(sensorReportName(m_stamp.text()));
-            TFReport001().BuildReport(snapshot, m_lastOutputFile);
-            m_paths.written(WrittenPaths::SensorReport, m_lastOutputFile);
-        }
-        if (m_options.summaryReport) {
-            throwIfCsvFailed();
-            m_lastOutputFile = m_folder.filePath(summaryReportName(m_stamp.text()));
-            TFReport002().BuildReport(snapshot, m_lastOutputFile);
-            m_paths.written(WrittenPaths::SummaryReport, m_lastOutputFile);
-        }
+        std::vector<ReportToWrite> reports;
+        auto add = [&](const QString &fileName, WrittenPaths::Slot slot, int pages, bool heavyFirstPage, auto draw) {
+            ReportToWrite report;
+            report.fileName = fileName;
+            report.pageCount = pages;
+            report.heavyFirstPage = heavyFirstPage;
+            report.drawPages = [&snapshot, draw](const QString &file, int first, int end) { draw(snapshot, file, first, end); };
+            report.begin = [this, fileName] {
+                throwIfCsvFailed();
+                m_lastOutputFile = fileName;
+            };
+            report.written = [this, fileName, slot] { m_paths.written(slot, fileName); };
+            reports.push_back(std::move(report));
+        };
+        if (m_options.sensorReport)
+            add(m_folder.filePath(sensorReportName(m_stamp.text())), WrittenPaths::SensorReport,
+                TFReport001::pageCount(snapshot), false,
+                [](const ReportSnapshot &s, const QString &file, int first, int end) { TFReport001().BuildPages(s, file, first, end); });
+        if (m_options.summaryReport)
+            add(m_folder.filePath(summaryReportName(m_stamp.text())), WrittenPaths::SummaryReport,
+                TFReport002::pageCount(snapshot), true,
+                [](const ReportSnapshot &s, const QString &file, int first, int end) { TFReport002().BuildPages(s, file, first, end); });
+        // The device files go on being written meanwhile; they are held while the children start.
+        WriteReports(reports, ReportProcesses(), m_folder.path(),
+                     [this]() -> std::shared_ptr<void> { return m_csvWriters ? m_csvWriters->hold() : nullptr; });
     }
 
     // A device file the writers could not write ends the job as one written here would.

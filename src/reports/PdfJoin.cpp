@@ -1,0 +1,117 @@
+// qpdf's headers without its old PointerHolder (this file uses none).
+#define POINTERHOLDER_TRANSITION 4
+
+#include "reports/PdfJoin.h"
+
+#include "common/AppError.h"
+#include "common/FileWriteError.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <cerrno>
+#include <exception>
+#include <memory>
+#include <qpdf/Pipeline.hh>
+#include <qpdf/QPDF.hh>
+#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/QPDFWriter.hh>
+#include <vector>
+
+namespace orvek {
+
+namespace {
+
+const QString WriteFailed = QStringLiteral("Nie można zapisać pliku raportu %1: %2");
+
+// The writer's output into a QSaveFile in large unbuffered writes, so that a write the
+// disk refuses fails here and names the system's reason.
+class SaveFileSink final : public Pipeline {
+public:
+    explicit SaveFileSink(const QString &fileName) : Pipeline("report file", nullptr), m_file(fileName), m_path(fileName)
+    {
+        errno = 0;
+        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            fail(QStringLiteral("Nie można utworzyć pliku raportu %1: %2"), errno);
+    }
+    void write(unsigned char const *data, size_t length) override
+    {
+        m_pending.append(reinterpret_cast<const char *>(data), qsizetype(length));
+        if (m_pending.size() >= FlushBytes)
+            flushPending();
+    }
+    void finish() override { flushPending(); }
+    void commit()
+    {
+        flushPending();
+        errno = 0;
+        if (!m_file.commit())
+            fail(WriteFailed, errno);
+    }
+
+private:
+    static constexpr qsizetype FlushBytes = 1 << 20;
+    void flushPending()
+    {
+        if (m_pending.isEmpty())
+            return;
+        errno = 0;
+        if (m_file.write(m_pending) != m_pending.size())
+            fail(WriteFailed, errno ? errno : EIO);
+        m_pending.clear();
+    }
+    [[noreturn]] void fail(const QString &message, int error)
+    {
+        const QString reason = writeFailureReason(m_file, error);
+        throw FileWriteError(message.arg(shownFilePath(m_path), reason), m_path, reason);
+    }
+
+    QSaveFile m_file;
+    QString m_path;
+    QByteArray m_pending;
+};
+
+} // namespace
+
+void JoinPdfFiles(const QStringList &parts, const QString &fileName)
+{
+    QPDF joined;
+    std::vector<std::unique_ptr<QPDF>> sources; // the pages copied from them are read when written
+    try {
+        joined.emptyPDF();
+        QPDFPageDocumentHelper pages(joined);
+        for (const QString &part : parts) {
+            auto source = std::make_unique<QPDF>();
+            source->processFile(QFile::encodeName(part).constData());
+            for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(*source).getAllPages())
+                pages.addPage(page, false);
+            sources.push_back(std::move(source));
+        }
+        if (!sources.empty()) {
+            QPDFObjectHandle info = sources.front()->getTrailer().getKey("/Info");
+            if (info.isIndirect())
+                joined.getTrailer().replaceKey("/Info", joined.copyForeignObject(info));
+        }
+        joined.getRoot().replaceKey("/PageLayout", QPDFObjectHandle::newName("/OneColumn"));
+    } catch (const std::exception &error) {
+        throw AppError(QStringLiteral("Nie można odczytać części raportu: %1").arg(QString::fromLocal8Bit(error.what())));
+    }
+
+    SaveFileSink sink(fileName);
+    try {
+        QPDFWriter writer(joined);
+        writer.setOutputPipeline(&sink);
+        writer.setDecodeLevel(qpdf_dl_none);
+        writer.setCompressStreams(false);
+        writer.setObjectStreamMode(qpdf_o_disable);
+        writer.setMinimumPDFVersion("1.4");
+        writer.write();
+    } catch (const AppError &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw AppError(QStringLiteral("Nie można połączyć części raportu %1: %2")
+                           .arg(shownFilePath(fileName), QString::fromLocal8Bit(error.what())));
+    }
+    sink.commit();
+}
+
+} // namespace orvek

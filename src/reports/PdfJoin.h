@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace orvek {
+
+// Joins complete PDF files (each some pages of one report, as PdfReportDocument writes
+// them) into fileName: their pages in order, the document information of the first, the
+// one-column layout. Page contents, fonts and images are copied as they are, never
+// compressed again. The file takes its name only when complete; throws FileWriteError
+// when it cannot be written, AppError when a part cannot be read (nothing is left then).
+void JoinPdfFiles(const QStringList &parts, const QString &fileName);
+
+} // namespace orvek
