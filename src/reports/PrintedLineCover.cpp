@@ -2,11 +2,9 @@
 
 #include "reports/PrintedGraph.h"
 
-#include <QImage>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <utility>
@@ -87,39 +85,23 @@ inline std::pair<double, double> rowSpan(const Segment &s, double y, double r, b
     return {lo, hi};
 }
 
-// True when every byte of [from, from + count) is set (0xff; the bitmap holds 0 or 0xff).
-inline bool allSet(const uchar *from, std::size_t count)
-{
-    constexpr std::uint64_t Set = ~std::uint64_t(0);
-    std::uint64_t word;
-    if (count >= 8) {
-        for (; count > 8; from += 8, count -= 8) {
-            std::memcpy(&word, from, 8);
-            if (word != Set)
-                return false;
-        }
-        std::memcpy(&word, from + count - 8, 8); // the last eight, some seen already
-        return word == Set;
-    }
-    for (; count > 0; ++from, --count)
-        if (*from != 0xff)
-            return false;
-    return true;
-}
-
 // Every bitmap pixel whose centre lies within reachPoints of segment a-b is set. Points are
 // bitmap coordinates of the plot area.
-bool buried(const QImage &covered, QPointF a, QPointF b, double reachPoints)
+bool buried(const CoverBitmap &covered, QPointF a, QPointF b, double reachPoints)
 {
     const double reach = reachPoints * Scale;
     const int y0 = int(std::floor(std::min(a.y(), b.y()) - reach));
     const int y1 = int(std::ceil(std::max(a.y(), b.y()) + reach));
     if (y0 < 0 || y1 >= covered.height())
         return false;
-    const Segment segment(a, b);
-    const uchar *bits = covered.constBits();
-    const qsizetype stride = covered.bytesPerLine();
     const int width = covered.width();
+    // Every row's span lies within the reach around the segment's extent (a pixel more each
+    // side for rounding): when all of that is set, so is every span.
+    const int left = int(std::floor(std::min(a.x(), b.x()) - reach)) - 1;
+    const int right = int(std::ceil(std::max(a.x(), b.x()) + reach)) + 1;
+    if (left >= 0 && right < width && covered.allSet(y0, y1, left, right))
+        return true;
+    const Segment segment(a, b);
     for (int y = y0; y <= y1; ++y) {
         const auto [lo, hi] = rowSpan(segment, y + 0.5, reach);
         if (lo > hi)
@@ -130,26 +112,24 @@ bool buried(const QImage &covered, QPointF a, QPointF b, double reachPoints)
             continue;
         if (x0 < 0 || x1 >= width)
             return false;
-        if (!allSet(bits + y * stride + x0, std::size_t(x1 - x0 + 1)))
+        if (!covered.allSet(y, x0, x1))
             return false;
     }
     return true;
 }
 
 // Sets the bitmap pixels whose centre lies in the flat-ended band of half width r around a-b.
-void paintBand(QImage &covered, QPointF a, QPointF b, double r)
+void paintBand(CoverBitmap &covered, QPointF a, QPointF b, double r)
 {
     const int y0 = std::max(0, int(std::floor(std::min(a.y(), b.y()) - r)));
     const int y1 = std::min(covered.height() - 1, int(std::ceil(std::max(a.y(), b.y()) + r)));
     const Segment segment(a, b);
-    uchar *bits = covered.bits();
-    const qsizetype stride = covered.bytesPerLine();
     for (int y = y0; y <= y1; ++y) {
         const auto [lo, hi] = rowSpan(segment, y + 0.5, r, false);
         const int x0 = std::max(0, int(std::ceil(lo - 0.5)));
         const int x1 = std::min(covered.width() - 1, int(std::floor(hi - 0.5)));
         if (lo <= hi && x0 <= x1)
-            std::memset(bits + y * stride + x0, 0xff, std::size_t(x1 - x0 + 1));
+            covered.set(y, x0, x1);
     }
 }
 
@@ -160,7 +140,7 @@ void PrintedLineCover::reset()
     m_found = false;
     m_buried.clear();
     m_steps = false;
-    m_covered = QImage();
+    m_covered = CoverBitmap();
 }
 
 void PrintedLineCover::beginSteps(int lineCount)
@@ -215,10 +195,9 @@ void PrintedLineCover::find(QCustomPlot &plot)
     const QRect area = graphs.front()->keyAxis()->axisRect()->rect();
     const QSize bitmapSize(int(std::ceil(area.width() * Scale)), int(std::ceil(area.height() * Scale)));
     if (!m_steps || m_covered.size() != bitmapSize) {
-        m_covered = QImage(bitmapSize, QImage::Format_Grayscale8);
-        m_covered.fill(0);
+        m_covered = CoverBitmap(bitmapSize);
     }
-    QImage &covered = m_covered;
+    CoverBitmap &covered = m_covered;
     QTransform toBitmap;
     toBitmap.scale(Scale, Scale);
     toBitmap.translate(-area.left(), -area.top());
@@ -273,7 +252,7 @@ void PrintedLineCover::find(QCustomPlot &plot)
         m_buried[graph] = std::move(segmentBuried);
     }
     if (!m_steps)
-        m_covered = QImage();
+        m_covered = CoverBitmap();
 }
 
 } // namespace orvek
