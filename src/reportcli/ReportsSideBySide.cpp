@@ -121,10 +121,18 @@ void WriteReports(const std::vector<ReportToWrite> &reports, int processes, cons
             }
             own << partFiles[qsizetype(next)];
         }
-        if (own.size() == 1)
+        if (own.size() == 1) {
             takeName(own.front(), report.fileName);
-        else
-            JoinPdfFiles(own, report.fileName);
+        } else {
+            // Joined by a child too: what the join read goes with it, never freed piece by piece.
+            std::shared_ptr<void> read;
+            int joiner;
+            {
+                const std::shared_ptr<void> held = holdThreads ? holdThreads() : nullptr;
+                joiner = children.start([&own, &report, &read] { read = JoinPdfFiles(own, report.fileName); });
+            }
+            children.wait(joiner);
+        }
         for (const QString &file : own)
             QFile::remove(file);
         report.written();

@@ -72,16 +72,29 @@ private:
 
 } // namespace
 
-void JoinPdfFiles(const QStringList &parts, const QString &fileName)
+std::shared_ptr<void> JoinPdfFiles(const QStringList &parts, const QString &fileName)
 {
-    QPDF joined;
-    std::vector<std::unique_ptr<QPDF>> sources; // the pages copied from them are read when written
+    struct Documents {
+        std::vector<std::unique_ptr<QFile>> files; // mapped while their documents are read
+        std::vector<std::unique_ptr<QPDF>> sources; // the pages copied from them are read when written
+        QPDF joined;
+    };
+    auto documents = std::make_shared<Documents>();
+    auto &files = documents->files;
+    auto &sources = documents->sources;
+    QPDF &joined = documents->joined;
     try {
         joined.emptyPDF();
         QPDFPageDocumentHelper pages(joined);
         for (const QString &part : parts) {
+            // Read from memory: the copy reads thousands of small objects.
+            auto &file = *files.emplace_back(std::make_unique<QFile>(part));
+            const uchar *bytes = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;
+            if (!bytes)
+                throw AppError(QStringLiteral("%1: %2").arg(shownFilePath(part), file.errorString()));
             auto source = std::make_unique<QPDF>();
-            source->processFile(QFile::encodeName(part).constData());
+            source->processMemoryFile(QFile::encodeName(part).constData(), reinterpret_cast<const char *>(bytes),
+                                      std::size_t(file.size()));
             for (QPDFPageObjectHelper &page : QPDFPageDocumentHelper(*source).getAllPages())
                 pages.addPage(page, false);
             sources.push_back(std::move(source));
@@ -112,6 +125,7 @@ void JoinPdfFiles(const QStringList &parts, const QString &fileName)
                            .arg(shownFilePath(fileName), QString::fromLocal8Bit(error.what())));
     }
     sink.commit();
+    return documents;
 }
 
 } // namespace orvek

@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 namespace orvek {
 
@@ -10,6 +11,8 @@ namespace orvek {
 // one-column layout. Page contents, fonts and images are copied as they are, never
 // compressed again. The file takes its name only when complete; throws FileWriteError
 // when it cannot be written, AppError when a part cannot be read (nothing is left then).
-void JoinPdfFiles(const QStringList &parts, const QString &fileName);
+// Returns what the join read, to be let go when convenient (freeing it takes a while; a
+// process that ends right after may leave it to the system).
+std::shared_ptr<void> JoinPdfFiles(const QStringList &parts, const QString &fileName);
 
 } // namespace orvek
