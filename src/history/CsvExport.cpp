@@ -115,8 +115,11 @@ void writeDeviceRowsCsv(const QString &fileName, const TextPool &texts, const De
             cell([](std::string &) {});
         writer.endLine();
     }
-    if (beforeCommit)
+    if (beforeCommit) {
+        // Durable before the wait, which then holds only the rename.
+        writer.syncToDisk();
         beforeCommit();
+    }
     writer.commit();
 }
 

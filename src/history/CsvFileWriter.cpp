@@ -7,6 +7,10 @@
 #include <algorithm>
 #include <cerrno>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace orvek {
 
 CsvFileWriter::CsvFileWriter(const QString &fileName) : m_file(fileName)
@@ -48,6 +52,19 @@ void CsvFileWriter::flush()
     if (m_file.write(m_buffer.data(), size) != size)
         fail(writeFailureReason(m_file, errno));
     m_buffer.clear();
+}
+
+void CsvFileWriter::syncToDisk()
+{
+    flush();
+    errno = 0;
+    if (!m_file.flush())
+        fail(writeFailureReason(m_file, errno));
+#ifdef Q_OS_UNIX
+    errno = 0;
+    if (::fdatasync(m_file.handle()) != 0)
+        fail(writeFailureReason(m_file, errno));
+#endif
 }
 
 void CsvFileWriter::commit()

@@ -78,6 +78,9 @@ public:
             flush();
     }
 
+    // The file's bytes written and made durable under its temporary name (commit() then
+    // only gives it its name); failures as commit()'s.
+    void syncToDisk();
     void commit();
 
 private:

@@ -30,7 +30,7 @@ ScannedRowsCsv::~ScannedRowsCsv()
 
 int ScannedRowsCsv::threadsFor(unsigned cores)
 {
-    return std::clamp(int(cores), 1, 4);
+    return std::clamp(int(cores), 1, 8);
 }
 
 int ScannedRowsCsv::nextHeld(int from) const
