@@ -33,8 +33,11 @@ public:
         if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             fail(QStringLiteral("Nie można utworzyć pliku raportu %1: %2"), errno);
     }
+    // Nothing is thrown through qpdf: a failed write is kept and reported by commit().
     void write(unsigned char const *data, size_t length) override
     {
+        if (m_error)
+            return;
         m_pending.append(reinterpret_cast<const char *>(data), qsizetype(length));
         if (m_pending.size() >= FlushBytes)
             flushPending();
@@ -43,6 +46,8 @@ public:
     void commit()
     {
         flushPending();
+        if (m_error)
+            fail(WriteFailed, m_error);
         errno = 0;
         if (!m_file.commit())
             fail(WriteFailed, errno);
@@ -52,11 +57,11 @@ private:
     static constexpr qsizetype FlushBytes = 1 << 20;
     void flushPending()
     {
-        if (m_pending.isEmpty())
+        if (m_pending.isEmpty() || m_error)
             return;
         errno = 0;
         if (m_file.write(m_pending) != m_pending.size())
-            fail(WriteFailed, errno ? errno : EIO);
+            m_error = errno ? errno : EIO;
         m_pending.clear();
     }
     [[noreturn]] void fail(const QString &message, int error)
@@ -68,6 +73,7 @@ private:
     QSaveFile m_file;
     QString m_path;
     QByteArray m_pending;
+    int m_error = 0;
 };
 
 } // namespace
@@ -118,8 +124,6 @@ std::shared_ptr<void> JoinPdfFiles(const QStringList &parts, const QString &file
         writer.setObjectStreamMode(qpdf_o_disable);
         writer.setMinimumPDFVersion("1.4");
         writer.write();
-    } catch (const AppError &) {
-        throw;
     } catch (const std::exception &error) {
         throw AppError(QStringLiteral("Nie można połączyć części raportu %1: %2")
                            .arg(shownFilePath(fileName), QString::fromLocal8Bit(error.what())));
