@@ -45,6 +45,15 @@ QByteArray encodeFailure(char kind, const QList<QString> &texts)
 
 #ifdef Q_OS_UNIX
 
+namespace {
+pid_t startedBy = 0; // in a child: the process that forked it
+} // namespace
+
+bool ChildProcesses::parentEnded()
+{
+    return startedBy != 0 && ::getppid() != startedBy;
+}
+
 bool ChildProcesses::available()
 {
     return QGuiApplication::platformName() == QLatin1String("offscreen");
@@ -69,6 +78,7 @@ int ChildProcesses::start(const std::function<void()> &step)
     if (::pipe(ends) != 0)
         throw AppError(QStringLiteral("Nie można uruchomić procesu rysującego raport: %1")
                            .arg(QString::fromLocal8Bit(std::strerror(errno))));
+    const pid_t self = ::getpid();
     const pid_t pid = ::fork();
     if (pid < 0) {
         const int error = errno;
@@ -78,6 +88,7 @@ int ChildProcesses::start(const std::function<void()> &step)
                            .arg(QString::fromLocal8Bit(std::strerror(error))));
     }
     if (pid == 0) {
+        startedBy = self;
         ::close(ends[0]);
         QByteArray failure;
         try {
@@ -142,6 +153,11 @@ void ChildProcesses::wait(int number)
 }
 
 #else
+
+bool ChildProcesses::parentEnded()
+{
+    return false;
+}
 
 bool ChildProcesses::available()
 {

@@ -23,6 +23,9 @@ public:
     // platform that runs no threads of its own (offscreen).
     static bool available();
 
+    // In a child: whether the process that started it has ended.
+    static bool parentEnded();
+
     // Starts step in a new child; returns its number (from 0). Throws AppError when no
     // child can be made.
     int start(const std::function<void()> &step);

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -39,8 +41,15 @@ std::vector<ReportPart> PlanReportParts(const std::vector<ReportToWrite> &report
             continue;
         }
         const int count = std::clamp(pages / MinPagesPerPart, 1, std::max(1, spare / std::max(1, evenReports)));
-        for (int k = 0; k < count; ++k)
-            parts.push_back({r, int(qint64(pages) * k / count), int(qint64(pages) * (k + 1) / count)});
+        // Each part a little longer than the one before (weights 2 count + k), so that they
+        // end one after another and the join takes each while the later ones are drawn.
+        const qint64 total = qint64(count) * (2 * count) + qint64(count) * (count - 1) / 2;
+        qint64 before = 0;
+        for (int k = 0; k < count; ++k) {
+            const qint64 weight = 2 * count + k;
+            parts.push_back({r, int(pages * before / total), int(pages * (before + weight) / total)});
+            before += weight;
+        }
     }
     return parts;
 }
@@ -97,8 +106,17 @@ void WriteReports(const std::vector<ReportToWrite> &reports, int processes, cons
     QStringList partFiles;
     for (std::size_t p = 0; p < parts.size(); ++p)
         partFiles << folder.filePath(QStringLiteral("part%1.pdf").arg(p));
+    // Each report's parts, and the file it is drawn or joined into before it takes its name.
+    std::vector<QStringList> ownParts(reports.size());
+    for (std::size_t p = 0; p < parts.size(); ++p)
+        ownParts[std::size_t(parts[p].report)] << partFiles[qsizetype(p)];
+    QStringList drawn;
+    for (std::size_t r = 0; r < reports.size(); ++r)
+        drawn << (ownParts[r].size() == 1 ? ownParts[r].front() : folder.filePath(QStringLiteral("report%1.pdf").arg(r)));
 
     ChildProcesses children; // before the folder goes: a child still drawing is ended first
+    std::vector<int> joiners(reports.size(), -1);
+    std::vector<std::shared_ptr<void>> joinedReads(reports.size()); // set in the joiners only
     {
         const std::shared_ptr<void> held = holdThreads ? holdThreads() : nullptr;
         for (std::size_t p = 0; p < parts.size(); ++p) {
@@ -107,34 +125,38 @@ void WriteReports(const std::vector<ReportToWrite> &reports, int processes, cons
             const QString file = partFiles[qsizetype(p)];
             children.start([&report, file, part] { report.drawPages(file, part.first, part.end); });
         }
+        // A report of several parts is joined by a child of its own, each part as soon as it
+        // is there (a part file appears complete); what the join read goes with the child,
+        // never freed piece by piece.
+        for (std::size_t r = 0; r < reports.size(); ++r) {
+            if (ownParts[r].size() < 2)
+                continue;
+            const QStringList &own = ownParts[r];
+            const QString into = drawn[qsizetype(r)];
+            joiners[r] = children.start([&own, into, &read = joinedReads[r]] {
+                read = JoinPdfFiles(own, into, [&own](int part) {
+                    while (!QFileInfo::exists(own[part])) {
+                        if (ChildProcesses::parentEnded())
+                            throw AppError(QStringLiteral("orvek-report zakończył działanie."));
+                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                    }
+                });
+            });
+        }
     }
     std::size_t next = 0;
     for (int r = 0; r < int(reports.size()); ++r) {
         const ReportToWrite &report = reports[std::size_t(r)];
         report.begin();
-        QStringList own;
-        for (; next < parts.size() && parts[next].report == r; ++next) {
-            try {
+        try {
+            for (; next < parts.size() && parts[next].report == r; ++next)
                 children.wait(int(next));
-            } catch (const FileWriteError &error) {
-                rethrowForReport(error, report.fileName);
-            }
-            own << partFiles[qsizetype(next)];
+            if (joiners[std::size_t(r)] >= 0)
+                children.wait(joiners[std::size_t(r)]);
+        } catch (const FileWriteError &error) {
+            rethrowForReport(error, report.fileName);
         }
-        if (own.size() == 1) {
-            takeName(own.front(), report.fileName);
-        } else {
-            // Joined by a child too: what the join read goes with it, never freed piece by piece.
-            std::shared_ptr<void> read;
-            int joiner;
-            {
-                const std::shared_ptr<void> held = holdThreads ? holdThreads() : nullptr;
-                joiner = children.start([&own, &report, &read] { read = JoinPdfFiles(own, report.fileName); });
-            }
-            children.wait(joiner);
-        }
-        for (const QString &file : own)
-            QFile::remove(file);
+        takeName(drawn[r], report.fileName);
         report.written();
     }
 }

@@ -78,7 +78,8 @@ private:
 
 } // namespace
 
-std::shared_ptr<void> JoinPdfFiles(const QStringList &parts, const QString &fileName)
+std::shared_ptr<void> JoinPdfFiles(const QStringList &parts, const QString &fileName,
+                                   const std::function<void(int)> &waitForPart)
 {
     struct Documents {
         std::vector<std::unique_ptr<QFile>> files; // mapped while their documents are read
@@ -93,6 +94,8 @@ std::shared_ptr<void> JoinPdfFiles(const QStringList &parts, const QString &file
         joined.emptyPDF();
         QPDFPageDocumentHelper pages(joined);
         for (const QString &part : parts) {
+            if (waitForPart)
+                waitForPart(int(sources.size()));
             // Read from memory: the copy reads thousands of small objects.
             auto &file = *files.emplace_back(std::make_unique<QFile>(part));
             const uchar *bytes = file.open(QIODevice::ReadOnly) ? file.map(0, file.size()) : nullptr;

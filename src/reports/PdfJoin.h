@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 namespace orvek {
@@ -13,6 +14,8 @@ namespace orvek {
 // when it cannot be written, AppError when a part cannot be read (nothing is left then).
 // Returns what the join read, to be let go when convenient (freeing it takes a while; a
 // process that ends right after may leave it to the system).
-std::shared_ptr<void> JoinPdfFiles(const QStringList &parts, const QString &fileName);
+// waitForPart(i), when given, returns once part i is complete (before it is read) or throws.
+std::shared_ptr<void> JoinPdfFiles(const QStringList &parts, const QString &fileName,
+                                   const std::function<void(int part)> &waitForPart = {});
 
 } // namespace orvek
