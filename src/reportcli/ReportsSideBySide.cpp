@@ -85,78 +85,109 @@ void takeName(const QString &part, const QString &fileName)
 
 } // namespace
 
-void WriteReports(const std::vector<ReportToWrite> &reports, int processes, const QString &partsFolder,
-                  const std::function<std::shared_ptr<void>()> &holdThreads)
+ReportsSideBySide::ReportsSideBySide(std::vector<ReportToWrite> reports, int processes, QString partsFolder,
+                                     std::function<std::shared_ptr<void>()> holdThreads)
+    : m_reports(std::move(reports)), m_holdThreads(std::move(holdThreads)),
+      m_inParts(processes > 1 && ChildProcesses::available() && !m_reports.empty())
 {
-    if (processes <= 1 || !ChildProcesses::available()) {
-        for (const ReportToWrite &report : reports) {
+    if (!m_inParts)
+        return;
+    m_parts = PlanReportParts(m_reports, processes);
+    m_folder = std::make_unique<QTemporaryDir>(QDir(partsFolder).filePath(QStringLiteral(".orvek-parts-XXXXXX")));
+    if (!m_folder->isValid())
+        fail(m_folder->errorString());
+    for (std::size_t p = 0; p < m_parts.size(); ++p)
+        m_partFiles << m_folder->filePath(QStringLiteral("part%1.pdf").arg(p));
+    m_ownParts.resize(m_reports.size());
+    for (std::size_t p = 0; p < m_parts.size(); ++p)
+        m_ownParts[std::size_t(m_parts[p].report)] << m_partFiles[qsizetype(p)];
+    for (std::size_t r = 0; r < m_reports.size(); ++r)
+        m_drawn << (m_ownParts[r].size() == 1 ? m_ownParts[r].front()
+                                              : m_folder->filePath(QStringLiteral("report%1.pdf").arg(r)));
+    m_children = std::make_unique<ChildProcesses>();
+    m_partChildren.assign(m_parts.size(), -1);
+    m_joiners.assign(m_reports.size(), -1);
+    m_joinedReads.resize(m_reports.size());
+}
+
+// The children go before the folder they draw into.
+ReportsSideBySide::~ReportsSideBySide()
+{
+    m_children.reset();
+}
+
+void ReportsSideBySide::fail(const QString &reason) const
+{
+    const QString &file = m_reports.front().fileName;
+    throw FileWriteError(QStringLiteral("Nie można utworzyć pliku raportu %1: %2").arg(shownFilePath(file), reason), file,
+                         reason);
+}
+
+void ReportsSideBySide::pagesReady(int report, int readyPages)
+{
+    if (m_inParts)
+        startParts(report, readyPages);
+}
+
+void ReportsSideBySide::startParts(int report, int readyPages)
+{
+    std::vector<std::size_t> starting;
+    for (std::size_t p = 0; p < m_parts.size(); ++p)
+        if (m_parts[p].report == report && m_partChildren[p] < 0 && m_parts[p].end <= readyPages)
+            starting.push_back(p);
+    const bool joinerStarts = m_joiners[std::size_t(report)] < 0 && m_ownParts[std::size_t(report)].size() > 1;
+    if (starting.empty())
+        return;
+    const std::shared_ptr<void> held = m_holdThreads ? m_holdThreads() : nullptr;
+    for (const std::size_t p : starting) {
+        const ReportPart part = m_parts[p];
+        const ReportToWrite &draw = m_reports[std::size_t(part.report)];
+        const QString file = m_partFiles[qsizetype(p)];
+        m_partChildren[p] = m_children->start([&draw, file, part] { draw.drawPages(file, part.first, part.end); });
+    }
+    // A report of several parts is joined by a child of its own, each part as soon as it
+    // is there (a part file appears complete); what the join read goes with the child,
+    // never freed piece by piece.
+    if (joinerStarts) {
+        const QStringList &own = m_ownParts[std::size_t(report)];
+        const QString into = m_drawn[report];
+        m_joiners[std::size_t(report)] = m_children->start([&own, into, &read = m_joinedReads[std::size_t(report)]] {
+            read = JoinPdfFiles(own, into, [&own](int part) {
+                while (!QFileInfo::exists(own[part])) {
+                    if (ChildProcesses::parentEnded())
+                        throw AppError(QStringLiteral("orvek-report zakończył działanie."));
+                    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                }
+            });
+        });
+    }
+}
+
+void ReportsSideBySide::finish()
+{
+    if (!m_inParts) {
+        for (const ReportToWrite &report : m_reports) {
             report.begin();
             report.drawPages(report.fileName, 0, report.pageCount);
             report.written();
         }
         return;
     }
-
-    const std::vector<ReportPart> parts = PlanReportParts(reports, processes);
-    QTemporaryDir folder(QDir(partsFolder).filePath(QStringLiteral(".orvek-parts-XXXXXX")));
-    if (!folder.isValid())
-        throw FileWriteError(QStringLiteral("Nie można utworzyć pliku raportu %1: %2")
-                                 .arg(shownFilePath(reports.front().fileName), folder.errorString()),
-                             reports.front().fileName, folder.errorString());
-    QStringList partFiles;
-    for (std::size_t p = 0; p < parts.size(); ++p)
-        partFiles << folder.filePath(QStringLiteral("part%1.pdf").arg(p));
-    // Each report's parts, and the file it is drawn or joined into before it takes its name.
-    std::vector<QStringList> ownParts(reports.size());
-    for (std::size_t p = 0; p < parts.size(); ++p)
-        ownParts[std::size_t(parts[p].report)] << partFiles[qsizetype(p)];
-    QStringList drawn;
-    for (std::size_t r = 0; r < reports.size(); ++r)
-        drawn << (ownParts[r].size() == 1 ? ownParts[r].front() : folder.filePath(QStringLiteral("report%1.pdf").arg(r)));
-
-    ChildProcesses children; // before the folder goes: a child still drawing is ended first
-    std::vector<int> joiners(reports.size(), -1);
-    std::vector<std::shared_ptr<void>> joinedReads(reports.size()); // set in the joiners only
-    {
-        const std::shared_ptr<void> held = holdThreads ? holdThreads() : nullptr;
-        for (std::size_t p = 0; p < parts.size(); ++p) {
-            const ReportPart part = parts[p];
-            const ReportToWrite &report = reports[std::size_t(part.report)];
-            const QString file = partFiles[qsizetype(p)];
-            children.start([&report, file, part] { report.drawPages(file, part.first, part.end); });
-        }
-        // A report of several parts is joined by a child of its own, each part as soon as it
-        // is there (a part file appears complete); what the join read goes with the child,
-        // never freed piece by piece.
-        for (std::size_t r = 0; r < reports.size(); ++r) {
-            if (ownParts[r].size() < 2)
-                continue;
-            const QStringList &own = ownParts[r];
-            const QString into = drawn[qsizetype(r)];
-            joiners[r] = children.start([&own, into, &read = joinedReads[r]] {
-                read = JoinPdfFiles(own, into, [&own](int part) {
-                    while (!QFileInfo::exists(own[part])) {
-                        if (ChildProcesses::parentEnded())
-                            throw AppError(QStringLiteral("orvek-report zakończył działanie."));
-                        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-                    }
-                });
-            });
-        }
-    }
-    std::size_t next = 0;
-    for (int r = 0; r < int(reports.size()); ++r) {
-        const ReportToWrite &report = reports[std::size_t(r)];
+    for (int r = 0; r < int(m_reports.size()); ++r)
+        startParts(r, m_reports[std::size_t(r)].pageCount);
+    for (int r = 0; r < int(m_reports.size()); ++r) {
+        const ReportToWrite &report = m_reports[std::size_t(r)];
         report.begin();
         try {
-            for (; next < parts.size() && parts[next].report == r; ++next)
-                children.wait(int(next));
-            if (joiners[std::size_t(r)] >= 0)
-                children.wait(joiners[std::size_t(r)]);
+            for (std::size_t p = 0; p < m_parts.size(); ++p)
+                if (m_parts[p].report == r)
+                    m_children->wait(m_partChildren[p]);
+            if (m_joiners[std::size_t(r)] >= 0)
+                m_children->wait(m_joiners[std::size_t(r)]);
         } catch (const FileWriteError &error) {
             rethrowForReport(error, report.fileName);
         }
-        takeName(drawn[r], report.fileName);
+        takeName(m_drawn[r], report.fileName);
         report.written();
     }
 }
