@@ -285,9 +285,14 @@ public:
     // The fetch knows where the period starts.
     void periodStarts(const QDateTime &start) { m_periodStart = start; }
 
-    // Every device is done: the summary CSV and the reports, then the last device files.
+    // Every device is done: the last device files, the summary CSV and the reports.
     void finish(const PeriodStore &store)
     {
+        // The reports' parts left start at once; every later file appears only once the
+        // device files all have their names.
+        if (reports())
+            inOrder(m_config.devices.count(), [&] { reportWriter().startAll(); });
+        finishCsv();
         inOrder(m_config.devices.count(), [&] {
             if (m_options.csv) {
                 m_lastOutputFile = m_folder.filePath(summaryCsvFileName(m_stamp.text()));
@@ -302,7 +307,6 @@ public:
             if (reports())
                 reportWriter().finish();
         });
-        finishCsv();
     }
 
 private:

@@ -163,6 +163,13 @@ void ReportsSideBySide::startParts(int report, int readyPages)
     }
 }
 
+void ReportsSideBySide::startAll()
+{
+    if (m_inParts)
+        for (int r = 0; r < int(m_reports.size()); ++r)
+            startParts(r, m_reports[std::size_t(r)].pageCount);
+}
+
 void ReportsSideBySide::finish()
 {
     if (!m_inParts) {
@@ -173,8 +180,7 @@ void ReportsSideBySide::finish()
         }
         return;
     }
-    for (int r = 0; r < int(m_reports.size()); ++r)
-        startParts(r, m_reports[std::size_t(r)].pageCount);
+    startAll();
     for (int r = 0; r < int(m_reports.size()); ++r) {
         const ReportToWrite &report = m_reports[std::size_t(r)];
         report.begin();

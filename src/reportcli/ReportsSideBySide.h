@@ -60,6 +60,8 @@ public:
 
     // Pages before readyPages of report `report` can be drawn: the parts among them start.
     void pagesReady(int report, int readyPages);
+    // Starts every part left.
+    void startAll();
     // Starts every part left, waits for them and gives each report its name, in order.
     void finish();
 

@@ -604,6 +604,7 @@ void OrvekReportTest::writeFailureListsFilesWrittenBefore_data()
     QTest::addColumn<QStringList>("listed");
 
     const QStringList csv{"data_HALA_A1_", "data_HALA_A2_"};
+    QTest::newRow("device csv") << QStringList{"--csv"} << "data_HALA_A2_%1.csv" << QStringList{"data_HALA_A1_"};
     QTest::newRow("summary csv") << QStringList{"--csv"} << "data_all_%1.csv" << csv;
     QTest::newRow("sensor report") << QStringList{} << "report001_%1.pdf" << csv + QStringList{"data_all_"};
 }
