@@ -13,6 +13,9 @@
 
 #ifdef Q_OS_UNIX
 #include <sys/wait.h>
+#ifdef Q_OS_LINUX
+#include <sys/prctl.h>
+#endif
 #include <unistd.h>
 #endif
 
@@ -89,6 +92,12 @@ int ChildProcesses::start(const std::function<void()> &step)
     }
     if (pid == 0) {
         startedBy = self;
+#ifdef Q_OS_LINUX
+        // A child ends with the run (killed or stopped): nothing goes on drawing for nobody.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (parentEnded())
+            ::_exit(1);
+#endif
         ::close(ends[0]);
         QByteArray failure;
         try {
