@@ -27,7 +27,6 @@ CsvFileWriter::CsvFileWriter(const QString &fileName, Naming naming)
       m_named(naming == Naming::Named ? std::make_unique<QSaveFile>(fileName) : nullptr),
       m_unnamed(naming == Naming::Unnamed ? std::make_unique<QFile>() : nullptr), m_file(chosen(m_named, m_unnamed))
 {
-
     m_buffer.reserve(FlushBytes + 4096);
     // Unbuffered: this class buffers itself, and a write that the disk refuses must fail
     // here, not in commit() (which can report success over a cut file).

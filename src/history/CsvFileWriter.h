@@ -2,8 +2,8 @@
 
 #include "history/CellText.h"
 
-#include <QSaveFile>
 #include <QFile>
+#include <QSaveFile>
 #include <QString>
 #include <QStringView>
 #include <cstring>
