@@ -89,12 +89,11 @@ void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int d
                        LocaleRules::current(), control);
 }
 
-void writeDeviceRowsCsv(const QString &fileName, const TextPool &texts, const DeviceRows &rows, int decimals,
-                        const LocaleRules &rules, const WorkControl &control,
-                        const std::function<void()> &beforeCommit)
+QString writeDeviceRowsCsv(const QString &fileName, const TextPool &texts, const DeviceRows &rows, int decimals,
+                           const LocaleRules &rules, const WorkControl &control, CsvFileWriter::Naming naming)
 {
     constexpr std::size_t RowsBetweenStopChecks = 4096;
-    CsvFileWriter writer(fileName);
+    CsvFileWriter writer(fileName, naming);
     GridCellWriter cells(texts, rules, encodeCsvText);
     auto cell = [&writer](const auto &appendText) {
         writer.beginCell();
@@ -115,9 +114,8 @@ void writeDeviceRowsCsv(const QString &fileName, const TextPool &texts, const De
             cell([](std::string &) {});
         writer.endLine();
     }
-    if (beforeCommit)
-        beforeCommit();
     writer.commit();
+    return writer.temporaryPath();
 }
 
 QString safeFileNamePart(const QString &text)

@@ -2,6 +2,7 @@
 
 #include "common/LocaleRules.h"
 #include "common/WorkControl.h"
+#include "history/CsvFileWriter.h"
 #include "config/DeviceTable.h"
 #include "history/CellText.h"
 
@@ -36,11 +37,11 @@ void writeDeviceGridCsv(const QString &fileName, const PeriodStore &store, int d
                         const WorkControl &control = {});
 // The same grid from rows kept elsewhere (newest first, their ids naming texts of `texts`),
 // with the device's decimals and the given locale rules; callable from any thread while
-// `texts` stays as it is. beforeCommit (if given) runs once every line is written, before
-// the file appears; a WorkStopped from it leaves no file.
-void writeDeviceRowsCsv(const QString &fileName, const TextPool &texts, const DeviceRows &rows, int decimals,
-                        const LocaleRules &rules, const WorkControl &control = {},
-                        const std::function<void()> &beforeCommit = {});
+// `texts` stays as it is. Unnamed, the complete file is left under the temporary name it
+// returns (CsvFileWriter::Naming); a stop or a failure leaves no file.
+QString writeDeviceRowsCsv(const QString &fileName, const TextPool &texts, const DeviceRows &rows, int decimals,
+                           const LocaleRules &rules, const WorkControl &control = {},
+                           CsvFileWriter::Naming naming = CsvFileWriter::Naming::Named);
 
 // A device list text made safe as part of a file name: "..", "/", "\", ":", control
 // characters and < > " | ? * become "_", so a name never leaves the reports folder.

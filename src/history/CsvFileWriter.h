@@ -2,10 +2,12 @@
 
 #include "history/CellText.h"
 
+#include <QFile>
 #include <QSaveFile>
 #include <QString>
 #include <QStringView>
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace orvek {
@@ -19,7 +21,14 @@ namespace orvek {
 // throws AppError naming the file and leaves any earlier file of that name as it was.
 class CsvFileWriter {
 public:
-    explicit CsvFileWriter(const QString &fileName);
+    // Named: commit() gives the file its name, durable first (QSaveFile). Unnamed: commit()
+    // leaves the complete file under a temporary name beside fileName (temporaryPath()), for
+    // the caller to make durable and rename; a failure removes it.
+    enum class Naming { Named, Unnamed };
+    explicit CsvFileWriter(const QString &fileName, Naming naming = Naming::Named);
+    ~CsvFileWriter();
+    CsvFileWriter(const CsvFileWriter &) = delete;
+    CsvFileWriter &operator=(const CsvFileWriter &) = delete;
 
     void addCell(QStringView text, CellText kind = CellText::Formatted);
 
@@ -79,6 +88,7 @@ public:
     }
 
     void commit();
+    QString temporaryPath() const;
 
 private:
     static bool hasQuote(const char *from, const char *end)
@@ -93,8 +103,12 @@ private:
     static constexpr std::size_t FlushBytes = 1 << 18;
     void flush();
     [[noreturn]] void fail(const QString &reason);
+    bool openUnnamed();
 
-    QSaveFile m_file;
+    QString m_fileName;
+    std::unique_ptr<QSaveFile> m_named;
+    std::unique_ptr<QFile> m_unnamed;
+    QFileDevice &m_file; // the one of the two
     std::string m_buffer;
     std::size_t m_cellStart = 0;
 };

@@ -8,6 +8,10 @@
 #include <cerrno>
 #include <cstring>
 
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
 namespace orvek {
 
 namespace {
@@ -94,9 +98,41 @@ void PeriodSpool::spill(Device &device)
     const qint64 size = qint64(device.buffer.size());
     if (!m_file.seek(m_end) || m_file.write(device.buffer.data(), size) != size)
         fail(SpoolFileError::Operation::Write, writeFailureReason(m_file, errno));
+    if (m_readsBegun.load(std::memory_order_acquire) && !m_file.flush()) // readers read the file itself
+        fail(SpoolFileError::Operation::Write, writeFailureReason(m_file, errno));
     device.newest = {m_end, std::uint32_t(size)};
     m_end += size;
     device.buffer.clear();
+}
+
+void PeriodSpool::readBlock(const BlockPlace &place, char *into) const
+{
+#ifdef Q_OS_UNIX
+    // Readers on several threads each read at their own place, without a lock; what the
+    // file's buffer holds is written out before the first read.
+    if (!m_readsBegun.load(std::memory_order_acquire)) {
+        const std::lock_guard<std::mutex> lock(m_fileLock);
+        if (!m_readsBegun.load(std::memory_order_relaxed)) {
+            errno = 0;
+            if (!m_file.flush())
+                fail(SpoolFileError::Operation::Write, writeFailureReason(m_file, errno));
+            m_readsBegun.store(true, std::memory_order_release);
+        }
+    }
+    for (std::size_t done = 0; done < place.size;) {
+        const ssize_t n = ::pread(m_file.handle(), into + done, place.size - done, off_t(place.offset + qint64(done)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            fail(SpoolFileError::Operation::Read, n < 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                                                        : QStringLiteral("unexpected end of file"));
+        done += std::size_t(n);
+    }
+#else
+    const std::lock_guard<std::mutex> lock(m_fileLock);
+    if (!m_file.seek(place.offset) || m_file.read(into, qint64(place.size)) != qint64(place.size))
+        fail(SpoolFileError::Operation::Read, m_file.errorString());
+#endif
 }
 
 void PeriodSpool::read(int device, const Visitor &visit) const
@@ -123,11 +159,7 @@ void PeriodSpool::read(int device, const Visitor &visit) const
     std::vector<std::vector<char>> blocks;
     for (BlockPlace place = d.newest; place.offset >= 0;) {
         std::vector<char> &block = blocks.emplace_back(place.size);
-        {
-            const std::lock_guard<std::mutex> lock(m_fileLock);
-            if (!m_file.seek(place.offset) || m_file.read(block.data(), qint64(place.size)) != qint64(place.size))
-                fail(SpoolFileError::Operation::Read, m_file.errorString());
-        }
+        readBlock(place, block.data());
         std::memcpy(&place, block.data(), sizeof place);
     }
     for (auto block = blocks.rbegin(); block != blocks.rend(); ++block) {

@@ -70,9 +70,11 @@ private:
         std::size_t rows = 0;
     };
     void spill(Device &device);
+    void readBlock(const BlockPlace &place, char *into) const;
     [[noreturn]] void fail(SpoolFileError::Operation operation, const QString &reason) const;
 
-    mutable std::mutex m_fileLock; // reads from several threads share the file position
+    mutable std::mutex m_fileLock; // the first read's flush; off Unix every read (they share the file position)
+    mutable std::atomic<bool> m_readsBegun{false}; // the file's write buffer went out before
     mutable QTemporaryFile m_file;
     qint64 m_end = 0;
     std::size_t m_blockBytes;

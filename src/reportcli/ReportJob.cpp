@@ -2,6 +2,7 @@
 
 #include "reportcli/ReportConfiguration.h"
 #include "reportcli/ReportText.h"
+#include "reportcli/ReportsSideBySide.h"
 #include "reportcli/SpoolSpace.h"
 
 #include "common/AppError.h"
@@ -124,9 +125,10 @@ struct ServerLost {
 
 // Connects, fetches the period into `store` one device at a time (deviceReady(i) once
 // device i is complete; its rows are freed after it; scanKept as FetchPeriodStreamed has
-// it) and returns the period's start.
+// it; periodStarts once the period's start is known) and returns the period's start.
 QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &config,
                       PeriodStore &store, QTextStream &err, bool progressOnTerminal,
+                      const std::function<void(const QDateTime &)> &periodStarts,
                       const std::function<void(int)> &deviceReady,
                       const std::function<void(std::shared_ptr<ScannedRows>)> &scanKept)
 {
@@ -143,6 +145,7 @@ QDateTime fetchPeriod(const ReportOptions &options, const JobConfiguration &conf
         } else {
             start = OldestReadingOrNow(db, c.table); // as the viewer presets it
         }
+        periodStarts(start);
         store.reset(&config.devices, config.settings.fullName);
         const QString spoolFolder = SpoolFolder(options, config.folder);
         auto spool = std::make_shared<PeriodSpool>(spoolFolder, store.deviceCount());
@@ -210,12 +213,12 @@ private:
 // on with the statistics, chart lines and reports); each path goes to `out` once written.
 class OutputWriter {
 public:
-    OutputWriter(const ReportOptions &options, const JobConfiguration &config, QTextStream &out)
+    OutputWriter(const ReportOptions &options, const JobConfiguration &config, const PeriodStore &store, QTextStream &out)
         : m_options(options), m_config(config), m_folder(config.folder),
           m_exportTime(naiveNow()), m_stamp(OutputStamp::reserve(config.folder, m_exportTime,
                                                                  [&](const QString &s) { return fileNames(s); })),
           m_csvPaths(csvPaths(m_folder, deviceCsvFileNames(config.devices, m_stamp.text()))),
-          m_points(std::size_t(config.devices.count())),
+          m_points(std::size_t(config.devices.count())), m_store(store),
           m_paths(out, config.devices.count(), options.csv)
     {
         if (!options.csv)
@@ -271,13 +274,25 @@ public:
                 m_paths.deviceWritten(device, m_lastOutputFile);
             });
         }
-        if (reports())
+        if (reports()) {
             m_points[std::size_t(device)] = ReportLinePoints(store, device, m_config.settings.chartGaps);
+            // The sensor report's page of device i is page i.
+            if (m_options.sensorReport)
+                inOrder(device + 1, [&] { reportWriter().pagesReady(m_sensorReport, device + 1); });
+        }
     }
 
-    // Every device is done: the summary CSV and the reports, then the last device files.
-    void finish(const PeriodStore &store, const QDateTime &periodStart)
+    // The fetch knows where the period starts.
+    void periodStarts(const QDateTime &start) { m_periodStart = start; }
+
+    // Every device is done: the last device files, the summary CSV and the reports.
+    void finish(const PeriodStore &store)
     {
+        // The reports' parts left start at once; every later file appears only once the
+        // device files all have their names.
+        if (reports())
+            inOrder(m_config.devices.count(), [&] { reportWriter().startAll(); });
+        finishCsv();
         inOrder(m_config.devices.count(), [&] {
             if (m_options.csv) {
                 m_lastOutputFile = m_folder.filePath(summaryCsvFileName(m_stamp.text()));
@@ -290,32 +305,61 @@ public:
                 m_paths.written(WrittenPaths::EventsCsv, m_lastOutputFile);
             }
             if (reports())
-                writeReports(store, periodStart);
+                reportWriter().finish();
         });
-        finishCsv();
     }
 
 private:
-    void writeReports(const PeriodStore &store, const QDateTime &periodStart)
+    // The reports' snapshot of the store: in a child drawing a part, of the devices loaded
+    // when it started (its own among them).
+    const ReportSnapshot &snapshot()
     {
-        // There is no chart to tick: every line is shown, so every device gets a page.
-        const std::vector<bool> everyLine(std::size_t(m_config.devices.count()), true);
-        ReportSnapshot snapshot = BuildReportSnapshot(m_config.devices, store, everyLine, m_config.settings,
-                                                      m_exportTime, periodStart, *m_options.to, SnapshotLines::None);
-        for (std::size_t i = 0; i < snapshot.devices.size(); ++i)
-            snapshot.devices[i].line.points = std::move(m_points[i]);
+        if (!m_snapshot) {
+            // There is no chart to tick: every line is shown, so every device gets a page.
+            const std::vector<bool> everyLine(std::size_t(m_config.devices.count()), true);
+            m_snapshot = BuildReportSnapshot(m_config.devices, m_store, everyLine, m_config.settings, m_exportTime,
+                                             m_periodStart, *m_options.to, SnapshotLines::None);
+            for (std::size_t i = 0; i < m_snapshot->devices.size(); ++i)
+                m_snapshot->devices[i].line.points = std::move(m_points[i]);
+        }
+        return *m_snapshot;
+    }
+
+    // The reports asked for, drawn side by side (the sensor report's parts as soon as their
+    // devices are loaded); the device files go on being written meanwhile, held while a
+    // child starts.
+    ReportsSideBySide &reportWriter()
+    {
+        if (m_reports)
+            return *m_reports;
+        const int devices = m_config.devices.count();
+        std::vector<ReportToWrite> reports;
+        auto add = [&](const QString &fileName, WrittenPaths::Slot slot, int pages, bool heavyFirstPage, auto draw) {
+            ReportToWrite report;
+            report.fileName = fileName;
+            report.pageCount = pages;
+            report.heavyFirstPage = heavyFirstPage;
+            report.drawPages = [this, draw](const QString &file, int first, int end) { draw(snapshot(), file, first, end); };
+            report.begin = [this, fileName] {
+                throwIfCsvFailed();
+                m_lastOutputFile = fileName;
+            };
+            report.written = [this, fileName, slot] { m_paths.written(slot, fileName); };
+            reports.push_back(std::move(report));
+        };
         if (m_options.sensorReport) {
-            throwIfCsvFailed();
-            m_lastOutputFile = m_folder.filePath(sensorReportName(m_stamp.text()));
-            TFReport001().BuildReport(snapshot, m_lastOutputFile);
-            m_paths.written(WrittenPaths::SensorReport, m_lastOutputFile);
+            m_sensorReport = int(reports.size());
+            add(m_folder.filePath(sensorReportName(m_stamp.text())), WrittenPaths::SensorReport, devices, false,
+                [](const ReportSnapshot &s, const QString &file, int first, int end) { TFReport001().BuildPages(s, file, first, end); });
         }
-        if (m_options.summaryReport) {
-            throwIfCsvFailed();
-            m_lastOutputFile = m_folder.filePath(summaryReportName(m_stamp.text()));
-            TFReport002().BuildReport(snapshot, m_lastOutputFile);
-            m_paths.written(WrittenPaths::SummaryReport, m_lastOutputFile);
-        }
+        if (m_options.summaryReport)
+            add(m_folder.filePath(summaryReportName(m_stamp.text())), WrittenPaths::SummaryReport,
+                1 + TFReport002::tablePageCount(devices), true,
+                [](const ReportSnapshot &s, const QString &file, int first, int end) { TFReport002().BuildPages(s, file, first, end); });
+        m_reports = std::make_unique<ReportsSideBySide>(
+            std::move(reports), ReportProcesses(), m_folder.path(),
+            [this]() -> std::shared_ptr<void> { return m_csvWriters ? m_csvWriters->hold() : nullptr; });
+        return *m_reports;
     }
 
     // A device file the writers could not write ends the job as one written here would.
@@ -381,7 +425,12 @@ private:
     QString m_lastOutputFile;
     const QStringList m_csvPaths; // one different file per device
     std::vector<std::vector<ReportPoint>> m_points; // printed chart line per device
+    const PeriodStore &m_store;
+    QDateTime m_periodStart;
+    std::optional<ReportSnapshot> m_snapshot;
+    int m_sensorReport = -1; // among the reports written
     WrittenPaths m_paths;
+    std::unique_ptr<ReportsSideBySide> m_reports;
     std::unique_ptr<ScannedRowsCsv> m_csvWriters; // last: its threads stop before the rest goes
 };
 
@@ -399,13 +448,15 @@ int RunReportJob(const ReportOptions &options, QTextStream &out, QTextStream &er
         for (int attempt = 1;; ++attempt) {
             try {
                 PeriodStore store;
-                OutputWriter writer(options, config, out);
+                OutputWriter writer(options, config, store, out);
                 std::function<void(std::shared_ptr<ScannedRows>)> csvFromScan;
                 if (options.csv)
                     csvFromScan = [&](std::shared_ptr<ScannedRows> rows) { writer.scanKept(std::move(rows)); };
-                const QDateTime periodStart = fetchPeriod(options, config, store, err, progressOnTerminal,
-                                                          [&](int device) { writer.deviceReady(store, device); }, csvFromScan);
-                writer.finish(store, periodStart);
+                fetchPeriod(
+                    options, config, store, err, progressOnTerminal,
+                    [&](const QDateTime &start) { writer.periodStarts(start); },
+                    [&](int device) { writer.deviceReady(store, device); }, csvFromScan);
+                writer.finish(store);
                 return exitcode::Done;
             } catch (const ServerLost &lost) {
                 const QString why = ReportText::tr("server %1 failed during the run: %2")

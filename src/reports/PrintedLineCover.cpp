@@ -2,7 +2,6 @@
 
 #include "reports/PrintedGraph.h"
 
-#include <QImage>
 #include <QTransform>
 #include <algorithm>
 #include <cmath>
@@ -28,9 +27,16 @@ bool isBreak(const QPointF &p)
     return std::isnan(p.x()) || std::isnan(p.y());
 }
 
-// The x range of the points of row y within distance r of segment a-b (empty: lo > hi);
+// A segment a-b with what every row of it needs computed once.
+struct Segment {
+    Segment(QPointF from, QPointF to) : a(from), b(to), d(to - from), length(std::hypot(d.x(), d.y())) {}
+    QPointF a, b, d;
+    double length;
+};
+
+// The x range of the points of row y within distance r of the segment (empty: lo > hi);
 // without round ends, only those whose foot lies on the segment (a flat-ended stroke).
-std::pair<double, double> rowSpan(QPointF a, QPointF b, double y, double r, bool roundEnds = true)
+inline std::pair<double, double> rowSpan(const Segment &s, double y, double r, bool roundEnds = true)
 {
     double lo = std::numeric_limits<double>::infinity();
     double hi = -lo;
@@ -40,19 +46,20 @@ std::pair<double, double> rowSpan(QPointF a, QPointF b, double y, double r, bool
             hi = std::max(hi, to);
         }
     };
+    const QPointF &a = s.a;
+    const QPointF &d = s.d;
+    const double length = s.length;
     // The round ends.
-    for (const QPointF &end : {a, b}) {
-        if (!roundEnds)
-            break;
-        const double dy = y - end.y();
-        if (std::abs(dy) <= r) {
-            const double w = std::sqrt(r * r - dy * dy);
-            take(end.x() - w, end.x() + w);
+    if (roundEnds) {
+        for (const QPointF &end : {a, s.b}) {
+            const double dy = y - end.y();
+            if (std::abs(dy) <= r) {
+                const double w = std::sqrt(r * r - dy * dy);
+                take(end.x() - w, end.x() + w);
+            }
         }
     }
     // The band along the segment: perpendicular distance within r and the foot on it.
-    const QPointF d = b - a;
-    const double length = std::hypot(d.x(), d.y());
     if (length > 0 && d.y() != 0) {
         double from = a.x() + ((y - a.y()) * d.x() - r * length) / d.y();
         double to = a.x() + ((y - a.y()) * d.x() + r * length) / d.y();
@@ -73,48 +80,56 @@ std::pair<double, double> rowSpan(QPointF a, QPointF b, double y, double r, bool
         }
         take(from, to);
     } else if (length > 0 && std::abs(y - a.y()) <= r) {
-        take(std::min(a.x(), b.x()), std::max(a.x(), b.x()));
+        take(std::min(a.x(), s.b.x()), std::max(a.x(), s.b.x()));
     }
     return {lo, hi};
 }
 
 // Every bitmap pixel whose centre lies within reachPoints of segment a-b is set. Points are
 // bitmap coordinates of the plot area.
-bool buried(const QImage &covered, QPointF a, QPointF b, double reachPoints)
+bool buried(const CoverBitmap &covered, QPointF a, QPointF b, double reachPoints)
 {
     const double reach = reachPoints * Scale;
     const int y0 = int(std::floor(std::min(a.y(), b.y()) - reach));
     const int y1 = int(std::ceil(std::max(a.y(), b.y()) + reach));
     if (y0 < 0 || y1 >= covered.height())
         return false;
+    const int width = covered.width();
+    // Every row's span lies within the reach around the segment's extent (a pixel more each
+    // side for rounding): when all of that is set, so is every span.
+    const int left = int(std::floor(std::min(a.x(), b.x()) - reach)) - 1;
+    const int right = int(std::ceil(std::max(a.x(), b.x()) + reach)) + 1;
+    if (left >= 0 && right < width && covered.allSet(y0, y1, left, right))
+        return true;
+    const Segment segment(a, b);
     for (int y = y0; y <= y1; ++y) {
-        const auto [lo, hi] = rowSpan(a, b, y + 0.5, reach);
+        const auto [lo, hi] = rowSpan(segment, y + 0.5, reach);
         if (lo > hi)
             continue;
         const int x0 = int(std::ceil(lo - 0.5));
         const int x1 = int(std::floor(hi - 0.5));
         if (x0 > x1)
             continue;
-        if (x0 < 0 || x1 >= covered.width())
+        if (x0 < 0 || x1 >= width)
             return false;
-        const uchar *row = covered.constScanLine(y);
-        if (std::memchr(row + x0, 0, std::size_t(x1 - x0 + 1)))
+        if (!covered.allSet(y, x0, x1))
             return false;
     }
     return true;
 }
 
 // Sets the bitmap pixels whose centre lies in the flat-ended band of half width r around a-b.
-void paintBand(QImage &covered, QPointF a, QPointF b, double r)
+void paintBand(CoverBitmap &covered, QPointF a, QPointF b, double r)
 {
     const int y0 = std::max(0, int(std::floor(std::min(a.y(), b.y()) - r)));
     const int y1 = std::min(covered.height() - 1, int(std::ceil(std::max(a.y(), b.y()) + r)));
+    const Segment segment(a, b);
     for (int y = y0; y <= y1; ++y) {
-        const auto [lo, hi] = rowSpan(a, b, y + 0.5, r, false);
+        const auto [lo, hi] = rowSpan(segment, y + 0.5, r, false);
         const int x0 = std::max(0, int(std::ceil(lo - 0.5)));
         const int x1 = std::min(covered.width() - 1, int(std::floor(hi - 0.5)));
         if (lo <= hi && x0 <= x1)
-            std::memset(covered.scanLine(y) + x0, 0xff, std::size_t(x1 - x0 + 1));
+            covered.set(y, x0, x1);
     }
 }
 
@@ -125,7 +140,7 @@ void PrintedLineCover::reset()
     m_found = false;
     m_buried.clear();
     m_steps = false;
-    m_covered = QImage();
+    m_covered = CoverBitmap();
 }
 
 void PrintedLineCover::beginSteps(int lineCount)
@@ -180,10 +195,9 @@ void PrintedLineCover::find(QCustomPlot &plot)
     const QRect area = graphs.front()->keyAxis()->axisRect()->rect();
     const QSize bitmapSize(int(std::ceil(area.width() * Scale)), int(std::ceil(area.height() * Scale)));
     if (!m_steps || m_covered.size() != bitmapSize) {
-        m_covered = QImage(bitmapSize, QImage::Format_Grayscale8);
-        m_covered.fill(0);
+        m_covered = CoverBitmap(bitmapSize);
     }
-    QImage &covered = m_covered;
+    CoverBitmap &covered = m_covered;
     QTransform toBitmap;
     toBitmap.scale(Scale, Scale);
     toBitmap.translate(-area.left(), -area.top());
@@ -194,7 +208,10 @@ void PrintedLineCover::find(QCustomPlot &plot)
     // after it paint, and added to that when it is drawn.
     for (auto it = graphs.rbegin(); it != graphs.rend(); ++it) {
         const PrintedGraph *graph = *it;
-        const QVector<QPointF> points = graph->printedVertices();
+        const QVector<QPointF> vertices = graph->printedVertices();
+        QVector<QPointF> points(vertices.size()); // in bitmap coordinates
+        for (qsizetype i = 0; i < vertices.size(); ++i)
+            points[i] = isBreak(vertices[i]) ? vertices[i] : map(vertices[i]);
         const std::size_t segments = points.isEmpty() ? 0 : std::size_t(points.size() - 1);
         std::vector<bool> segmentBuried(segments, false);
         const double halfPen = (graph->pen().widthF() > 0 ? graph->pen().widthF() : 1.0) / 2 * Scale;
@@ -203,12 +220,12 @@ void PrintedLineCover::find(QCustomPlot &plot)
         };
         // What a drawn segment surely paints: its band, flat-ended (joins and caps only add).
         auto paint = [&](std::size_t k) {
-            paintBand(covered, map(points[qsizetype(k)]), map(points[qsizetype(k) + 1]), halfPen);
+            paintBand(covered, points[qsizetype(k)], points[qsizetype(k) + 1], halfPen);
         };
         for (std::size_t k = segments; k-- > 0;) {
             if (!isSegment(k))
                 continue;
-            segmentBuried[k] = buried(covered, map(points[qsizetype(k)]), map(points[qsizetype(k) + 1]), BodyReach);
+            segmentBuried[k] = buried(covered, points[qsizetype(k)], points[qsizetype(k) + 1], BodyReach);
             if (!segmentBuried[k])
                 paint(k);
         }
@@ -223,9 +240,9 @@ void PrintedLineCover::find(QCustomPlot &plot)
                     continue;
                 const bool capBefore = k > 0 && drawn(k - 1);
                 const bool capAfter = k + 1 < segments && drawn(k + 1);
-                if ((capBefore && !buried(covered, map(points[qsizetype(k)]), map(points[qsizetype(k)]), CapReach))
+                if ((capBefore && !buried(covered, points[qsizetype(k)], points[qsizetype(k)], CapReach))
                     || (capAfter
-                        && !buried(covered, map(points[qsizetype(k) + 1]), map(points[qsizetype(k) + 1]), CapReach))) {
+                        && !buried(covered, points[qsizetype(k) + 1], points[qsizetype(k) + 1], CapReach))) {
                     segmentBuried[k] = false;
                     paint(k);
                     changed = true;
@@ -235,7 +252,7 @@ void PrintedLineCover::find(QCustomPlot &plot)
         m_buried[graph] = std::move(segmentBuried);
     }
     if (!m_steps)
-        m_covered = QImage();
+        m_covered = CoverBitmap();
 }
 
 } // namespace orvek

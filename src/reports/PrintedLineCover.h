@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "reports/CoverBitmap.h"
+
 #include <QPointF>
 #include <QVector>
 #include <unordered_map>
@@ -38,7 +39,7 @@ private:
     bool m_found = false;
     bool m_steps = false;
     int m_stepLineCount = 0;
-    QImage m_covered; // carried from step to step
+    CoverBitmap m_covered; // carried from step to step
     std::unordered_map<const PrintedGraph *, std::vector<bool>> m_buried; // per segment
 };
 

@@ -150,6 +150,11 @@ int TFReport001::pageCount(const ReportSnapshot &snapshot)
 
 void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fileName)
 {
+    BuildPages(snapshot, fileName, 0, pageCount(snapshot));
+}
+
+void TFReport001::BuildPages(const ReportSnapshot &snapshot, const QString &fileName, int firstPage, int endPage)
+{
     const int n = int(snapshot.devices.size());
     const int pages = pageCount(snapshot);
     if (pages == 0)
@@ -165,8 +170,11 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
     frame.period = ReportDateTimeText(snapshot.periodStart) + QStringLiteral(" - ")
         + ReportDateTimeText(snapshot.periodEnd);
 
-    for (int i = 0; i < n; ++i) {
+    int page = 0; // of the whole document, from 0
+    for (int i = 0; i < n && page < endPage; ++i) {
         if (!isSelected(snapshot, i))
+            continue;
+        if (page++ < firstPage)
             continue;
         currentDevice = i;
         const ReportDevice &device = snapshot.devices[std::size_t(i)];
@@ -178,7 +186,7 @@ void TFReport001::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         }
         const ReportChartLine &line = snapshot.linePoints ? fromStore : device.line;
         QCPPainter &painter = document.beginPage();
-        frame.page = QStringLiteral("Strona %1/%2").arg(document.pageCount()).arg(pages);
+        frame.page = QStringLiteral("Strona %1/%2").arg(page).arg(pages);
         frame.subtitle = subtitle(device);
 
         painter.save();

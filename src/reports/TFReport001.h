@@ -17,6 +17,9 @@ public:
     // Writes the whole document to fileName. Throws AppError when no device is selected
     // or the file cannot be written; no file is left behind then.
     void BuildReport(const ReportSnapshot &snapshot, const QString &fileName);
+    // Pages [firstPage, endPage) of the document (from 0) written to fileName as a document
+    // of their own, numbered as in the whole one; the same errors.
+    void BuildPages(const ReportSnapshot &snapshot, const QString &fileName, int firstPage, int endPage);
 
     // Device i gets a page: its line is shown, or allCharts is on.
     static bool isSelected(const ReportSnapshot &snapshot, int device);

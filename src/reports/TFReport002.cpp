@@ -8,6 +8,7 @@
 #include "reports/ReportSnapshot.h"
 #include "reports/ReportTexts.h"
 
+#include <algorithm>
 #include <qcustomplot.h>
 
 namespace orvek {
@@ -79,6 +80,11 @@ int TFReport002::pageCount(const ReportSnapshot &snapshot)
 
 void TFReport002::BuildReport(const ReportSnapshot &snapshot, const QString &fileName)
 {
+    BuildPages(snapshot, fileName, 0, pageCount(snapshot));
+}
+
+void TFReport002::BuildPages(const ReportSnapshot &snapshot, const QString &fileName, int firstPage, int endPage)
+{
     const int n = int(snapshot.devices.size());
     if (n == 0)
         throw AppError(QStringLiteral("Brak urządzeń do raportu."));
@@ -93,7 +99,7 @@ void TFReport002::BuildReport(const ReportSnapshot &snapshot, const QString &fil
     frame.period = ReportDateTimeText(snapshot.periodStart) + QStringLiteral(" - ")
         + ReportDateTimeText(snapshot.periodEnd);
 
-    {
+    if (firstPage == 0 && endPage > 0) {
         QCPPainter &painter = document.beginPage();
         frame.page = QStringLiteral("Strona 1/%1").arg(pages);
         ReportChartDrawer charts(lineDrawing);
@@ -112,7 +118,7 @@ void TFReport002::BuildReport(const ReportSnapshot &snapshot, const QString &fil
         painter.restore();
     }
 
-    for (int j = 1; j <= tablePages; ++j) {
+    for (int j = std::max(1, firstPage); j <= tablePages && j < endPage; ++j) {
         firstRow = rowsPerPage * (j - 1);
         const int rows = j < tablePages ? rowsPerPage : n - rowsPerPage * (tablePages - 1);
         QCPPainter &painter = document.beginPage();

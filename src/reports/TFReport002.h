@@ -22,6 +22,9 @@ public:
     // Writes the whole document to fileName. Throws AppError when there is no device or
     // the file cannot be written; no file is left behind then.
     void BuildReport(const ReportSnapshot &snapshot, const QString &fileName);
+    // Pages [firstPage, endPage) of the document (from 0: the chart page) written to
+    // fileName as a document of their own, numbered as in the whole one; the same errors.
+    void BuildPages(const ReportSnapshot &snapshot, const QString &fileName, int firstPage, int endPage);
 
     // Table pages for n devices.
     static int tablePageCount(int n) { return (n + rowsPerPage - 1) / rowsPerPage; }

@@ -229,9 +229,13 @@ private slots:
     void temporaryFileFailures();
     void serverLostMidRun_data();
     void serverLostMidRun();
+    void reportsInPartsAsInOneProcess();
+    void reportPartFailures_data();
+    void reportPartFailures();
 
 private:
     void createLargeTable();
+    void manyDevices(Setup &setup);
     std::unique_ptr<test::TestDatabase> m_db;
     QDateTime m_now;
 };
@@ -600,6 +604,7 @@ void OrvekReportTest::writeFailureListsFilesWrittenBefore_data()
     QTest::addColumn<QStringList>("listed");
 
     const QStringList csv{"data_HALA_A1_", "data_HALA_A2_"};
+    QTest::newRow("device csv") << QStringList{"--csv"} << "data_HALA_A2_%1.csv" << QStringList{"data_HALA_A1_"};
     QTest::newRow("summary csv") << QStringList{"--csv"} << "data_all_%1.csv" << csv;
     QTest::newRow("sensor report") << QStringList{} << "report001_%1.pdf" << csv + QStringList{"data_all_"};
 }
@@ -1143,8 +1148,6 @@ void OrvekReportTest::temporaryFileFailures()
     QCOMPARE(QDir(setup.outDir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
-QTEST_GUILESS_MAIN(OrvekReportTest)
-#include "tst_orvek_report.moc"
 
 void OrvekReportTest::serverLostMidRun_data()
 {
@@ -1184,3 +1187,123 @@ void OrvekReportTest::serverLostMidRun()
     QCOMPARE(run.out.size(), fileNames(setup.outDir()).size());
     QCOMPARE(QSet<QString>(run.out.begin(), run.out.end()).size(), run.out.size());
 }
+
+// 150 devices of 20 readings each: reports of enough pages to be drawn in parts.
+void OrvekReportTest::manyDevices(Setup &setup)
+{
+    constexpr int Devices = 150;
+    if (m_db->scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TABLES WHERE TABLE_SCHEMA = DATABASE()"
+                                    " AND TABLE_NAME = 'pomiary_wiele'")) != u"1") {
+        m_db->createMeasurementTable(QStringLiteral("pomiary_wiele"));
+        m_db->exec(QStringLiteral("INSERT INTO pomiary_wiele (DT, SENSOR, VALUE, UNIT) SELECT '2024-06-01 00:00:00'"
+                                  " + INTERVAL (seq DIV %1) HOUR, CONCAT('WIELE_D', seq MOD %1), (seq * 7) MOD 23, '°C'"
+                                  " FROM seq_0_to_%2")
+                       .arg(Devices)
+                       .arg(Devices * 20 - 1));
+    }
+    setup.table = QStringLiteral("pomiary_wiele");
+    QByteArray list = QByteArray(DeviceListText).left(QByteArray(DeviceListText).indexOf('\n') + 1);
+    for (int i = 0; i < Devices; ++i)
+        list += QStringLiteral("1;WIELE;D%1;Czujnik %1;Projekt;Etap;10.0.0.1;502;TCP;1;3;100;float;1;10;1;15;-;-;-;0;25;temp;°C;#%2;\n")
+                    .arg(i)
+                    .arg(QString::number(0x102030 + i * 0x010203, 16).right(6).rightJustified(6, u'0'))
+                    .toUtf8();
+    setup.deviceList = list;
+    setup.configIni = "[Reports]\nUser=Jan Kowalski\nAllCharts=1\n";
+}
+
+// Every entry of a folder, hidden ones too.
+QStringList folderEntries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// A report's text with the time it was made taken out.
+QString reportTextWithoutItsTime(const QString &file)
+{
+    static const QRegularExpression made(QStringLiteral("\\d{1,2}\\.\\d{2}\\.\\d{4} \\d{2}:\\d{2}:\\d{2}"));
+    return test::PdfProbe::text(file).replace(made, QStringLiteral("<time>"));
+}
+
+// Drawn by several processes and joined, each report is the one a single process draws:
+// the same pages, texts and document information; nothing of the parts is left.
+void OrvekReportTest::reportsInPartsAsInOneProcess()
+{
+    if (!test::PdfProbe::toolsAvailable())
+        QFAIL("poppler-utils are missing (scripts/setup installs them)");
+    QStringList reports[2];
+    QString out[2];
+    Setup setups[2];
+    for (int k = 0; k < 2; ++k) {
+        Setup &setup = setups[k];
+        manyDevices(setup);
+        setup.environment.insert(QStringLiteral("ORVEK_REPORT_PROCESSES"), k == 0 ? QStringLiteral("1") : QStringLiteral("6"));
+        setup.write(*m_db);
+        const Run run = setup.run({"--sensor-report", "--summary-report", "--from", "2024-06-01 00:00:00", "--to",
+                                   "2024-06-02 00:00:00", "--out", setup.outDir()});
+        QVERIFY2(run.status == 0 && run.out.size() == 2, qPrintable(describe(run)));
+        reports[k] = run.out;
+        out[k] = setup.outDir();
+        QCOMPARE(folderEntries(setup.outDir()).size(), 2);
+    }
+    const int pages[2] = {150, 1 + 5};
+    for (int r = 0; r < 2; ++r) {
+        QCOMPARE(test::PdfProbe::info(reports[1][r], QStringLiteral("Pages")), QString::number(pages[r]));
+        for (const char *key : {"Pages", "Title", "Creator", "Producer", "Page size", "PDF version"})
+            QCOMPARE(test::PdfProbe::info(reports[1][r], QString::fromLatin1(key)),
+                     test::PdfProbe::info(reports[0][r], QString::fromLatin1(key)));
+        const QString parts = reportTextWithoutItsTime(reports[1][r]);
+        QVERIFY(parts.contains(QStringLiteral("Strona %1/%1").arg(pages[r])));
+        QVERIFY(parts == reportTextWithoutItsTime(reports[0][r]));
+    }
+}
+
+void OrvekReportTest::reportPartFailures_data()
+{
+    QTest::addColumn<bool>("joinFails"); // else a part cannot be written
+    QTest::newRow("a part cannot be written") << false;
+    QTest::newRow("the joined report cannot be written") << true;
+}
+
+// A part that cannot be written, or a joined report that cannot, ends the run as a report
+// that cannot be written: status 5, the report named with the system's reason, and no file
+// left, of the report or of its parts.
+void OrvekReportTest::reportPartFailures()
+{
+    QFETCH(bool, joinFails);
+    const QStringList arguments{"--sensor-report", "--from", "2024-06-01 00:00:00", "--to", "2024-06-02 00:00:00"};
+    rlim_t limit = 200;
+    if (joinFails) {
+        // Each of the three parts is about a third of the report: a limit of three quarters
+        // of it lets the parts be written, not the whole.
+        Setup whole;
+        manyDevices(whole);
+        whole.environment.insert(QStringLiteral("ORVEK_REPORT_PROCESSES"), QStringLiteral("1"));
+        whole.write(*m_db);
+        const Run run = whole.run(arguments + QStringList{"--out", whole.outDir()});
+        QVERIFY2(run.status == 0 && run.out.size() == 1, qPrintable(describe(run)));
+        limit = rlim_t(QFileInfo(run.out[0]).size() * 3 / 4);
+    }
+    Setup setup;
+    manyDevices(setup);
+    setup.environment.insert(QStringLiteral("ORVEK_REPORT_PROCESSES"), QStringLiteral("4"));
+    setup.childModifier = [limit] {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit size{limit, limit};
+        setrlimit(RLIMIT_FSIZE, &size);
+    };
+    setup.write(*m_db);
+    const Run run = setup.run(arguments + QStringList{"--out", setup.outDir()});
+    QVERIFY2(run.status == 5, qPrintable(describe(run)));
+    QVERIFY2(run.err.startsWith(QLatin1String("orvek-report: cannot write \"")) && run.err.contains(QLatin1String("report001_"))
+                 && run.err.count(u'\n') == 1,
+             qPrintable(run.err));
+    const QStringList reasons = errnoTexts(EFBIG);
+    QVERIFY2(std::any_of(reasons.begin(), reasons.end(), [&](const QString &r) { return run.err.trimmed().endsWith(r); }),
+             qPrintable(run.err));
+    QCOMPARE(run.out, QStringList());
+    QCOMPARE(folderEntries(setup.outDir()), QStringList());
+}
+
+QTEST_GUILESS_MAIN(OrvekReportTest)
+#include "tst_orvek_report.moc"

@@ -6,6 +6,7 @@
 #include "history/ChartPointReduction.h"
 #include "history/LineGaps.h"
 #include "history/SummaryColumns.h"
+#include "reports/CoverBitmap.h"
 #include "reports/ReportPageLayout.h"
 #include "reports/PdfOneColumn.h"
 #include "reports/ReportChartDrawer.h"
@@ -20,9 +21,11 @@
 #include <QProcess>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -926,6 +929,39 @@ private slots:
         // One line a chart buries nothing: the sensor report gains only the shorter numbers.
         if (longLines)
             QVERIFY(reducedBytes < (summaryReport ? wholeBytes * 3 / 4 : wholeBytes));
+    }
+
+    // The cover bitmap of one bit a pixel sets and finds set exactly the pixels a byte a
+    // pixel would: spans within a word, across words and at the row's ends.
+    void coverBitmapMatchesOneBytePerPixel()
+    {
+        const QSize size(203, 7);
+        CoverBitmap bits(size);
+        std::vector<std::vector<bool>> bytes(std::size_t(size.height()), std::vector<bool>(std::size_t(size.width())));
+        QRandomGenerator random(29);
+        for (int step = 0; step < 3000; ++step) {
+            const int y = random.bounded(size.height());
+            int x0 = random.bounded(size.width());
+            int x1 = std::min(size.width() - 1, x0 + random.bounded(step % 3 == 0 ? 140 : 12));
+            const auto &row = bytes[std::size_t(y)];
+            const bool expected = std::all_of(row.begin() + x0, row.begin() + x1 + 1, [](bool set) { return set; });
+            QVERIFY2(bits.allSet(y, x0, x1) == expected, qPrintable(QStringLiteral("row %1, %2..%3").arg(y).arg(x0).arg(x1)));
+            if (step % 4 == 0) {
+                x0 = random.bounded(size.width());
+                x1 = std::min(size.width() - 1, x0 + random.bounded(70));
+                bits.set(y, x0, x1);
+                std::fill(bytes[std::size_t(y)].begin() + x0, bytes[std::size_t(y)].begin() + x1 + 1, true);
+            }
+        }
+        // A block: set in every row it spans, and not once one pixel of it is missing.
+        CoverBitmap block(size);
+        for (int y = 2; y <= 4; ++y)
+            block.set(y, 60, y == 3 ? 129 : 140);
+        QVERIFY(block.allSet(2, 4, 60, 129));
+        QVERIFY(!block.allSet(2, 4, 60, 130));
+        block.set(0, 0, size.width() - 1);
+        QVERIFY(block.allSet(0, 0, 0, size.width() - 1));
+        QVERIFY(!block.allSet(0, 1, 0, 0));
     }
 };
 
