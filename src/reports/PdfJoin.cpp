@@ -5,10 +5,9 @@
 
 #include "common/AppError.h"
 #include "common/FileWriteError.h"
+#include "reports/ReportFileOut.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <cerrno>
 #include <exception>
 #include <memory>
 #include <qpdf/Pipeline.hh>
@@ -21,59 +20,20 @@ namespace orvek {
 
 namespace {
 
-const QString WriteFailed = QStringLiteral("Nie można zapisać pliku raportu %1: %2");
-
-// The writer's output into a QSaveFile in large unbuffered writes, so that a write the
-// disk refuses fails here and names the system's reason.
+// The writer's output into a report file. Nothing is thrown through qpdf: a failed write is
+// kept and reported by commit().
 class SaveFileSink final : public Pipeline {
 public:
-    explicit SaveFileSink(const QString &fileName) : Pipeline("report file", nullptr), m_file(fileName), m_path(fileName)
-    {
-        errno = 0;
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            fail(QStringLiteral("Nie można utworzyć pliku raportu %1: %2"), errno);
-    }
-    // Nothing is thrown through qpdf: a failed write is kept and reported by commit().
+    explicit SaveFileSink(const QString &fileName) : Pipeline("report file", nullptr), m_file(fileName) {}
     void write(unsigned char const *data, size_t length) override
     {
-        if (m_error)
-            return;
-        m_pending.append(reinterpret_cast<const char *>(data), qsizetype(length));
-        if (m_pending.size() >= FlushBytes)
-            flushPending();
+        m_file.add(reinterpret_cast<const char *>(data), qsizetype(length));
     }
-    void finish() override { flushPending(); }
-    void commit()
-    {
-        flushPending();
-        if (m_error)
-            fail(WriteFailed, m_error);
-        errno = 0;
-        if (!m_file.commit())
-            fail(WriteFailed, errno);
-    }
+    void finish() override { m_file.flush(); }
+    void commit() { m_file.commit(); }
 
 private:
-    static constexpr qsizetype FlushBytes = 1 << 20;
-    void flushPending()
-    {
-        if (m_pending.isEmpty() || m_error)
-            return;
-        errno = 0;
-        if (m_file.write(m_pending) != m_pending.size())
-            m_error = errno ? errno : EIO;
-        m_pending.clear();
-    }
-    [[noreturn]] void fail(const QString &message, int error)
-    {
-        const QString reason = writeFailureReason(m_file, error);
-        throw FileWriteError(message.arg(shownFilePath(m_path), reason), m_path, reason);
-    }
-
-    QSaveFile m_file;
-    QString m_path;
-    QByteArray m_pending;
-    int m_error = 0;
+    ReportFileOut m_file;
 };
 
 } // namespace

@@ -1,14 +1,13 @@
 #include "reports/PdfReportDocument.h"
 
 #include "common/AppError.h"
-#include "common/FileWriteError.h"
 #include "reports/PdfOneColumn.h"
+#include "reports/ReportFileOut.h"
 
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
-#include <QSaveFile>
-#include <cerrno>
+#include <algorithm>
 #include <qcustomplot.h>
 
 namespace orvek {
@@ -17,76 +16,55 @@ namespace {
 thread_local ReportPageWatch *currentPageWatch = nullptr;
 } // namespace
 
-// The PDF writer's many small writes go to the file in large unbuffered ones, so that a
-// write the disk refuses fails here (QSaveFile::commit can report success over a cut
-// file); the first and last bytes stay at hand for the one-column update.
+// The PDF writer's many small writes go to the file in large ones (ReportFileOut); the first
+// and last bytes stay at hand for the one-column update.
 class PdfFileDevice final : public QIODevice {
 public:
-    explicit PdfFileDevice(const QString &fileName) : m_file(fileName), m_path(fileName)
+    explicit PdfFileDevice(const QString &fileName) : m_file(fileName)
     {
-        errno = 0;
-        if (!m_file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-            fail(QStringLiteral("Nie można utworzyć pliku raportu %1: %2"), errno);
+        m_file.watchWrites([this](QByteArrayView bytes) { keepEnds(bytes); });
         open(QIODevice::WriteOnly);
     }
     bool isSequential() const override { return true; }
 
     void finish()
     {
-        flushPending();
-        if (m_error)
-            fail(WriteFailed, m_error);
-        const QByteArray update = OneColumnLayoutUpdate(m_head, m_tail, m_written);
-        m_pending = update;
-        flushPending();
-        errno = 0;
-        if (m_error || !m_file.commit())
-            fail(WriteFailed, m_error ? m_error : errno);
+        m_file.flush();
+        if (!m_file.failed()) {
+            const QByteArray update = OneColumnLayoutUpdate(m_head, m_tail, m_file.size());
+            m_file.add(update.constData(), update.size());
+        }
+        m_file.commit();
     }
 
 protected:
     qint64 readData(char *, qint64) override { return -1; }
     qint64 writeData(const char *data, qint64 length) override
     {
-        if (m_error)
+        if (m_file.failed())
             return -1;
-        m_pending.append(data, qsizetype(length));
-        if (m_pending.size() >= FlushBytes)
-            flushPending();
-        return m_error ? -1 : length;
+        m_file.add(data, qsizetype(length));
+        return m_file.failed() ? -1 : length;
     }
 
 private:
-    static constexpr qsizetype FlushBytes = 1 << 20;
     static constexpr qsizetype KeptBytes = 1 << 16;
 
-    void flushPending()
+    void keepEnds(QByteArrayView bytes)
     {
-        if (m_pending.isEmpty() || m_error)
-            return;
         if (m_head.size() < KeptBytes)
-            m_head += m_pending.left(KeptBytes - m_head.size());
-        m_tail = m_pending.size() >= KeptBytes ? m_pending.right(KeptBytes) : (m_tail + m_pending).right(KeptBytes);
-        errno = 0;
-        if (m_file.write(m_pending) != m_pending.size())
-            m_error = errno ? errno : EIO;
-        m_written += m_pending.size();
-        m_pending.clear();
-    }
-    static inline const QString WriteFailed = QStringLiteral("Nie można zapisać pliku raportu %1: %2");
-    [[noreturn]] void fail(const QString &message, int error)
-    {
-        const QString reason = writeFailureReason(m_file, error);
-        throw FileWriteError(message.arg(shownFilePath(m_path), reason), m_path, reason);
+            m_head.append(bytes.first(std::min(bytes.size(), KeptBytes - m_head.size())));
+        if (bytes.size() >= KeptBytes) {
+            m_tail = bytes.last(KeptBytes).toByteArray();
+            return;
+        }
+        m_tail.append(bytes);
+        m_tail = m_tail.right(KeptBytes);
     }
 
-    QSaveFile m_file;
-    QString m_path;
-    QByteArray m_pending;
+    ReportFileOut m_file;
     QByteArray m_head;
     QByteArray m_tail;
-    qint64 m_written = 0;
-    int m_error = 0;
 };
 
 ReportPageWatch::ReportPageWatch(std::function<void(int)> beforePage)
