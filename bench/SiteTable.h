@@ -107,4 +107,26 @@ inline bool WriteFiles(const QString &folder, std::initializer_list<std::pair<co
     return true;
 }
 
+// The program folder of a site of `deviceCount` devices on `table`: device list,
+// connection.ini and `configIni` as config.ini.
+inline bool WriteSiteProgramFolder(const QString &folder, const test::TestDatabase &db, const QString &table,
+                                   int deviceCount, const QByteArray &configIni)
+{
+    QByteArray devices =
+        "dev_enable;dev_group;dev_name;dev_name_ext;dev_project;dev_stage;dev_ip;dev_port;"
+        "dev_protocol;dev_slave_id;dev_function;dev_address;dev_datatype;dev_decimal;dev_alarm_low;"
+        "dev_alarm_his;dev_alarm_high;dev_alarm_lowlow;dev_alarm_hishis;dev_alarm_highhigh;"
+        "dev_min_val;dev_max_val;dev_val_type;dev_val_unit;dev_val_color;dev_description\n";
+    for (int i = 0; i < deviceCount; ++i)
+        devices += QStringLiteral("1;G;D%1;Czujnik %1;Projekt;Etap;10.0.0.1;502;TCP;1;3;100;float;2;10;1;30;-;-;-;0;50;T;°C;#FF8000;\n")
+                       .arg(i)
+                       .toUtf8();
+    const QByteArray connection = QStringLiteral("[DataBase]\nName=%1\nPassword=%2\nUser=%3\nHost=%4\nTable=%5\n"
+                                                 "[Config]\nPath=%6\n")
+                                      .arg(db.name(), db.password(), db.user(), db.host(), table,
+                                           QDir(folder).filePath(QStringLiteral("urzadzenia.csv")))
+                                      .toUtf8();
+    return WriteFiles(folder, {{"urzadzenia.csv", devices}, {"connection.ini", connection}, {"config.ini", configIni}});
+}
+
 } // namespace orvek::bench

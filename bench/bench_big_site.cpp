@@ -18,6 +18,7 @@
 #include "ProcessMemory.h"
 #include "ClientScan.h"
 #include "SiteTable.h"
+#include "SiteWindow.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
 #include "app/ErrorGuard.h"
@@ -55,12 +56,6 @@ namespace {
 
 constexpr int DeviceCount = 9997;
 const QString Table = QStringLiteral("pomiary");
-
-void waitUntil(const std::function<bool()> &done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
 
 double secondsOf(const QElapsedTimer &timer)
 {
@@ -100,31 +95,6 @@ void resetPeak()
     QFile refs(QStringLiteral("/proc/self/clear_refs"));
     if (refs.open(QIODevice::WriteOnly))
         refs.write("5");
-}
-
-const char *const DeviceListHeader =
-    "dev_enable;dev_group;dev_name;dev_name_ext;dev_project;dev_stage;dev_ip;dev_port;"
-    "dev_protocol;dev_slave_id;dev_function;dev_address;dev_datatype;dev_decimal;dev_alarm_low;"
-    "dev_alarm_his;dev_alarm_high;dev_alarm_lowlow;dev_alarm_hishis;dev_alarm_highhigh;"
-    "dev_min_val;dev_max_val;dev_val_type;dev_val_unit;dev_val_color;dev_description\n";
-
-// The program folder of a site: device list, connection.ini, config.ini (reports shown
-// with every device's chart, no periodic refresh).
-bool writeProgramFolder(const QString &folder, const test::TestDatabase &db)
-{
-    QByteArray devices = DeviceListHeader;
-    for (int i = 0; i < DeviceCount; ++i)
-        devices += QStringLiteral("1;G;D%1;Czujnik %1;Projekt;Etap;10.0.0.1;502;TCP;1;3;100;float;2;10;1;30;-;-;-;0;50;T;°C;#FF8000;\n")
-                       .arg(i)
-                       .toUtf8();
-    const QByteArray connection = QStringLiteral("[DataBase]\nName=%1\nPassword=%2\nUser=%3\nHost=%4\nTable=%5\n"
-                                                 "[Config]\nPath=%6\n")
-                                      .arg(db.name(), db.password(), db.user(), db.host(), Table,
-                                           QDir(folder).filePath(QStringLiteral("urzadzenia.csv")))
-                                      .toUtf8();
-    return bench::WriteFiles(folder, {{"urzadzenia.csv", devices},
-                                      {"connection.ini", connection},
-                                      {"config.ini", "[View]\nRefresh=0\n[Reports]\nUser=Bench\nAllCharts=1\n"}});
 }
 
 // The child: starts as orvek-viewer does, ends the splash with Esc and prints the time from
@@ -220,7 +190,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "bench_big_site: %lld rows written in %s s\n", rowCount, fixedText(secondsOf(build), 1).c_str());
 
         QTemporaryDir folder;
-        if (!writeProgramFolder(folder.path(), db))
+        if (!bench::WriteSiteProgramFolder(folder.path(), db, Table, DeviceCount, "[View]\nRefresh=0\n[Reports]\nUser=Bench\nAllCharts=1\n"))
             throw std::runtime_error("cannot write the program folder");
         const double startup = std::min(startupMs(folder.path()), startupMs(folder.path()));
 
@@ -229,16 +199,7 @@ int main(int argc, char **argv)
         const QDateTime start = makeNaive(QDate(2024, 1, 1), QTime(0, 0));
         const QDateTime end = start.addSecs(minutes * 60 - 1);
 
-        auto window = std::make_unique<TFMain>(folder.path());
-        window->FormCreate();
-        window->show();
-        std::optional<bool> opened;
-        QObject::connect(window.get(), &TFMain::connectAttemptEnded, window.get(), [&](bool ok) { opened = ok; });
-        window->ConnectDatabase();
-        waitUntil([&] { return opened.has_value(); });
-        if (!*opened)
-            throw std::runtime_error("not connected");
-        waitUntil([&] { return !window->liveUpdater->passRunning(); });
+        std::unique_ptr<TFMain> window = bench::OpenSiteWindow(folder.path());
         window->reportsTab->setPeriodStart(start);
         window->reportsTab->setPeriodEnd(end);
         QProgressBar *bar = window->reportsTab->rowProgress();
@@ -248,10 +209,10 @@ int main(int argc, char **argv)
             clock.start();
             window->GetDataButtonClick();
             if (firstShareMs) {
-                waitUntil([&] { return !window->workRunning() || (bar->maximum() > 0 && bar->value() > 0); });
+                bench::WaitUntil([&] { return !window->workRunning() || (bar->maximum() > 0 && bar->value() > 0); });
                 *firstShareMs = double(clock.nsecsElapsed()) / 1e6;
             }
-            waitUntil([&] { return !window->workRunning(); });
+            bench::WaitUntil([&] { return !window->workRunning(); });
             return secondsOf(clock);
         };
         auto rows = [&] {
@@ -278,7 +239,7 @@ int main(int argc, char **argv)
         QElapsedTimer reportClock;
         reportClock.start();
         window->PfdButtonClick();
-        waitUntil([&] { return !window->workRunning(); });
+        bench::WaitUntil([&] { return !window->workRunning(); });
         const double duringReport = peakMegabytes();
         std::fprintf(stderr, "bench_big_site: sensor report in %s s, %s MB before, %s MB peak\n",
                      fixedText(secondsOf(reportClock), 1).c_str(), fixedText(beforeReport, 0).c_str(),

@@ -85,26 +85,6 @@ ChildRun runMeasured(const QStringList &command, const QString &peakFile)
     return run;
 }
 
-const char *const DeviceListHeader =
-    "dev_enable;dev_group;dev_name;dev_name_ext;dev_project;dev_stage;dev_ip;dev_port;"
-    "dev_protocol;dev_slave_id;dev_function;dev_address;dev_datatype;dev_decimal;dev_alarm_low;"
-    "dev_alarm_his;dev_alarm_high;dev_alarm_lowlow;dev_alarm_hishis;dev_alarm_highhigh;"
-    "dev_min_val;dev_max_val;dev_val_type;dev_val_unit;dev_val_color;dev_description\n";
-
-// connection.ini, config.ini and the device list of the 200 devices.
-bool writeReportConfiguration(const QString &folder, const test::TestDatabase &db)
-{
-    QByteArray devices = DeviceListHeader;
-    for (int i = 0; i < DeviceCount; ++i)
-        devices += QStringLiteral("1;G;D%1;Czujnik %1;Projekt;Etap;10.0.0.1;502;TCP;1;3;100;float;2;10;1;30;-;-;-;0;50;T;°C;#FF8000;\n")
-                       .arg(i).toUtf8();
-    const QByteArray connection = QStringLiteral("[DataBase]\nName=%1\nPassword=%2\nUser=%3\nHost=%4\nTable=%5\n"
-                                                 "[Config]\nPath=urzadzenia.csv\n")
-                                      .arg(db.name(), db.password(), db.user(), db.host(), Table).toUtf8();
-    return bench::WriteFiles(folder, {
-        {"urzadzenia.csv", devices}, {"connection.ini", connection}, {"config.ini", "[Reports]\nUser=Bench\n"}});
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -184,7 +164,7 @@ int main(int argc, char **argv)
         const QString outDir = work.filePath(QStringLiteral("out"));
         QDir().mkpath(configDir);
         QDir().mkpath(outDir);
-        if (!writeReportConfiguration(configDir, db))
+        if (!bench::WriteSiteProgramFolder(configDir, db, Table, DeviceCount, "[Reports]\nUser=Bench\n"))
             throw std::runtime_error("cannot write the report configuration");
         const QString program = QCoreApplication::applicationDirPath() + QStringLiteral("/../bin/orvek-report");
         qputenv("LC_ALL", "pl_PL.UTF-8");

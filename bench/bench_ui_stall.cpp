@@ -14,6 +14,7 @@
 // ORVEK_BENCH_STALL_ROWS overrides the row count (for trying things out).
 #include "BenchLine.h"
 #include "SiteTable.h"
+#include "SiteWindow.h"
 #include "TestDatabase.h"
 #include "TestLocale.h"
 #include "app/BackgroundTask.h"
@@ -73,38 +74,11 @@ private:
     double m_longestMs = 0;
 };
 
-void waitUntil(const std::function<bool()> &done)
-{
-    while (!done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-}
-
 void idleFor(int ms)
 {
     QElapsedTimer clock;
     clock.start();
-    waitUntil([&] { return clock.elapsed() >= ms; });
-}
-
-bool writeProgramFolder(const QString &folder, const test::TestDatabase &db)
-{
-    QByteArray devices =
-        "dev_enable;dev_group;dev_name;dev_name_ext;dev_project;dev_stage;dev_ip;dev_port;"
-        "dev_protocol;dev_slave_id;dev_function;dev_address;dev_datatype;dev_decimal;dev_alarm_low;"
-        "dev_alarm_his;dev_alarm_high;dev_alarm_lowlow;dev_alarm_hishis;dev_alarm_highhigh;"
-        "dev_min_val;dev_max_val;dev_val_type;dev_val_unit;dev_val_color;dev_description\n";
-    for (int i = 0; i < DeviceCount; ++i)
-        devices += QStringLiteral("1;G;D%1;Czujnik %1;Projekt;Etap;10.0.0.1;502;TCP;1;3;100;float;2;10;1;30;-;-;-;0;50;T;°C;#FF8000;\n")
-                       .arg(i)
-                       .toUtf8();
-    const QByteArray connection = QStringLiteral("[DataBase]\nName=%1\nPassword=%2\nUser=%3\nHost=%4\nTable=%5\n"
-                                                 "[Config]\nPath=%6\n")
-                                      .arg(db.name(), db.password(), db.user(), db.host(), Table,
-                                           QDir(folder).filePath(QStringLiteral("urzadzenia.csv")))
-                                      .toUtf8();
-    // No periodic refresh: the benchmark runs the passes itself.
-    return bench::WriteFiles(folder, {
-        {"urzadzenia.csv", devices}, {"connection.ini", connection}, {"config.ini", "[View]\nRefresh=0\n"}});
+    bench::WaitUntil([&] { return clock.elapsed() >= ms; });
 }
 
 } // namespace
@@ -138,18 +112,9 @@ int main(int argc, char **argv)
                      fixedText(double(build.elapsed()) / 1000, 1).c_str());
 
         QTemporaryDir folder;
-        if (!writeProgramFolder(folder.path(), db))
+        if (!bench::WriteSiteProgramFolder(folder.path(), db, Table, DeviceCount, "[View]\nRefresh=0\n"))
             throw std::runtime_error("cannot write the program folder");
-        auto window = std::make_unique<TFMain>(folder.path());
-        window->FormCreate();
-        window->show();
-        std::optional<bool> opened;
-        QObject::connect(window.get(), &TFMain::connectAttemptEnded, window.get(), [&](bool ok) { opened = ok; });
-        window->ConnectDatabase();
-        waitUntil([&] { return opened.has_value(); });
-        if (!*opened)
-            throw std::runtime_error("not connected");
-        waitUntil([&] { return !window->liveUpdater->passRunning(); });
+        std::unique_ptr<TFMain> window = bench::OpenSiteWindow(folder.path());
 
         // (a) The first half of the table's minutes: about 5,000,000 rows.
         const qint64 minutes = (rowCount / 2 + DeviceCount - 1) / DeviceCount;
@@ -161,7 +126,7 @@ int main(int argc, char **argv)
         meter.start();
         fetchClock.start();
         window->GetDataButtonClick();
-        waitUntil([&] { return !window->workRunning(); });
+        bench::WaitUntil([&] { return !window->workRunning(); });
         // The views drawing what came (the chart's replot) count with the fetch.
         idleFor(1500);
         const double fetchStall = meter.stop();
@@ -175,7 +140,7 @@ int main(int argc, char **argv)
         meter.start();
         for (int pass = 0; pass < 10; ++pass) {
             window->liveUpdater->refresh();
-            waitUntil([&] { return !window->liveUpdater->passRunning(); });
+            bench::WaitUntil([&] { return !window->liveUpdater->passRunning(); });
         }
         idleFor(1500);
         const double liveStall = meter.stop();
@@ -187,7 +152,7 @@ int main(int argc, char **argv)
         meter.start();
         reportClock.start();
         window->SpeedButton2Click();
-        waitUntil([&] { return !window->workRunning(); });
+        bench::WaitUntil([&] { return !window->workRunning(); });
         const double reportStall = meter.stop();
         std::fprintf(stderr, "bench_ui_stall: summary report in %s s\n",
                      fixedText(double(reportClock.elapsed()) / 1000, 1).c_str());
@@ -202,12 +167,12 @@ int main(int argc, char **argv)
         window->GetDataButtonClick();
         QElapsedTimer scanning;
         scanning.start();
-        waitUntil([&] { return scanRunning() || scanning.elapsed() > 60000; });
+        bench::WaitUntil([&] { return scanRunning() || scanning.elapsed() > 60000; });
         idleFor(2000);
         QElapsedTimer stopClock;
         stopClock.start();
         window->StopWork();
-        waitUntil([&] { return !window->workRunning() && !scanRunning(); });
+        bench::WaitUntil([&] { return !window->workRunning() && !scanRunning(); });
         const double stopMs = double(stopClock.nsecsElapsed()) / 1e6;
 
         printBench("ui_max_stall_fetch_ms", fetchStall, 1);
