@@ -33,30 +33,30 @@ QString systemReason(int error)
 }
 
 #ifdef Q_OS_UNIX
+// Opens `path` and makes it durable with `sync` (fsync, or syncfs for its whole file
+// system); 0 or errno.
+int syncOpened(const QString &path, int flags, int (*sync)(int))
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC);
+    if (fd < 0)
+        return errno;
+    const int result = sync(fd) == 0 ? 0 : errno;
+    ::close(fd);
+    return result;
+}
+
 // Makes what was written into the file system of `folder` durable (Linux: the whole file
 // system at once; elsewhere the folder's files one by one); 0 or errno.
 int syncWritten(const QString &folder, const QStringList &files)
 {
 #ifdef Q_OS_LINUX
     Q_UNUSED(files);
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int result = ::syncfs(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result;
+    return syncOpened(folder, O_RDONLY | O_DIRECTORY, ::syncfs);
 #else
     Q_UNUSED(folder);
-    for (const QString &file : files) {
-        const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0 || ::fsync(fd) != 0) {
-            const int error = errno;
-            if (fd >= 0)
-                ::close(fd);
+    for (const QString &file : files)
+        if (const int error = syncOpened(file, O_RDONLY, ::fsync))
             return error;
-        }
-        ::close(fd);
-    }
     return 0;
 #endif
 }
@@ -64,12 +64,7 @@ int syncWritten(const QString &folder, const QStringList &files)
 // The renames in `folder` made durable; 0 or errno.
 int syncFolder(const QString &folder)
 {
-    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return errno;
-    const int result = ::fsync(fd) == 0 ? 0 : errno;
-    ::close(fd);
-    return result;
+    return syncOpened(folder, O_RDONLY | O_DIRECTORY, ::fsync);
 }
 #else
 int syncWritten(const QString &, const QStringList &)
