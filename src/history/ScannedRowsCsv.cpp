@@ -120,7 +120,10 @@ void ScannedRowsCsv::start(std::shared_ptr<ScannedRows> rows)
     m_writersLeft = m_threadCount;
     for (int i = 0; i < m_threadCount; ++i)
         m_threads.emplace_back([this] { work(); });
-    m_publisher = std::thread([this] { publish(); });
+    m_publisher = std::thread([this] {
+        publish();
+        waitForJoin();
+    });
 }
 
 void ScannedRowsCsv::work()
@@ -153,6 +156,13 @@ void ScannedRowsCsv::work()
         --m_writersLeft;
     }
     m_changed.notify_all();
+    waitForJoin();
+}
+
+void ScannedRowsCsv::waitForJoin()
+{
+    std::unique_lock<std::mutex> lock(m_lock);
+    m_held.wait(lock, [&] { return m_joining; });
 }
 
 bool ScannedRowsCsv::writeFile(int device, DeviceRows &rows, const WorkControl &control)
@@ -193,15 +203,19 @@ void ScannedRowsCsv::publish()
         if (m_stop.requested() || m_nameFailed)
             return;
         const bool writersDone = m_writersLeft == 0;
-        if (ready > 0 && (ready >= PublishBatch || writersDone)) {
+        const bool due = ready > 0 && (ready >= PublishBatch || writersDone);
+        if (due && m_holds == 0) {
             const int from = m_nextName;
+            m_naming = true;
             lock.unlock();
             const int named = giveNames(from, end);
             lock.lock();
+            m_naming = false;
             m_nextName = nextHeld(named);
+            m_held.notify_all();
             continue;
         }
-        if (writersDone)
+        if (writersDone && !due)
             return;
         m_changed.wait(lock);
     }
@@ -265,6 +279,11 @@ void ScannedRowsCsv::removeUnnamed()
 
 void ScannedRowsCsv::joinThreads()
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_lock);
+        m_joining = true;
+    }
+    m_held.notify_all();
     for (std::thread &thread : m_threads)
         thread.join();
     m_threads.clear();
@@ -276,13 +295,14 @@ std::shared_ptr<void> ScannedRowsCsv::hold()
 {
     std::unique_lock<std::mutex> lock(m_lock);
     ++m_holds;
-    m_held.wait(lock, [&] { return m_inFiles == 0; });
+    m_held.wait(lock, [&] { return m_inFiles == 0 && !m_naming; });
     return std::shared_ptr<void>(nullptr, [this](void *) {
         {
             const std::lock_guard<std::mutex> lock(m_lock);
             --m_holds;
         }
         m_held.notify_all();
+        m_changed.notify_all();
     });
 }
 

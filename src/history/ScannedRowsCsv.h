@@ -48,10 +48,9 @@ public:
     // not be written, as AppError; failedPath() then names its file.
     void finish(int endDevice = std::numeric_limits<int>::max());
     QString failedPath() const;
-    // Waits until no writer is inside a file and keeps them from starting one while the
-    // returned object lives: the writers then hold no lock and no open file (a child
-    // process may be forked; the publisher goes on: it only syncs, renames and calls
-    // written(), nothing a child uses).
+    // Waits until no writer is inside a file and the publisher is not naming files, and
+    // keeps them from starting while the returned object lives: no thread of theirs then
+    // holds a lock, an open file or the allocator (a child process may be forked).
     std::shared_ptr<void> hold();
 
     // Writers for a machine with `cores` cores: one each (the fetching thread mostly waits
@@ -71,6 +70,7 @@ private:
     bool writeFile(int device, DeviceRows &rows, const WorkControl &control);
     // The publisher: gives the written files their names in device order, in batches.
     void publish();
+    void waitForJoin();
     // Makes the written files of devices [from, end) durable, then names them in order;
     // returns the device it stopped at (end, or one whose naming failed: recorded).
     int giveNames(int from, int end);
@@ -99,6 +99,10 @@ private:
     std::optional<Failure> m_failure;
     int m_holds = 0;   // hold()s alive
     int m_inFiles = 0; // writers between taking a device and its file's end
+    bool m_naming = false; // the publisher syncs and renames a batch
+    // Set when the threads are joined. Done with their work they wait for it: a thread that
+    // ends frees its allocator caches, which a fork must not meet halfway.
+    bool m_joining = false;
     std::condition_variable m_held;
 };
 
