@@ -59,7 +59,13 @@ bool ChildProcesses::parentEnded()
 
 bool ChildProcesses::available()
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer's allocator is not fork-safe: a child forked while another thread
+    // holds one of its locks waits for it forever.
+    return false;
+#else
     return QGuiApplication::platformName() == QLatin1String("offscreen");
+#endif
 }
 
 ChildProcesses::~ChildProcesses()

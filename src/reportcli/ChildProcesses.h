@@ -19,8 +19,8 @@ public:
     ChildProcesses(const ChildProcesses &) = delete;
     ChildProcesses &operator=(const ChildProcesses &) = delete;
 
-    // True where steps can run in children: a system with fork, and a window system
-    // platform that runs no threads of its own (offscreen).
+    // True where steps can run in children: a system with fork, a window system platform
+    // that runs no threads of its own (offscreen), and not an AddressSanitizer build.
     static bool available();
 
     // In a child: whether the process that started it has ended.
